@@ -1,0 +1,2 @@
+/* Console helpers. */
+#include "vesk.h"

@@ -1,0 +1,13 @@
+/* Time services of the platform layer. */
+#ifndef VESK_PLATFORM_CLOCK_H
+#define VESK_PLATFORM_CLOCK_H
+
+#include <stdint.h>
+
+/* Sleeps at least ms milliseconds; 0 yields the rest of the time slice. */
+void vPlatSleep(int32_t ms);
+
+/* Milliseconds on a monotonic clock since the first call in the process. */
+int32_t vPlatClockMs(void);
+
+#endif

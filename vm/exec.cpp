@@ -1,0 +1,409 @@
+// The executor.
+//
+// Before a run the ic is copied into `code`, checked once, and each opcode
+// is replaced by the offset of its handler from the first handler label;
+// jump targets become byte offsets into `code`. The loop then dispatches
+// with one indirect jump per instruction and checks only what a program
+// can break at run time: divisors, array handles and indexes, texts.
+#include "vm/exec.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "compiler/tokens.h"
+#include "runtime/vesk.h"
+#include "vm/calls.h"
+#include "vm/ic.h"
+#include "vm/objects.h"
+#include "vm/printf.h"
+#include "vm/vmerror.h"
+
+namespace {
+
+int32_t code[IcWords + IcInstrWords];
+
+// Where the prepared program ends: instructions 0 to codeLen - 1, the last
+// of them an OpEnd.
+int32_t codeLen;
+
+// Internal handlers beyond the 66 opcodes: an instruction that must not run
+// (a bad opcode, operand or jump target) is turned into one of these.
+enum : int32_t { HBadOp = OpCount, HBadJump, HandlerCount };
+
+bool isJump(int32_t op) { return op >= OpGoto && op <= OpLoop; }
+
+bool isCall(int32_t op) {
+  return op == OpPrintf || op == OpPrintf5 || op == OpTime || op == OpInput ||
+         (op >= OpOpenWin && op <= OpPlayRun);
+}
+
+bool isTokenWord(int32_t w) { return w >= 0 && w < TokenSlots; }
+
+// Which operand words of an instruction name tokens.
+bool operandsValid(const int32_t* in) {
+  int32_t op = in[0];
+  for (int k = 1; k <= 4; k++) {
+    if (isJump(op) && k == 2) continue;            // the target
+    if (op == OpArrInit && (k == 2 || k == 3)) continue;  // block handle, count
+    if (!isTokenWord(in[k])) return false;
+  }
+  return true;
+}
+
+// Copies the ic into `code` as handler numbers (offsets are filled in by
+// exec, which owns the labels). Returns the number of instructions.
+int32_t prepare() {
+  int32_t n = 0;
+  int32_t limit = icCount / IcInstrWords;
+  if (limit > IcMaxInstrs) limit = IcMaxInstrs;
+  while (n < limit) {
+    std::memcpy(&code[n * 5], &icBuf[n * 5], 5 * sizeof(int32_t));
+    if (code[n * 5] == OpEnd) break;
+    n++;
+  }
+  if (n == limit) {  // no OpEnd: the program ends where the ic does
+    int32_t* e = &code[n * 5];
+    e[0] = OpEnd;
+    e[1] = e[2] = e[3] = e[4] = 0;
+  }
+  int32_t len = n + 1;
+  for (int32_t i = 0; i < len - 1; i++) {
+    int32_t* in = &code[i * 5];
+    int32_t op = in[0];
+    if (op < 0 || op >= OpCount || op == OpArgs || !operandsValid(in)) {
+      in[0] = HBadOp;
+      continue;
+    }
+    if (isJump(op)) {
+      int32_t t = in[2];
+      if (t < 0 || t % 5 != 0 || t / 5 >= len) in[0] = HBadJump;
+      continue;
+    }
+    if (isCall(op)) {
+      int32_t ext = opcodeWords(op) / 5 - 1;
+      bool ok = i + ext < len - 1;
+      for (int32_t e = 1; ok && e <= ext; e++) ok = operandsValid(&code[(i + e) * 5]);
+      if (!ok) in[0] = HBadOp;
+      i += ext;
+    }
+  }
+  return len;
+}
+
+[[gnu::cold, gnu::noinline]] int arrayFail(int32_t handle, int32_t index) {
+  Obj* o = objGet(handle, ObjArray);
+  if (!o) return vmFail("not an array: %s %d", objKindName(handle), handle);
+  return vmFail("index %d outside array of %u", index, o->count);
+}
+
+[[gnu::cold, gnu::noinline]] int textFail(int32_t value) {
+  return vmFail("not a text: %s %d", objKindName(value), value);
+}
+
+[[gnu::cold, gnu::noinline]] int arrNewFail(int32_t n) {
+  if (n < 0) return vmFail("negative array size %d", n);
+  return vmFail("out of memory for an array of %d", n);
+}
+
+int arrInit(const int32_t* in, const int32_t* V) {
+  Obj* a = objGet(V[in[1]], ObjArray);
+  if (!a) return arrayFail(V[in[1]], 0);
+  Obj* b = objGet(in[2], ObjBlock);
+  if (!b) return vmFail("bad initialiser block");
+  uint32_t n = static_cast<uint32_t>(in[3]);
+  if (n > b->size) n = b->size;
+  if (n > a->count) n = a->count;  // a list longer than the array is cut
+  std::memcpy(a->data, b->ptr, n * sizeof(int32_t));
+  return 0;
+}
+
+int input(const int32_t* in, int32_t* V) {
+  const char* prompt = nullptr;
+  if (V[in[2]] != 0 && !(prompt = objText(V[in[2]]))) return textFail(V[in[2]]);
+  double r = vInput(vMainArg, prompt);
+  V[in[1]] = r > -2147483649.0 && r < 2147483648.0 ? static_cast<int32_t>(r) : INT32_MIN;
+  return 0;
+}
+
+int printfCall(const int32_t* in, int32_t* V, int nwords) {
+  const char* fmt = objText(V[in[2]]);
+  if (!fmt) return textFail(V[in[2]]);
+  int32_t words[6] = {V[in[3]], V[in[4]], V[in[6]], V[in[7]], V[in[8]], V[in[9]]};
+  int32_t printed;
+  if (vmPrintf(fmt, words, nwords, &printed)) return 1;
+  V[in[1]] = printed;
+  return 0;
+}
+
+[[gnu::cold, gnu::noinline]] void reportError(const int32_t* ip) {
+  int32_t line = icLine[(ip - code) / 5];
+  if (line > 0)
+    std::printf("runtime error : %s (line %d)\n", vmErrorText(), line);
+  else
+    std::printf("runtime error : %s\n", vmErrorText());
+}
+
+inline int32_t wrapAdd(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+inline int32_t wrapSub(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+inline int32_t wrapMul(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+
+}  // namespace
+
+int exec(int32_t startClock) {
+  static void* const labels[HandlerCount] = {
+#define OPCODE(name, num, words, operands, effect) &&L_##name,
+#include "vm/opcodes.h"
+#undef OPCODE
+      &&L_BadOp, &&L_BadJump};
+
+  codeLen = prepare();
+  for (int32_t i = 0; i < codeLen; i++) {
+    int32_t* in = &code[i * 5];
+    int32_t op = in[0];
+    if (isJump(op)) in[2] *= 4;  // word index to byte offset
+    in[0] = static_cast<int32_t>(static_cast<char*>(labels[op]) - static_cast<char*>(&&L_Cpy));
+    if (op >= OpCount || !isCall(op)) continue;
+    i += opcodeWords(op) / 5 - 1;
+  }
+
+  int32_t* const V = tokenVal;
+  const char* const base = static_cast<const char*>(&&L_Cpy);
+  const int32_t* ip = code;
+  Obj* tab = objTab;
+  uint32_t tabCount = objCount;
+
+#define DISPATCH() goto* (base + ip[0])
+#define NEXT()  \
+  do {          \
+    ip += 5;    \
+    DISPATCH(); \
+  } while (0)
+#define JUMP() \
+  do {                                                                          \
+    ip = reinterpret_cast<const int32_t*>(reinterpret_cast<const char*>(code) + ip[2]); \
+    DISPATCH();                                                                 \
+  } while (0)
+#define FAIL_IF(x) \
+  do {             \
+    if (x) goto fail; \
+  } while (0)
+#define RELOAD_OBJECTS() \
+  do {                   \
+    tab = objTab;        \
+    tabCount = objCount; \
+  } while (0)
+#define A V[ip[1]]
+#define B V[ip[2]]
+#define C V[ip[3]]
+#define D V[ip[4]]
+
+  DISPATCH();
+
+L_Cpy:
+  A = B;
+  NEXT();
+L_Ceq:
+  A = B == C;
+  NEXT();
+L_Cne:
+  A = B != C;
+  NEXT();
+L_Clt:
+  A = B < C;
+  NEXT();
+L_Cge:
+  A = B >= C;
+  NEXT();
+L_Cle:
+  A = B <= C;
+  NEXT();
+L_Cgt:
+  A = B > C;
+  NEXT();
+L_Add:
+  A = wrapAdd(B, C);
+  NEXT();
+L_Sub:
+  A = wrapSub(B, C);
+  NEXT();
+L_Mul:
+  A = wrapMul(B, C);
+  NEXT();
+L_Div: {
+  int32_t b = B, c = C;
+  if (c == 0) [[unlikely]] goto divide_by_zero;
+  A = c == -1 ? wrapSub(0, b) : b / c;
+  NEXT();
+}
+L_Mod: {
+  int32_t b = B, c = C;
+  if (c == 0) [[unlikely]] goto divide_by_zero;
+  A = c == -1 ? 0 : b % c;
+  NEXT();
+}
+L_And:
+  A = B & C;
+  NEXT();
+L_Xor:
+  A = B ^ C;
+  NEXT();
+L_Shr:
+  A = B >> (C & 31);
+  NEXT();
+L_Inc:
+  A = wrapAdd(A, 1);
+  NEXT();
+L_Neg:
+  A = wrapSub(0, B);
+  NEXT();
+L_Goto:
+  JUMP();
+L_Jeq:
+  if (C == D) JUMP();
+  NEXT();
+L_Jne:
+  if (C != D) JUMP();
+  NEXT();
+L_Jlt:
+  if (C < D) JUMP();
+  NEXT();
+L_Jge:
+  if (C >= D) JUMP();
+  NEXT();
+L_Jle:
+  if (C <= D) JUMP();
+  NEXT();
+L_Jgt:
+  if (C > D) JUMP();
+  NEXT();
+L_Loop: {
+  int32_t v = wrapAdd(C, 1);
+  C = v;
+  if (v < D) JUMP();
+  NEXT();
+}
+L_Print:
+  std::printf("%d\n", A);
+  NEXT();
+L_Time:
+  std::printf("time: %.3f[sec]\n", (vClockMs() - startClock) / 1000.0);
+  NEXT();
+L_End:
+  return 0;
+L_Prints: {
+  const char* s = objText(A);
+  FAIL_IF(!s && textFail(A));
+  std::puts(s);
+  NEXT();
+}
+L_ArrNew: {
+  int32_t n = B;
+  int32_t h = n >= 0 ? objNewArray(n) : 0;
+  FAIL_IF(!h && arrNewFail(n));
+  A = h;
+  RELOAD_OBJECTS();
+  NEXT();
+}
+L_ArrInit:
+  FAIL_IF(arrInit(ip, V));
+  NEXT();
+L_ArrSet: {
+  uint32_t k = static_cast<uint32_t>(A - ObjBase);
+  uint32_t i = static_cast<uint32_t>(B);
+  if (k >= tabCount || i >= tab[k].count) [[unlikely]] goto array_fail;
+  tab[k].data[i] = C;
+  NEXT();
+}
+L_ArrGet: {
+  uint32_t k = static_cast<uint32_t>(A - ObjBase);
+  uint32_t i = static_cast<uint32_t>(B);
+  if (k >= tabCount || i >= tab[k].count) [[unlikely]] goto array_fail;
+  C = tab[k].data[i];
+  NEXT();
+}
+L_Printf:
+  FAIL_IF(printfCall(ip, V, 2));
+  NEXT();
+L_Printf5:
+  FAIL_IF(printfCall(ip, V, 6));
+  ip += 5;
+  NEXT();
+L_Prsp:
+  std::putchar(' ');
+  NEXT();
+L_Prlf:
+  std::putchar('\n');
+  NEXT();
+L_Prs: {
+  const char* s = objText(A);
+  FAIL_IF(!s && textFail(A));
+  std::fputs(s, stdout);
+  NEXT();
+}
+L_Input:
+  FAIL_IF(input(ip, V));
+  NEXT();
+
+  // Built-in calls: one handler each, then past the whole group.
+L_OpenWin:
+L_SetPix:
+L_Rgb8:
+L_FillRect:
+L_SetMode:
+L_DrawLine:
+L_FillOvalCent:
+L_Wait:
+L_Ff16Sqrt:
+L_Ff16Sin:
+L_Ff16Cos:
+L_WinIsClose:
+L_Mul64Shr:
+L_ArgMaxLstInt:
+L_WinCol16:
+L_UpdateMinMax:
+L_SwapTmp:
+L_OpenWinEx:
+L_EchBox:
+L_Ech:
+L_Rnd:
+L_GetEch:
+L_ArgMaxRndInt:
+L_OpenPlay16:
+L_PlayMml:
+L_PlayRun: {
+  int32_t op = icBuf[ip - code];
+  FAIL_IF(callHandlers[op](ip, V));
+  RELOAD_OBJECTS();
+  ip += opcodeWords(op);
+  DISPATCH();
+}
+
+L_Args:
+L_BadOp:
+  vmFail("bad instruction");
+  goto fail;
+L_BadJump:
+  vmFail("jump to label %s, which is no instruction of this program",
+         isTokenWord(ip[1]) && tokenStr[ip[1]] ? tokenStr[ip[1]] : "?");
+  goto fail;
+
+divide_by_zero:
+  vmFail("division by zero");
+  goto fail;
+array_fail:
+  arrayFail(A, B);
+fail:
+  reportError(ip);
+  return 1;
+
+#undef A
+#undef B
+#undef C
+#undef D
+}

@@ -1,0 +1,9 @@
+// The executor: runs the ic from word 0 until OpEnd.
+#pragma once
+
+#include <cstdint>
+
+// Runs the program in icBuf (icCount words). startClock is the vClockMs()
+// reading taken before compiling, for OpTime. Returns 0 when OpEnd was
+// reached, 1 after a runtime error, whose line has been printed.
+int exec(int32_t startClock);

@@ -1,0 +1,40 @@
+// The internal code (ic): a flat buffer of five-word instructions, written by
+// the compiler and run by the executor.
+#pragma once
+
+#include <cstdint>
+
+enum Opcode : int32_t {
+#define OPCODE(name, num, words, operands, effect) Op##name = num,
+#include "vm/opcodes.h"
+#undef OPCODE
+  OpCount
+};
+
+static_assert(OpCount == 66, "the ic has exactly 66 opcodes");
+// Relations the compiler computes with.
+static_assert(OpCeq == 4 - 3 && OpCgt == 9 - 3, "comparisons are token code - 3");
+static_assert(OpAdd == 16 - 9 && OpShr == 23 - 9, "arithmetic is token code - 9");
+static_assert(OpJeq == 18 && OpJgt == 18 + 5, "jumps are 18 + comparison index");
+static_assert((OpJeq ^ 1) == OpJne && (OpJlt ^ 1) == OpJge && (OpJle ^ 1) == OpJgt,
+              "a jump and its negation differ in the lowest bit");
+
+constexpr int IcWords = 10000;       // words in the ic buffer
+constexpr int IcInstrWords = 5;      // words per instruction
+constexpr int IcMaxInstrs = IcWords / IcInstrWords;
+
+struct IcInstr {
+  int32_t op, a, b, c, d;
+};
+
+// The buffer, rewritten from word 0 by every compilation.
+extern int32_t icBuf[IcWords];
+// Where the next instruction goes (a word index, a multiple of 5).
+extern int32_t icCount;
+// Source line of the statement that emitted each instruction; 0 = unknown.
+extern int32_t icLine[IcMaxInstrs];
+
+// Name of an opcode ("OpCpy"), or null outside 0 to 65.
+const char* opcodeName(int32_t op);
+// Length in words of the instruction group that starts with this opcode.
+int opcodeWords(int32_t op);

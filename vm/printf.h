@@ -1,0 +1,10 @@
+// printf for the interpreted language: the format's conversions take their
+// values from 32-bit argument words as a 32-bit x86 caller would pass them.
+#pragma once
+
+#include <cstdint>
+
+// Prints format with the argument words; stores the number of characters
+// printed. Returns 0, or vmFail(...) for a conversion that cannot be done
+// (%n, a %s word that holds no text, more words than given).
+int vmPrintf(const char* format, const int32_t* words, int nwords, int32_t* printed);

@@ -1,0 +1,16 @@
+#include "vm/vmerror.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+static char errorText[256];
+
+int vmFail(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  std::vsnprintf(errorText, sizeof errorText, fmt, ap);
+  va_end(ap);
+  return 1;
+}
+
+const char* vmErrorText() { return errorText; }
