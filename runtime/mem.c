@@ -5,13 +5,20 @@
 
 static void *vmem0Self(VAlloc *obj) { return obj; }
 
+/* Returns the released block's address as a value; nobody reads through it. */
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuse-after-free"
+#endif
 static void *vmem0Free(VAlloc *obj, size_t size, void *block) {
   (void)obj;
   (void)size;
-  uintptr_t address = (uintptr_t)block; /* returned as a value, never used */
   free(block);
-  return (void *)address;
+  return block;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 static void *vmem0Alloc(VAlloc *obj, size_t size) {
   (void)obj;
