@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <string>
 
-// "OpName op1 op2 op3 op4\n" for every instruction of ic[0 .. words), each
-// operand shown as its token's text; jump targets, and the block handle
-// and count of OpArrInit, are shown as numbers. A call's OpArgs are listed
-// as instructions of their own.
+// One line per instruction of ic[0 .. words): the opcode's name, then the
+// four operands, each after one blank. A token operand shows its text, or
+// "-" for code 0; a jump's target (op2) and OpArrInit's block handle and
+// count (op2, op3) show as decimal numbers. OpArgs lines are listed like
+// any other. Example: "OpJge _l0 15 i n\n".
 std::string disasm(const int32_t* ic, int32_t words);
