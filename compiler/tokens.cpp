@@ -1,1 +1,176 @@
-// placeholder
+#include "compiler/tokens.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "vm/objects.h"
+
+char* tokenStr[TokenSlots];
+int32_t tokenVal[TokenSlots];
+int32_t tokenCount = 1;
+
+const char fixedTokenList[] =
+    "; : ! == != < >= <= > ( ) [ ] { } + - * / % & ^ >> ++ = , .! .% .& 0 1 && || "
+    "_t0 _t1 _t2 _t3 _t4 _t5 _t6 _t7 _t8 _t9";
+
+namespace {
+
+int digitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+  return 99;
+}
+
+// The number a token text starts with, in the base its prefix gives
+// (0x hexadecimal, 0 octal, else decimal), held at INT32_MAX.
+int32_t numberValue(const char* s) {
+  int base = 10;
+  if (s[0] == '0') {
+    base = 8;
+    if ((s[1] == 'x' || s[1] == 'X') && digitValue(s[2]) < 16) {
+      base = 16;
+      s += 2;
+    }
+  }
+  int64_t v = 0;
+  for (; digitValue(*s) < base; s++) {
+    v = v * base + digitValue(*s);
+    if (v > INT32_MAX) return INT32_MAX;
+  }
+  return static_cast<int32_t>(v);
+}
+
+// The characters between the first and the last of a quoted token, with
+// the escapes \n and \r resolved and any other escaped character kept.
+std::string unquote(const char* s) {
+  std::string out;
+  size_t n = std::strlen(s);
+  for (size_t i = 1; i + 1 < n; i++) {
+    char c = s[i];
+    if (c == '\\') {
+      c = s[++i];  // a backslash before the closing quote escapes it
+      if (c == 'n') c = '\n';
+      if (c == 'r') c = '\r';
+    }
+    out += c;
+  }
+  return out;
+}
+
+int32_t literalValue(const char* text) {
+  if (text[0] == '"') {
+    std::string s = unquote(text);
+    char* copy = static_cast<char*>(std::malloc(s.size() + 1));
+    if (!copy) return 0;
+    std::memcpy(copy, s.c_str(), s.size() + 1);
+    return objNewText(copy);
+  }
+  if (text[0] == '\'') {
+    std::string s = unquote(text);
+    return s.size() == 1 ? static_cast<unsigned char>(s[0]) : 0;
+  }
+  return numberValue(text);
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isSingle(char c) { return c && std::strchr("(){}[];,", c); }
+bool isName(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+bool isOperator(char c) { return c && std::strchr("=+-*/!%&^~|<>?:.#", c); }
+
+// Length of the quoted literal at s: up to and with the same quote, or up
+// to (without) the end of the text or a control or non-ASCII byte.
+size_t literalLength(const char* s) {
+  size_t i = 1;
+  for (;; i++) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c == static_cast<unsigned char>(s[0])) return i + 1;
+    if (c < 0x20 || c >= 0x80) return i;
+  }
+}
+
+}  // namespace
+
+int32_t internToken(const char* text) {
+  for (int32_t code = 1; code < tokenCount; code++)
+    if (std::strcmp(tokenStr[code], text) == 0) return code;
+  int32_t code = tokenCount;
+  if (code > TokenMaxCode) {
+    std::printf("too many tokens\n");
+    std::exit(1);
+  }
+  size_t n = std::strlen(text) + 1;
+  char* copy = static_cast<char*>(std::malloc(n));
+  if (!copy) {
+    std::printf("too many tokens\n");
+    std::exit(1);
+  }
+  std::memcpy(copy, text, n);
+  tokenCount++;
+  tokenStr[code] = copy;
+  tokenVal[code] = literalValue(copy);
+  return code;
+}
+
+int32_t* lexer(const char* text, int32_t** lines) {
+  if (lines) *lines = nullptr;
+  if (!text) return nullptr;
+  // A text of n bytes has at most n tokens.
+  size_t room = std::strlen(text) + 4;
+  int32_t* codes = static_cast<int32_t*>(std::malloc(room * sizeof(int32_t)));
+  int32_t* lineOf = lines ? static_cast<int32_t*>(std::malloc(room * sizeof(int32_t))) : nullptr;
+  if (!codes || (lines && !lineOf)) {
+    std::free(codes);
+    std::free(lineOf);
+    return nullptr;
+  }
+  size_t n = 0;
+  int32_t line = 1;
+  std::string token;
+  const char* p = text;
+  while (*p) {
+    size_t len = 0;
+    if (isBlank(*p)) {
+      if (*p == '\n') line++;
+      p++;
+      continue;
+    }
+    if (p[0] == '/' && p[1] == '/') {
+      while (*p && *p != '\n') p++;
+      continue;
+    }
+    if (isSingle(*p)) {
+      len = 1;
+    } else if (isName(*p)) {
+      while (isName(p[len])) len++;
+    } else if (isOperator(*p)) {
+      while (isOperator(p[len])) len++;
+    } else if (*p == '"' || *p == '\'') {
+      len = literalLength(p);
+    } else {
+      std::printf("syntax error : %.10s\n", p);
+      std::free(codes);
+      std::free(lineOf);
+      return nullptr;
+    }
+    token.assign(p, len);
+    if (lineOf) lineOf[n] = line;
+    codes[n++] = internToken(token.c_str());
+    p += len;
+  }
+  for (int k = 0; k < 4; k++) {
+    if (lineOf) lineOf[n] = line;
+    codes[n++] = 0;
+  }
+  if (int32_t* shrunk = static_cast<int32_t*>(std::realloc(codes, n * sizeof(int32_t)))) codes = shrunk;
+  if (lineOf) {
+    if (int32_t* shrunk = static_cast<int32_t*>(std::realloc(lineOf, n * sizeof(int32_t)))) lineOf = shrunk;
+    *lines = lineOf;
+  }
+  return codes;
+}

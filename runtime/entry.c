@@ -6,10 +6,6 @@
 
 #include "platform/clock.h"
 
-VComArg *vMainArg;
-
-int32_t vClockMs(void) { return vPlatClockMs(); }
-
 static int32_t openWindows(void) {
   int32_t n = 0;
   for (int i = 0; i < VWinMax; i++)

@@ -17,7 +17,7 @@ extern const CallHandler callHandlers[OpCount];
 // The argument words of a call group: arguments 1 to 3 are ins[2..4],
 // 4 to 7 the first OpArgs' operands, 8 the second's first.
 inline int32_t callArgWord(const int32_t* ins, int k) {
-  return k <= 3 ? ins[1 + k] : ins[2 + k];
+  return k <= 3 ? ins[1 + k] : k <= 7 ? ins[2 + k] : ins[3 + k];
 }
 inline int32_t callArg(const int32_t* ins, const int32_t* V, int k) {
   return V[callArgWord(ins, k)];

@@ -1,1 +1,35 @@
-// placeholder
+#include "vm/disasm.h"
+
+#include "compiler/tokens.h"
+#include "vm/ic.h"
+
+namespace {
+
+bool isNumberOperand(int32_t op, int k) {
+  if (op >= OpGoto && op <= OpLoop) return k == 2;
+  return op == OpArrInit && (k == 2 || k == 3);
+}
+
+// A token's text; a word that names no token shows as a number.
+std::string tokenText(int32_t w) {
+  if (w == 0) return "-";
+  if (w > 0 && w < TokenSlots && tokenStr[w]) return tokenStr[w];
+  return "#" + std::to_string(w);
+}
+
+}  // namespace
+
+std::string disasm(const int32_t* ic, int32_t words) {
+  std::string out;
+  for (int32_t at = 0; at + IcInstrWords <= words; at += IcInstrWords) {
+    const int32_t* in = ic + at;
+    const char* name = opcodeName(in[0]);
+    out += name ? name : "Op#" + std::to_string(in[0]);
+    for (int k = 1; k <= 4; k++) {
+      out += ' ';
+      out += isNumberOperand(in[0], k) ? std::to_string(in[k]) : tokenText(in[k]);
+    }
+    out += '\n';
+  }
+  return out;
+}

@@ -22,10 +22,6 @@ namespace {
 
 int32_t code[IcWords + IcInstrWords];
 
-// Where the prepared program ends: instructions 0 to codeLen - 1, the last
-// of them an OpEnd.
-int32_t codeLen;
-
 // Internal handlers beyond the 66 opcodes: an instruction that must not run
 // (a bad opcode, operand or jump target) is turned into one of these.
 enum : int32_t { HBadOp = OpCount, HBadJump, HandlerCount };
@@ -50,12 +46,16 @@ bool operandsValid(const int32_t* in) {
   return true;
 }
 
-// Copies the ic into `code` as handler numbers (offsets are filled in by
-// exec, which owns the labels). Returns the number of instructions.
+// Copies the ic into `code` and checks it once, so that the loop needs no
+// checks: every word 0 becomes a handler number (an instruction that must
+// not run becomes HBadOp or HBadJump, the OpArgs of a call group OpArgs),
+// every jump target a byte offset of the start of an instruction group.
+// Returns the number of instructions, the OpEnd last included.
 int32_t prepare() {
   int32_t n = 0;
   int32_t limit = icCount / IcInstrWords;
   if (limit > IcMaxInstrs) limit = IcMaxInstrs;
+  if (limit < 0) limit = 0;
   while (n < limit) {
     std::memcpy(&code[n * 5], &icBuf[n * 5], 5 * sizeof(int32_t));
     if (code[n * 5] == OpEnd) break;
@@ -67,6 +67,8 @@ int32_t prepare() {
     e[1] = e[2] = e[3] = e[4] = 0;
   }
   int32_t len = n + 1;
+  static bool groupStart[IcMaxInstrs + 1];
+  for (int32_t i = 0; i < len; i++) groupStart[i] = true;
   for (int32_t i = 0; i < len - 1; i++) {
     int32_t* in = &code[i * 5];
     int32_t op = in[0];
@@ -74,18 +76,26 @@ int32_t prepare() {
       in[0] = HBadOp;
       continue;
     }
-    if (isJump(op)) {
-      int32_t t = in[2];
-      if (t < 0 || t % 5 != 0 || t / 5 >= len) in[0] = HBadJump;
-      continue;
+    if (!isCall(op)) continue;
+    int32_t ext = opcodeWords(op) / 5 - 1;
+    bool ok = i + ext < len - 1;
+    for (int32_t e = 1; e <= ext && i + e < len - 1; e++) {
+      int32_t* x = &code[(i + e) * 5];
+      x[0] = OpArgs;
+      ok = ok && operandsValid(x);
+      groupStart[i + e] = false;
     }
-    if (isCall(op)) {
-      int32_t ext = opcodeWords(op) / 5 - 1;
-      bool ok = i + ext < len - 1;
-      for (int32_t e = 1; ok && e <= ext; e++) ok = operandsValid(&code[(i + e) * 5]);
-      if (!ok) in[0] = HBadOp;
-      i += ext;
-    }
+    if (!ok) in[0] = HBadOp;
+    i += ext;
+  }
+  for (int32_t i = 0; i < len - 1; i++) {
+    int32_t* in = &code[i * 5];
+    if (!isJump(in[0])) continue;
+    int32_t t = in[2];
+    if (t < 0 || t % 5 != 0 || t / 5 >= len || !groupStart[t / 5])
+      in[0] = HBadJump;
+    else
+      in[2] = t * static_cast<int32_t>(sizeof(int32_t));
   }
   return len;
 }
@@ -128,7 +138,9 @@ int input(const int32_t* in, int32_t* V) {
 int printfCall(const int32_t* in, int32_t* V, int nwords) {
   const char* fmt = objText(V[in[2]]);
   if (!fmt) return textFail(V[in[2]]);
-  int32_t words[6] = {V[in[3]], V[in[4]], V[in[6]], V[in[7]], V[in[8]], V[in[9]]};
+  int32_t words[6] = {V[in[3]], V[in[4]]};
+  if (nwords == 6)  // the OpArgs after the call
+    for (int k = 0; k < 4; k++) words[2 + k] = V[in[6 + k]];
   int32_t printed;
   if (vmPrintf(fmt, words, nwords, &printed)) return 1;
   V[in[1]] = printed;
@@ -162,14 +174,10 @@ int exec(int32_t startClock) {
 #undef OPCODE
       &&L_BadOp, &&L_BadJump};
 
-  codeLen = prepare();
-  for (int32_t i = 0; i < codeLen; i++) {
+  int32_t len = prepare();
+  for (int32_t i = 0; i < len; i++) {
     int32_t* in = &code[i * 5];
-    int32_t op = in[0];
-    if (isJump(op)) in[2] *= 4;  // word index to byte offset
-    in[0] = static_cast<int32_t>(static_cast<char*>(labels[op]) - static_cast<char*>(&&L_Cpy));
-    if (op >= OpCount || !isCall(op)) continue;
-    i += opcodeWords(op) / 5 - 1;
+    in[0] = static_cast<int32_t>(static_cast<char*>(labels[in[0]]) - static_cast<char*>(&&L_Cpy));
   }
 
   int32_t* const V = tokenVal;
@@ -314,14 +322,14 @@ L_ArrInit:
   FAIL_IF(arrInit(ip, V));
   NEXT();
 L_ArrSet: {
-  uint32_t k = static_cast<uint32_t>(A - ObjBase);
+  uint32_t k = static_cast<uint32_t>(A) - static_cast<uint32_t>(ObjBase);
   uint32_t i = static_cast<uint32_t>(B);
   if (k >= tabCount || i >= tab[k].count) [[unlikely]] goto array_fail;
   tab[k].data[i] = C;
   NEXT();
 }
 L_ArrGet: {
-  uint32_t k = static_cast<uint32_t>(A - ObjBase);
+  uint32_t k = static_cast<uint32_t>(A) - static_cast<uint32_t>(ObjBase);
   uint32_t i = static_cast<uint32_t>(B);
   if (k >= tabCount || i >= tab[k].count) [[unlikely]] goto array_fail;
   C = tab[k].data[i];

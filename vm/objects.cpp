@@ -43,7 +43,7 @@ int32_t objNewWindow(VWin* win) { return objAdd({nullptr, 0, ObjWindow, win, 0})
 int32_t objNewPlayer(VPlay* play) { return objAdd({nullptr, 0, ObjPlayer, play, 0}); }
 
 const char* objKindName(int32_t value) {
-  uint32_t i = static_cast<uint32_t>(value - ObjBase);
+  uint32_t i = static_cast<uint32_t>(value) - static_cast<uint32_t>(ObjBase);
   if (i >= objCount) return "number";
   switch (objTab[i].kind) {
     case ObjText: return "text";

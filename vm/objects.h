@@ -38,7 +38,7 @@ int32_t objNewPlayer(VPlay* play);
 
 // The entry of a handle of the given kind, or null.
 inline Obj* objGet(int32_t handle, ObjKind kind) {
-  uint32_t i = static_cast<uint32_t>(handle - ObjBase);
+  uint32_t i = static_cast<uint32_t>(handle) - static_cast<uint32_t>(ObjBase);
   if (i >= objCount || objTab[i].kind != kind) return nullptr;
   return &objTab[i];
 }

@@ -1,0 +1,159 @@
+/* Window records, the window table, opening, closing, flushing and the
+ * per-window argument rules. The OS side lives behind platform/video.h. */
+#include "vesk.h"
+
+#include <string.h>
+
+#include "platform/clock.h"
+#include "platform/video.h"
+
+VWin *winTable[VWinMax];
+VAtomic(struct VPlatWin *) hwndTable[VWinMax];
+VWin *curWin;
+
+const uint32_t VWinPalette[16] = {
+    0x000000, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF,
+    0x555555, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAAAA00, 0xAAAAAA,
+};
+
+/* The first never-used entry, else the first whose window has closed (its
+ * record stays valid and keeps reporting closed), else -1. */
+static int winFreeSlot(void) {
+  for (int i = 0; i < VWinMax; i++)
+    if (!winTable[i]) return i;
+  for (int i = 0; i < VWinMax; i++)
+    if (atomic_load(&winTable[i]->state) == 2) return i;
+  return -1;
+}
+
+/* Everything of opening except the thread: record, framebuffer and, for
+ * cellsW > 0, the cell grid with the default palette. Null when a size is
+ * not positive, the title is missing, no entry is free or memory runs out;
+ * nothing is then entered in the tables. */
+static VWin *winMake(VComArg *owner, int32_t width, int32_t height, const char *title,
+                     int32_t cellsW, int32_t cellsH) {
+  if (!owner || !title || width <= 0 || height <= 0) return NULL;
+  int slot = winFreeSlot();
+  if (slot < 0) return NULL;
+  VWin *win = memAlloc(owner->mem, sizeof *win);
+  if (!win) return NULL;
+  memset(win, 0, sizeof *win);
+  size_t bytes = (size_t)width * (size_t)height * sizeof(uint32_t);
+  win->pixels = memAlloc(owner->mem, bytes);
+  if (!win->pixels) {
+    memFree(owner->mem, sizeof *win, win);
+    return NULL;
+  }
+  memset(win->pixels, 0, bytes);
+  if (cellsW > 0) {
+    size_t cellBytes = (size_t)cellsW * (size_t)cellsH * sizeof(Ech);
+    win->cells = memAlloc(owner->mem, cellBytes);
+    if (!win->cells) {
+      memFree(owner->mem, bytes, win->pixels);
+      memFree(owner->mem, sizeof *win, win);
+      return NULL;
+    }
+    memset(win->cells, 0, cellBytes);
+    win->cellW = cellsW;
+    win->cellH = cellsH;
+    memcpy(win->palette, VWinPalette, sizeof win->palette);
+    win->drawFlags = 0;
+  } else {
+    win->drawFlags = VDraw_DirectColour | VDraw_Pixels | VDraw_NoRecord;
+  }
+  win->owner = owner;
+  strncpy(win->title, title, sizeof win->title - 1);
+  win->width = width;
+  win->height = height;
+  win->slot = slot;
+  win->mode = 0;
+  atomic_init(&win->state, 0);
+  atomic_init(&win->hwnd, NULL);
+  atomic_init(&win->flushes, 0);
+  winTable[slot] = win;
+  atomic_store(&hwndTable[slot], NULL);
+  return win;
+}
+
+VWin *winOpen(VComArg *owner, int32_t width, int32_t height, const char *title) {
+  VWin *win = winMake(owner, width, height, title, 0, 0);
+  /* Instead of a fixed pause, the opener waits until the thread has shown
+   * its window (or given up); the record is usable either way. */
+  if (win) vPlatWinStart(win);
+  return win;
+}
+
+VWin *vOpenWin(int32_t width, int32_t height, const char *title) {
+  if (curWin) winClose(curWin);
+  VWin *win = winOpen(vMainArg, width, height, title);
+  if (win) curWin = win;
+  return win;
+}
+
+VWin *vOpenWinEx(int32_t cellsW, int32_t cellsH, const char *title) {
+  if (curWin) winClose(curWin);
+  if (cellsW <= 0 || cellsH <= 0 || cellsW > INT32_MAX / 16 || cellsH > INT32_MAX / 16)
+    return NULL;
+  VWin *win = winMake(vMainArg, cellsW * 16, cellsH * 16, title, cellsW, cellsH);
+  if (!win) return NULL;
+  vPlatWinStart(win);
+  curWin = win;
+  return win;
+}
+
+void winClose(VWin *win) {
+  if (!win || atomic_load(&win->state) == 2) return;
+  struct VPlatWin *pw = atomic_load(&win->hwnd);
+  if (!pw) return;
+  vPlatWinRequestClose(pw);
+  vPlatWinAwaitEnd(pw);
+}
+
+void winFlush(VWin *win) {
+  if (!win || atomic_load(&win->state) > 1) return;
+  struct VPlatWin *pw = atomic_load(&win->hwnd);
+  if (!pw || !vPlatWinPaint(pw)) return;
+  uint32_t n = atomic_fetch_add(&win->flushes, 1) + 1;
+  vPlatFramesWrite(win, n);
+}
+
+void winRefresh(VWin *win) {
+  vPlatSleep(0);
+  if (win && atomic_load(&win->hwnd)) {
+    winFlush(win);
+    return;
+  }
+  for (int i = 0; i < VWinMax; i++)
+    if (winTable[i] && atomic_load(&hwndTable[i])) winFlush(winTable[i]);
+}
+
+void sleepSliced(int32_t ms) {
+  if (ms == 0) {
+    vPlatSleep(0);
+    return;
+  }
+  if (ms < 0)
+    for (;;) vPlatSleep(64);
+  while (ms >= 64) {
+    vPlatSleep(64);
+    ms -= 64;
+  }
+  if (ms > 0) vPlatSleep(ms);
+}
+
+void vWait(int32_t ms) {
+  winRefresh(NULL);
+  sleepSliced(ms);
+}
+
+int32_t VWin_isClose(VWin *win) { return !win || atomic_load(&win->state) == 2; }
+
+int32_t resolveColour(const VWin *win, int32_t c) {
+  if (!(win->drawFlags & VDraw_DirectColour) && c >= 0) return (int32_t)win->palette[c & 15];
+  return c;
+}
+
+int32_t scaleCoord(const VWin *win, int32_t v) {
+  if (!(win->drawFlags & VDraw_Pixels)) return (int32_t)((uint32_t)v << 4);
+  return v;
+}

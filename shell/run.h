@@ -1,0 +1,14 @@
+// Running one program text, and reading a source file into a text.
+#pragma once
+
+// Compiles and runs text. Returns 0 when it compiled and ran to OpEnd, 1
+// when it did not compile (or text is null) or stopped with a runtime
+// error. When freeText is nonzero a non-null text is released with free()
+// right after compiling.
+int runProgram(const char* text, int freeText);
+
+// The whole file, zero-terminated, as a heap text the caller frees; at most
+// ReadFileMax bytes of it. Null, after a message, when it cannot be read.
+char* readFile(const char* path);
+
+constexpr int ReadFileMax = 999999;
