@@ -5,3 +5,12 @@
 // Returns 0, or 1 after printing the message of the first error; a null
 // text gives 1.
 int compile(const char* text);
+
+#include <cstdint>
+
+// Emits a jump to label taken when the condition tokens[start .. end) is
+// true (negate 0) or false (negate 1). A three-token comparison becomes one
+// jump; anything else is compiled to a value tested against 0. When the
+// condition fails, errRef is released and set to -1.
+void compileCondJump(const int32_t* tokens, int32_t start, int32_t end, int negate, int32_t label,
+                     int32_t& errRef);

@@ -1,24 +1,131 @@
-// Window, drawing and glyph built-ins: not available in this build yet.
+// Window, drawing, glyph and colour built-ins. A window value is a handle
+// of the object table; every handler that takes one checks its kind, and
+// the openers check their arguments before anything is closed or opened.
+#include "runtime/vesk.h"
 #include "vm/calls.h"
+#include "vm/objects.h"
 #include "vm/vmerror.h"
 
-#define UNAVAILABLE(name, text) \
-  CALL_HANDLER(name) {          \
-    (void)ins;                  \
-    (void)V;                    \
-    return vmFail(text " is not available"); \
-  }
-UNAVAILABLE(OpenWin, "vOpenWin")
-UNAVAILABLE(SetPix, "vSetPix")
-UNAVAILABLE(Rgb8, "vRgb8")
-UNAVAILABLE(FillRect, "vFillRect")
-UNAVAILABLE(SetMode, "vSetMode")
-UNAVAILABLE(DrawLine, "vDrawLine")
-UNAVAILABLE(FillOvalCent, "vFillOvalCent")
-UNAVAILABLE(Wait, "vWait")
-UNAVAILABLE(WinIsClose, "VWin_isClose")
-UNAVAILABLE(WinCol16, "VWin_col16")
-UNAVAILABLE(OpenWinEx, "vOpenWinEx")
-UNAVAILABLE(EchBox, "vEchBox")
-UNAVAILABLE(Ech, "vEch")
-UNAVAILABLE(GetEch, "vGetEch")
+namespace {
+
+// The window that argument 1 refers to, or null after vmFail().
+VWin* windowArg(const int32_t* ins, const int32_t* V, const char* name) {
+  int32_t h = callArg(ins, V, 1);
+  VWin* win = objWindow(h);
+  if (!win) vmFail("%s of something that is no window: %s %d", name, objKindName(h), h);
+  return win;
+}
+
+bool allWindowsOpen() {
+  for (VWin* w : winTable)
+    if (!w || VWin_isClose(w)) return false;
+  return true;
+}
+
+// Shared by both openers: checks, opens (the opener closes curWin first and
+// makes the new window curWin) and stores the window's handle.
+int openWindow(const int32_t* ins, int32_t* V, const char* name, int32_t maxSize,
+               VWin* (*opener)(int32_t, int32_t, const char*)) {
+  int32_t w = callArg(ins, V, 1), h = callArg(ins, V, 2), t = callArg(ins, V, 3);
+  const char* title = objText(t);
+  if (!title) return vmFail("%s title is no text: %s %d", name, objKindName(t), t);
+  if (w <= 0 || h <= 0 || w > maxSize || h > maxSize)
+    return vmFail("%s size %d x %d is not a window size", name, w, h);
+  VWin* win = opener(w, h, title);
+  if (!win && allWindowsOpen()) return vmFail("%s: all %d windows are open", name, VWinMax);
+  if (!win) return vmFail("%s: no memory for a window of %d x %d", name, w, h);
+  int32_t handle = objNewWindow(win);
+  if (!handle) return vmFail("%s: no memory for the window's handle", name);
+  V[ins[1]] = handle;
+  return 0;
+}
+
+}  // namespace
+
+CALL_HANDLER(OpenWin) { return openWindow(ins, V, "vOpenWin", INT32_MAX, vOpenWin); }
+
+// Cells are 16 pixels: a grid wider than this has no pixel size.
+CALL_HANDLER(OpenWinEx) { return openWindow(ins, V, "vOpenWinEx", INT32_MAX / 16, vOpenWinEx); }
+
+CALL_HANDLER(Rgb8) {
+  V[ins[1]] = vRgb8(callArg(ins, V, 1), callArg(ins, V, 2), callArg(ins, V, 3));
+  return 0;
+}
+
+CALL_HANDLER(WinCol16) {
+  V[ins[1]] = VWin_col16(callArg(ins, V, 1));
+  return 0;
+}
+
+CALL_HANDLER(SetPix) {
+  VWin* win = windowArg(ins, V, "vSetPix");
+  if (!win) return 1;
+  vSetPix(win, callArg(ins, V, 2), callArg(ins, V, 3), callArg(ins, V, 4));
+  return 0;
+}
+
+CALL_HANDLER(FillRect) {
+  VWin* win = windowArg(ins, V, "vFillRect");
+  if (!win) return 1;
+  vFillRect(win, callArg(ins, V, 2), callArg(ins, V, 3), callArg(ins, V, 4), callArg(ins, V, 5),
+            callArg(ins, V, 6));
+  return 0;
+}
+
+CALL_HANDLER(SetMode) {
+  VWin* win = windowArg(ins, V, "vSetMode");
+  if (!win) return 1;
+  vSetMode(win, callArg(ins, V, 2));
+  return 0;
+}
+
+CALL_HANDLER(DrawLine) {
+  VWin* win = windowArg(ins, V, "vDrawLine");
+  if (!win) return 1;
+  vDrawLine(win, callArg(ins, V, 2), callArg(ins, V, 3), callArg(ins, V, 4), callArg(ins, V, 5),
+            callArg(ins, V, 6));
+  return 0;
+}
+
+CALL_HANDLER(FillOvalCent) {
+  VWin* win = windowArg(ins, V, "vFillOvalCent");
+  if (!win) return 1;
+  vFillOvalCent(win, callArg(ins, V, 2), callArg(ins, V, 3), callArg(ins, V, 4),
+                callArg(ins, V, 5), callArg(ins, V, 6));
+  return 0;
+}
+
+CALL_HANDLER(Wait) {
+  vWait(callArg(ins, V, 1));
+  return 0;
+}
+
+CALL_HANDLER(WinIsClose) {
+  VWin* win = windowArg(ins, V, "VWin_isClose");
+  if (!win) return 1;
+  V[ins[1]] = VWin_isClose(win);
+  return 0;
+}
+
+CALL_HANDLER(EchBox) {
+  VWin* win = windowArg(ins, V, "vEchBox");
+  if (!win) return 1;
+  vEchBox(win, callArg(ins, V, 2), callArg(ins, V, 3), callArg(ins, V, 4), callArg(ins, V, 5),
+          callArg(ins, V, 6), callArg(ins, V, 7), callArg(ins, V, 8));
+  return 0;
+}
+
+CALL_HANDLER(Ech) {
+  VWin* win = windowArg(ins, V, "vEch");
+  if (!win) return 1;
+  vEch(win, callArg(ins, V, 2), callArg(ins, V, 3), callArg(ins, V, 4), callArg(ins, V, 5),
+       callArg(ins, V, 6));
+  return 0;
+}
+
+CALL_HANDLER(GetEch) {
+  VWin* win = windowArg(ins, V, "vGetEch");
+  if (!win) return 1;
+  V[ins[1]] = vGetEch(win, callArg(ins, V, 2), callArg(ins, V, 3));
+  return 0;
+}

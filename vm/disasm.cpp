@@ -14,7 +14,8 @@ bool isNumberOperand(int32_t op, int k) {
 std::string tokenText(int32_t w) {
   if (w == 0) return "-";
   if (w > 0 && w < TokenSlots && tokenStr[w]) return tokenStr[w];
-  return "#" + std::to_string(w);
+  std::string s = "#";
+  return s += std::to_string(w);
 }
 
 }  // namespace
@@ -24,7 +25,10 @@ std::string disasm(const int32_t* ic, int32_t words) {
   for (int32_t at = 0; at + IcInstrWords <= words; at += IcInstrWords) {
     const int32_t* in = ic + at;
     const char* name = opcodeName(in[0]);
-    out += name ? name : "Op#" + std::to_string(in[0]);
+    if (name)
+      out += name;
+    else
+      out += "Op#", out += std::to_string(in[0]);
     for (int k = 1; k <= 4; k++) {
       out += ' ';
       out += isNumberOperand(in[0], k) ? std::to_string(in[k]) : tokenText(in[k]);

@@ -27,7 +27,8 @@ struct VPlatWin {
   uint32_t paintAsked;  /* paint requests made */
   uint32_t paintDone;   /* requests answered (all up to this number) */
   int closeAsked;
-  int ready;  /* the thread has made (or failed to make) its window */
+  int ready;   /* the thread has made (or failed to make) its window */
+  int looping; /* the thread is in run() and can be woken */
   int ended;  /* the thread has marked the record closed */
   void *os;   /* the backend's own state */
 };
@@ -78,9 +79,12 @@ void vPlatWinAwaitEnd(struct VPlatWin *pw);
 
 /* ---- Used by a backend's run() (window thread) ------------------------ */
 
-/* The newest paint request not yet answered (0 for none), and in *close
- * whether a close was requested. */
-uint32_t vPlatWinTake(struct VPlatWin *pw, int *close);
+enum { VPlatAsk_Paint = 1, VPlatAsk_Close = 2 };
+
+/* What is asked of the window thread now: VPlatAsk_Paint when a paint
+ * request is unanswered (*paintId is then the newest one), VPlatAsk_Close
+ * when a close was requested. */
+int vPlatWinTake(struct VPlatWin *pw, uint32_t *paintId);
 
 /* Answers the paint requests up to id. */
 void vPlatWinPainted(struct VPlatWin *pw, uint32_t id);

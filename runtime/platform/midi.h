@@ -1,0 +1,71 @@
+/* MIDI output of the platform layer, for the tone-string player.
+ *
+ * vPlatMidiOpen picks a backend from VESK_MIDI: "alsa" (the ALSA sequencer,
+ * connected to a synthesizer port), "fluidsynth" (an in-process software
+ * synthesizer on the default audio output), "smf:PATH" (a Standard MIDI
+ * File), "wav:PATH" (the software synthesizer rendered into a WAV file),
+ * "none", or "auto" (the default: alsa when a synthesizer port exists, else
+ * fluidsynth when it can play, else none). A backend that cannot start falls
+ * back to none: the player then keeps its timing, silently, and nothing is
+ * printed. The audio libraries are loaded at run time.
+ *
+ * The file backends see time only through vPlatMidiSleep, so a file holds
+ * the player's planned timeline and is the same on every run.
+ */
+#ifndef VESK_PLATFORM_MIDI_H
+#define VESK_PLATFORM_MIDI_H
+
+#include <stdint.h>
+
+struct VPlatMidi;
+
+/* A backend's operations; each backend's state starts with struct VPlatMidi. */
+typedef struct VPlatMidiOps {
+  void (*send)(struct VPlatMidi *m, uint32_t msg);
+  void (*pass)(struct VPlatMidi *m, int32_t ms); /* planned time moves on */
+  void (*flush)(struct VPlatMidi *m);
+  void (*reset)(struct VPlatMidi *m);
+  void (*close)(struct VPlatMidi *m);
+} VPlatMidiOps;
+
+struct VPlatMidi {
+  const VPlatMidiOps *ops;
+};
+
+/* Opens the output chosen by VESK_MIDI. Never null: the fallback is the
+ * silent backend. */
+struct VPlatMidi *vPlatMidiOpen(void);
+
+/* Sends one short message at once: status in the low byte, then the data
+ * bytes. Status bytes 0xC0 to 0xDF carry one data byte, the others two. */
+void vPlatMidiSend(struct VPlatMidi *m, uint32_t msg);
+
+/* Waits at least ms milliseconds of wall time (vPlatSleep), and moves the
+ * backend's planned clock on by exactly ms. */
+void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms);
+
+/* Delivers what has been sent so far: a file backend leaves a complete
+ * file behind, so the process may end at any time after this. */
+void vPlatMidiFlush(struct VPlatMidi *m);
+
+/* Silences every note on every channel. */
+void vPlatMidiReset(struct VPlatMidi *m);
+
+/* Releases the output; m must not be used afterwards. */
+void vPlatMidiClose(struct VPlatMidi *m);
+
+/* The backends' openers, for vPlatMidiOpen; each returns null when its
+ * output cannot start. */
+struct VPlatMidi *vMidiNoneOpen(void);
+struct VPlatMidi *vMidiSmfOpen(const char *path);
+struct VPlatMidi *vMidiWavOpen(const char *path);
+struct VPlatMidi *vMidiAlsaOpen(void);
+struct VPlatMidi *vMidiSynthOpen(void);
+
+/* Channel messages: 0xC0 to 0xDF carry one data byte. */
+static inline int vMidiMsgLen(uint32_t msg) {
+  unsigned status = msg & 0xF0;
+  return status == 0xC0 || status == 0xD0 ? 2 : 3;
+}
+
+#endif

@@ -1,0 +1,40 @@
+/* The fluidsynth output: the software synthesizer playing on the default
+ * audio output as messages arrive. */
+#include "platform/midi_synth.h"
+
+#include <stdlib.h>
+
+typedef struct SynthOut {
+  struct VPlatMidi base;
+  VSynth *synth;
+} SynthOut;
+
+static void synthOutSend(struct VPlatMidi *m, uint32_t msg) {
+  vSynthSend(((SynthOut *)m)->synth, msg);
+}
+static void synthOutPass(struct VPlatMidi *m, int32_t ms) {
+  (void)m;
+  (void)ms;
+}
+static void synthOutFlush(struct VPlatMidi *m) { (void)m; }
+static void synthOutReset(struct VPlatMidi *m) { vSynthAllOff(((SynthOut *)m)->synth); }
+static void synthOutClose(struct VPlatMidi *m) {
+  vSynthDelete(((SynthOut *)m)->synth);
+  free(m);
+}
+
+static const VPlatMidiOps synthOutOps = {synthOutSend, synthOutPass, synthOutFlush,
+                                         synthOutReset, synthOutClose};
+
+struct VPlatMidi *vMidiSynthOpen(void) {
+  VSynth *synth = vSynthNew();
+  if (!synth) return NULL;
+  SynthOut *o = malloc(sizeof *o);
+  if (!o || !vSynthStartAudio(synth)) {
+    free(o);
+    vSynthDelete(synth);
+    return NULL;
+  }
+  *o = (SynthOut){{&synthOutOps}, synth};
+  return &o->base;
+}

@@ -1,0 +1,17 @@
+/* The silent MIDI output: the player keeps its timing, nothing sounds. */
+#include "platform/midi.h"
+
+static void noneSend(struct VPlatMidi *m, uint32_t msg) {
+  (void)m;
+  (void)msg;
+}
+static void noneTime(struct VPlatMidi *m, int32_t ms) {
+  (void)m;
+  (void)ms;
+}
+static void noneOp(struct VPlatMidi *m) { (void)m; }
+
+static const VPlatMidiOps noneOps = {noneSend, noneTime, noneOp, noneOp, noneOp};
+static struct VPlatMidi noneMidi = {&noneOps};
+
+struct VPlatMidi *vMidiNoneOpen(void) { return &noneMidi; }

@@ -1,0 +1,136 @@
+/* FluidSynth through dlopen: the few entry points the player needs. */
+#include "platform/midi_synth.h"
+
+#include <dlfcn.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+typedef void FlSettings, FlSynth, FlDriver;
+typedef void (*FlLogFn)(int level, const char *message, void *data);
+
+static struct {
+  int tried, ok;
+  FlSettings *(*newSettings)(void);
+  void (*deleteSettings)(FlSettings *);
+  int (*setNum)(FlSettings *, const char *, double);
+  FlSynth *(*newSynth)(FlSettings *);
+  void (*deleteSynth)(FlSynth *);
+  int (*sfLoad)(FlSynth *, const char *, int);
+  int (*noteOn)(FlSynth *, int, int, int);
+  int (*noteOff)(FlSynth *, int, int);
+  int (*cc)(FlSynth *, int, int, int);
+  int (*program)(FlSynth *, int, int);
+  int (*pitchBend)(FlSynth *, int, int);
+  int (*chanPressure)(FlSynth *, int, int);
+  int (*keyPressure)(FlSynth *, int, int, int);
+  int (*writeS16)(FlSynth *, int, void *, int, int, void *, int, int);
+  FlDriver *(*newDriver)(FlSettings *, FlSynth *);
+  void (*deleteDriver)(FlDriver *);
+  FlLogFn (*setLog)(int, FlLogFn, void *);
+} fl;
+
+struct VSynth {
+  FlSettings *settings;
+  FlSynth *synth;
+  FlDriver *driver;
+};
+
+static void flQuiet(int level, const char *message, void *data) {
+  (void)level;
+  (void)message;
+  (void)data;
+}
+
+#define FL_SYM(field, name) ok = ok && (*(void **)&fl.field = dlsym(lib, name)) != NULL
+
+static int flLoad(void) {
+  if (fl.tried) return fl.ok;
+  fl.tried = 1;
+  void *lib = dlopen("libfluidsynth.so.3", RTLD_NOW | RTLD_LOCAL);
+  if (!lib) return 0;
+  int ok = 1;
+  FL_SYM(newSettings, "new_fluid_settings");
+  FL_SYM(deleteSettings, "delete_fluid_settings");
+  FL_SYM(setNum, "fluid_settings_setnum");
+  FL_SYM(newSynth, "new_fluid_synth");
+  FL_SYM(deleteSynth, "delete_fluid_synth");
+  FL_SYM(sfLoad, "fluid_synth_sfload");
+  FL_SYM(noteOn, "fluid_synth_noteon");
+  FL_SYM(noteOff, "fluid_synth_noteoff");
+  FL_SYM(cc, "fluid_synth_cc");
+  FL_SYM(program, "fluid_synth_program_change");
+  FL_SYM(pitchBend, "fluid_synth_pitch_bend");
+  FL_SYM(chanPressure, "fluid_synth_channel_pressure");
+  FL_SYM(keyPressure, "fluid_synth_key_pressure");
+  FL_SYM(writeS16, "fluid_synth_write_s16");
+  FL_SYM(newDriver, "new_fluid_audio_driver");
+  FL_SYM(deleteDriver, "delete_fluid_audio_driver");
+  FL_SYM(setLog, "fluid_set_log_function");
+  if (ok)
+    for (int level = 0; level <= 4; level++) fl.setLog(level, flQuiet, NULL);
+  fl.ok = ok;
+  return ok;
+}
+
+static const char *synthFont(void) {
+  const char *path = getenv("VESK_SOUNDFONT");
+  return path && *path ? path : "/usr/share/sounds/sf2/default-GM.sf2";
+}
+
+VSynth *vSynthNew(void) {
+  if (!flLoad()) return NULL;
+  const char *font = synthFont();
+  FILE *f = fopen(font, "rb"); /* the synthesizer would complain about a missing file */
+  if (!f) return NULL;
+  fclose(f);
+  VSynth *s = calloc(1, sizeof *s);
+  if (!s) return NULL;
+  s->settings = fl.newSettings();
+  if (s->settings) {
+    fl.setNum(s->settings, "synth.sample-rate", VSynthRate);
+    s->synth = fl.newSynth(s->settings);
+  }
+  if (!s->synth || fl.sfLoad(s->synth, font, 1) < 0) {
+    vSynthDelete(s);
+    return NULL;
+  }
+  return s;
+}
+
+int vSynthStartAudio(VSynth *s) {
+  vMidiAlsaQuiet(); /* the synthesizer's ALSA driver would report a missing card */
+  s->driver = fl.newDriver(s->settings, s->synth);
+  return s->driver != NULL;
+}
+
+void vSynthSend(VSynth *s, uint32_t msg) {
+  int ch = msg & 0x0F, d1 = (msg >> 8) & 0x7F, d2 = (msg >> 16) & 0x7F;
+  switch (msg & 0xF0) {
+    case 0x80: fl.noteOff(s->synth, ch, d1); break;
+    case 0x90: fl.noteOn(s->synth, ch, d1, d2); break; /* velocity 0 ends the note */
+    case 0xA0: fl.keyPressure(s->synth, ch, d1, d2); break;
+    case 0xB0: fl.cc(s->synth, ch, d1, d2); break;
+    case 0xC0: fl.program(s->synth, ch, d1); break;
+    case 0xD0: fl.chanPressure(s->synth, ch, d1); break;
+    case 0xE0: fl.pitchBend(s->synth, ch, d1 | d2 << 7); break;
+    default: break;
+  }
+}
+
+void vSynthAllOff(VSynth *s) {
+  for (int ch = 0; ch < 16; ch++) {
+    fl.cc(s->synth, ch, 123, 0); /* all notes off */
+    fl.cc(s->synth, ch, 120, 0); /* all sound off */
+  }
+}
+
+void vSynthRender(VSynth *s, int frames, int16_t *lr) {
+  fl.writeS16(s->synth, frames, lr, 0, 2, lr, 1, 2);
+}
+
+void vSynthDelete(VSynth *s) {
+  if (s->driver) fl.deleteDriver(s->driver);
+  if (s->synth) fl.deleteSynth(s->synth);
+  if (s->settings) fl.deleteSettings(s->settings);
+  free(s);
+}

@@ -1,0 +1,36 @@
+/* The software synthesizer (FluidSynth, loaded at run time) with a General
+ * MIDI soundfont: VESK_SOUNDFONT, else Debian's default. Its own messages
+ * are silenced. */
+#ifndef VESK_PLATFORM_MIDI_SYNTH_H
+#define VESK_PLATFORM_MIDI_SYNTH_H
+
+#include <stdint.h>
+
+#include "platform/midi.h"
+
+enum { VSynthRate = 44100 };
+
+typedef struct VSynth VSynth;
+
+/* A synthesizer at VSynthRate frames per second with the soundfont loaded;
+ * null when the library or the soundfont is missing. */
+VSynth *vSynthNew(void);
+
+/* Starts playing on the default audio output; 0 when there is none. */
+int vSynthStartAudio(VSynth *s);
+
+/* Hands one short message to the synthesizer. */
+void vSynthSend(VSynth *s, uint32_t msg);
+
+/* Ends every note on every channel. */
+void vSynthAllOff(VSynth *s);
+
+/* Renders frames of 16-bit stereo, interleaved left, right, into lr. */
+void vSynthRender(VSynth *s, int frames, int16_t *lr);
+
+void vSynthDelete(VSynth *s);
+
+/* Sets alsa-lib's error handler to one that prints nothing. */
+void vMidiAlsaQuiet(void);
+
+#endif

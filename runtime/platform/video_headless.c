@@ -1,0 +1,34 @@
+/* The headless backend: no OS window, the same thread, states and
+ * hand-offs, so that every program runs on a machine without a display. A
+ * paint is answered at once; VESK_FRAMES still records every flush. */
+#include "platform/video.h"
+
+static int headlessCreate(struct VPlatWin *pw) {
+  (void)pw;
+  return 0;
+}
+
+static void headlessShow(struct VPlatWin *pw) { (void)pw; }
+
+static void headlessRun(struct VPlatWin *pw) {
+  pthread_mutex_lock(&pw->lock);
+  for (;;) {
+    while (pw->paintAsked == pw->paintDone && !pw->closeAsked)
+      pthread_cond_wait(&pw->cond, &pw->lock);
+    if (pw->paintAsked != pw->paintDone) {
+      pw->paintDone = pw->paintAsked;
+      pthread_cond_broadcast(&pw->cond);
+    }
+    if (pw->closeAsked) break;
+  }
+  pthread_mutex_unlock(&pw->lock);
+}
+
+static void headlessDestroy(struct VPlatWin *pw) { (void)pw; }
+
+/* The loop above waits on the same condition variable. */
+static void headlessWake(struct VPlatWin *pw) { pthread_cond_broadcast(&pw->cond); }
+
+const VPlatVideo vPlatVideoHeadless = {
+    "headless", headlessCreate, headlessShow, headlessRun, headlessDestroy, headlessWake,
+};

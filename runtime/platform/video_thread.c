@@ -1,0 +1,124 @@
+/* The window thread and its hand-offs with the interpreter thread, shared
+ * by every backend: requests are counted under a mutex, the window thread
+ * answers them and signals the condition variable. */
+#ifndef _POSIX_C_SOURCE
+#define _POSIX_C_SOURCE 200809L
+#endif
+#include "platform/video.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+static const VPlatVideo *videoChosen(void) {
+#if defined(VGraph_X11)
+  const char *v = getenv("VESK_VIDEO");
+  if (v && *v) return strcmp(v, "x11") == 0 ? &vPlatVideoX11 : &vPlatVideoHeadless;
+  const char *display = getenv("DISPLAY");
+  if (display && *display) return &vPlatVideoX11;
+#endif
+  return &vPlatVideoHeadless;
+}
+
+static void videoSetReady(struct VPlatWin *pw) {
+  pthread_mutex_lock(&pw->lock);
+  pw->ready = 1;
+  pw->looping = 1;
+  pthread_cond_broadcast(&pw->cond);
+  pthread_mutex_unlock(&pw->lock);
+}
+
+static void videoStopLoop(struct VPlatWin *pw) {
+  pthread_mutex_lock(&pw->lock);
+  pw->looping = 0;
+  pthread_mutex_unlock(&pw->lock);
+}
+
+static void *videoThread(void *arg) {
+  struct VPlatWin *pw = arg;
+  VWin *win = pw->win;
+  if (pw->video->create(pw) == 0) {
+    /* The handle is entered before the window is shown, so that the first
+     * paint already finds the record. */
+    atomic_store(&win->hwnd, pw);
+    atomic_store(&hwndTable[win->slot], pw);
+    pw->video->show(pw);
+    videoSetReady(pw);
+    pw->video->run(pw);
+    videoStopLoop(pw);
+    pw->video->destroy(pw);
+    atomic_store(&hwndTable[win->slot], NULL);
+  }
+  atomic_store(&win->state, 2);
+  pthread_mutex_lock(&pw->lock);
+  pw->ready = 1;
+  pw->ended = 1;
+  pthread_cond_broadcast(&pw->cond);
+  pthread_mutex_unlock(&pw->lock);
+  return NULL;
+}
+
+int vPlatWinStart(VWin *win) {
+  struct VPlatWin *pw = calloc(1, sizeof *pw);
+  if (!pw) {
+    atomic_store(&win->state, 2);
+    return -1;
+  }
+  pw->video = videoChosen();
+  pw->win = win;
+  pthread_mutex_init(&pw->lock, NULL);
+  pthread_cond_init(&pw->cond, NULL);
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  pthread_t thread;
+  int failed = pthread_create(&thread, &attr, videoThread, pw);
+  pthread_attr_destroy(&attr);
+  if (failed) {
+    atomic_store(&win->state, 2);
+    return -1; /* pw is kept: nothing else refers to it, and it is small */
+  }
+  pthread_mutex_lock(&pw->lock);
+  while (!pw->ready) pthread_cond_wait(&pw->cond, &pw->lock);
+  pthread_mutex_unlock(&pw->lock);
+  return 0;
+}
+
+int vPlatWinPaint(struct VPlatWin *pw) {
+  pthread_mutex_lock(&pw->lock);
+  uint32_t id = ++pw->paintAsked;
+  if (pw->looping) pw->video->wake(pw);
+  while (!pw->ended && (int32_t)(pw->paintDone - id) < 0)
+    pthread_cond_wait(&pw->cond, &pw->lock);
+  int painted = (int32_t)(pw->paintDone - id) >= 0;
+  pthread_mutex_unlock(&pw->lock);
+  return painted;
+}
+
+void vPlatWinRequestClose(struct VPlatWin *pw) {
+  pthread_mutex_lock(&pw->lock);
+  pw->closeAsked = 1;
+  if (pw->looping) pw->video->wake(pw);
+  pthread_mutex_unlock(&pw->lock);
+}
+
+void vPlatWinAwaitEnd(struct VPlatWin *pw) {
+  pthread_mutex_lock(&pw->lock);
+  while (!pw->ended) pthread_cond_wait(&pw->cond, &pw->lock);
+  pthread_mutex_unlock(&pw->lock);
+}
+
+int vPlatWinTake(struct VPlatWin *pw, uint32_t *paintId) {
+  pthread_mutex_lock(&pw->lock);
+  int asked = (pw->paintAsked != pw->paintDone ? VPlatAsk_Paint : 0) |
+              (pw->closeAsked ? VPlatAsk_Close : 0);
+  *paintId = pw->paintAsked;
+  pthread_mutex_unlock(&pw->lock);
+  return asked;
+}
+
+void vPlatWinPainted(struct VPlatWin *pw, uint32_t id) {
+  pthread_mutex_lock(&pw->lock);
+  pw->paintDone = id;
+  pthread_cond_broadcast(&pw->cond);
+  pthread_mutex_unlock(&pw->lock);
+}

@@ -1,0 +1,267 @@
+/* The X11 backend: one Display per window thread, a 24-bit TrueColor
+ * window whose client area is exactly the framebuffer, painted 1:1 (through
+ * MIT-SHM where the server offers it, plain XPutImage otherwise), and the
+ * close box through WM_DELETE_WINDOW. */
+#if defined(VGraph_X11)
+#ifndef _POSIX_C_SOURCE
+#define _POSIX_C_SOURCE 200809L
+#endif
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/eventfd.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <unistd.h>
+
+#include "platform/video.h"
+
+typedef struct X11Win {
+  Display *dpy;
+  Window window;
+  Colormap colormap;
+  GC gc;
+  XImage *image;
+  XShmSegmentInfo shm;
+  int useShm;
+  Atom wmDelete;
+  int wakeFd;
+  int gone; /* the window was destroyed from outside */
+  int lost; /* the connection broke */
+} X11Win;
+
+/* Xlib's error handlers are process-wide; what they saw is per thread. */
+static _Thread_local int x11ErrorSeen;
+
+static int x11OnError(Display *dpy, XErrorEvent *ev) {
+  (void)dpy;
+  (void)ev;
+  x11ErrorSeen = 1;
+  return 0;
+}
+
+/* Returning from both handlers leaves the broken Display unusable instead
+ * of ending the process; the window thread then ends. */
+static int x11OnIoError(Display *dpy) {
+  (void)dpy;
+  return 0;
+}
+
+static void x11OnIoExit(Display *dpy, void *data) {
+  (void)dpy;
+  ((X11Win *)data)->lost = 1;
+}
+
+static pthread_once_t x11Once = PTHREAD_ONCE_INIT;
+
+static void x11Init(void) {
+  XInitThreads();
+  XSetErrorHandler(x11OnError);
+  XSetIOErrorHandler(x11OnIoError);
+}
+
+/* An image in a shared segment, or 0 when the server cannot take one. */
+static int x11AttachShm(X11Win *x, Visual *visual, int w, int h) {
+  if (!XShmQueryExtension(x->dpy) || ImageByteOrder(x->dpy) != LSBFirst) return 0;
+  XImage *img = XShmCreateImage(x->dpy, visual, 24, ZPixmap, NULL, &x->shm, (unsigned)w,
+                                (unsigned)h);
+  if (!img) return 0;
+  if (img->bits_per_pixel != 32) {
+    XDestroyImage(img);
+    return 0;
+  }
+  x->shm.shmid = shmget(IPC_PRIVATE, (size_t)img->bytes_per_line * (size_t)h, IPC_CREAT | 0600);
+  if (x->shm.shmid < 0) {
+    XDestroyImage(img);
+    return 0;
+  }
+  x->shm.shmaddr = img->data = shmat(x->shm.shmid, NULL, 0);
+  x->shm.readOnly = False;
+  int attached = 0;
+  if (x->shm.shmaddr != (char *)-1) {
+    x11ErrorSeen = 0;
+    attached = XShmAttach(x->dpy, &x->shm);
+    XSync(x->dpy, False);
+    attached = attached && !x11ErrorSeen;
+  }
+  /* Removed now, so the segment goes away with its last user. */
+  shmctl(x->shm.shmid, IPC_RMID, NULL);
+  if (!attached) {
+    if (x->shm.shmaddr != (char *)-1) shmdt(x->shm.shmaddr);
+    img->data = NULL;
+    XDestroyImage(img);
+    return 0;
+  }
+  x->image = img;
+  return 1;
+}
+
+static int x11Create(struct VPlatWin *pw) {
+  VWin *win = pw->win;
+  pthread_once(&x11Once, x11Init);
+  if (win->width > 32767 || win->height > 32767) return -1;
+  X11Win *x = calloc(1, sizeof *x);
+  if (!x) return -1;
+  x->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  x->dpy = x->wakeFd >= 0 ? XOpenDisplay(NULL) : NULL;
+  XVisualInfo vi;
+  if (!x->dpy || !XMatchVisualInfo(x->dpy, DefaultScreen(x->dpy), 24, TrueColor, &vi) ||
+      vi.red_mask != 0xFF0000 || vi.green_mask != 0x00FF00 || vi.blue_mask != 0x0000FF) {
+    if (x->dpy) XCloseDisplay(x->dpy);
+    if (x->wakeFd >= 0) close(x->wakeFd);
+    free(x);
+    return -1;
+  }
+  XSetIOErrorExitHandler(x->dpy, x11OnIoExit, x);
+  Window root = RootWindow(x->dpy, vi.screen);
+  x->colormap = XCreateColormap(x->dpy, root, vi.visual, AllocNone);
+  XSetWindowAttributes attrs;
+  memset(&attrs, 0, sizeof attrs);
+  attrs.colormap = x->colormap;
+  attrs.background_pixel = 0;
+  attrs.border_pixel = 0;
+  attrs.event_mask = ExposureMask | StructureNotifyMask;
+  x->window = XCreateWindow(x->dpy, root, 0, 0, (unsigned)win->width, (unsigned)win->height, 0,
+                            24, InputOutput, vi.visual,
+                            CWColormap | CWBackPixel | CWBorderPixel | CWEventMask, &attrs);
+  XStoreName(x->dpy, x->window, win->title);
+  XSizeHints *hints = XAllocSizeHints();
+  if (hints) {
+    hints->flags = PMinSize | PMaxSize;
+    hints->min_width = hints->max_width = win->width;
+    hints->min_height = hints->max_height = win->height;
+    XSetWMNormalHints(x->dpy, x->window, hints);
+    XFree(hints);
+  }
+  x->wmDelete = XInternAtom(x->dpy, "WM_DELETE_WINDOW", False);
+  XSetWMProtocols(x->dpy, x->window, &x->wmDelete, 1);
+  x->gc = XCreateGC(x->dpy, x->window, 0, NULL);
+  x->useShm = x11AttachShm(x, vi.visual, win->width, win->height);
+  if (!x->useShm) {
+    /* Over the framebuffer itself: no copy. */
+    x->image = XCreateImage(x->dpy, vi.visual, 24, ZPixmap, 0, (char *)win->pixels,
+                            (unsigned)win->width, (unsigned)win->height, 32, win->width * 4);
+    if (x->image) x->image->byte_order = LSBFirst;
+  }
+  if (!x->image || x->image->bits_per_pixel != 32) {
+    if (x->image) {
+      x->image->data = NULL;
+      XDestroyImage(x->image);
+    }
+    XCloseDisplay(x->dpy);
+    close(x->wakeFd);
+    free(x);
+    return -1;
+  }
+  pw->os = x;
+  return 0;
+}
+
+static void x11Paint(struct VPlatWin *pw) {
+  X11Win *x = pw->os;
+  VWin *win = pw->win;
+  if (x->gone || x->lost) return;
+  if (x->useShm) {
+    size_t rowBytes = (size_t)win->width * 4;
+    for (int32_t y = 0; y < win->height; y++)
+      memcpy(x->image->data + (size_t)y * (size_t)x->image->bytes_per_line,
+             win->pixels + (size_t)y * (size_t)win->width, rowBytes);
+    XShmPutImage(x->dpy, x->window, x->gc, x->image, 0, 0, 0, 0, (unsigned)win->width,
+                 (unsigned)win->height, False);
+  } else {
+    XPutImage(x->dpy, x->window, x->gc, x->image, 0, 0, 0, 0, (unsigned)win->width,
+              (unsigned)win->height);
+  }
+  XSync(x->dpy, False);
+}
+
+/* Handles one event; returns 1 when the window is to close. */
+static int x11Event(struct VPlatWin *pw, XEvent *ev) {
+  X11Win *x = pw->os;
+  switch (ev->type) {
+    case Expose:
+      if (ev->xexpose.count == 0) x11Paint(pw);
+      return 0;
+    case ClientMessage:
+      return (Atom)ev->xclient.data.l[0] == x->wmDelete;
+    case DestroyNotify:
+      if (ev->xdestroywindow.window != x->window) return 0;
+      x->gone = 1;
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+static void x11Show(struct VPlatWin *pw) {
+  X11Win *x = pw->os;
+  XMapWindow(x->dpy, x->window);
+  XEvent ev;
+  for (;;) {
+    XNextEvent(x->dpy, &ev);
+    if (x->lost || ev.type == MapNotify) break;
+    if (ev.type == DestroyNotify && ev.xdestroywindow.window == x->window) {
+      x->gone = 1;
+      break;
+    }
+  }
+  x11Paint(pw);
+}
+
+static void x11Run(struct VPlatWin *pw) {
+  X11Win *x = pw->os;
+  for (;;) {
+    int closing = x->gone;
+    while (!closing && !x->lost && XPending(x->dpy)) {
+      XEvent ev;
+      XNextEvent(x->dpy, &ev);
+      closing = x11Event(pw, &ev);
+    }
+    if (x->lost || closing) return;
+    uint64_t count;
+    if (read(x->wakeFd, &count, sizeof count) < 0) count = 0;
+    uint32_t id;
+    int asked = vPlatWinTake(pw, &id);
+    if (asked & VPlatAsk_Paint) {
+      x11Paint(pw);
+      vPlatWinPainted(pw, id);
+    }
+    if (asked & VPlatAsk_Close) return;
+    XFlush(x->dpy);
+    struct pollfd fds[2] = {{ConnectionNumber(x->dpy), POLLIN, 0}, {x->wakeFd, POLLIN, 0}};
+    poll(fds, 2, -1);
+  }
+}
+
+static void x11Destroy(struct VPlatWin *pw) {
+  X11Win *x = pw->os;
+  close(x->wakeFd);
+  if (x->lost) return; /* the Display cannot be used any more */
+  if (x->useShm) {
+    XShmDetach(x->dpy, &x->shm);
+    XSync(x->dpy, False);
+    shmdt(x->shm.shmaddr);
+  }
+  x->image->data = NULL; /* the framebuffer, or the detached segment */
+  XDestroyImage(x->image);
+  XFreeGC(x->dpy, x->gc);
+  if (!x->gone) XDestroyWindow(x->dpy, x->window);
+  XFreeColormap(x->dpy, x->colormap);
+  XCloseDisplay(x->dpy);
+  pw->os = NULL;
+  free(x);
+}
+
+static void x11Wake(struct VPlatWin *pw) {
+  X11Win *x = pw->os;
+  uint64_t one = 1;
+  if (write(x->wakeFd, &one, sizeof one) < 0) {
+    /* the counter is full: the thread is awake already */
+  }
+}
+
+const VPlatVideo vPlatVideoX11 = {"x11", x11Create, x11Show, x11Run, x11Destroy, x11Wake};
+#endif

@@ -1,0 +1,27 @@
+// korun meeting crepl: the "run" line, and a crepl history run as a program.
+#include <string>
+
+#include "fixture.h"
+
+using CreplRun = KorunDir;
+
+TEST_F(CreplRun, RunLineInEitherCaseReachesKorun) {
+  write("prog.c", "pr 42;\n");
+  ChildResult r = run({CREPL_EXE}, "run prog.c\nRUN prog.c\nexit\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "1ko>42\n1ko>42\n1ko>");
+  EXPECT_EQ(r.err, "compiling...\ndone.\n");
+}
+
+// Without the counting wrapper on PATH, korun finds kox0 beside itself.
+TEST_F(CreplRun, HistoryFileRunsAsAProgram) {
+  ChildResult session =
+      run({CREPL_EXE}, ";int a = 5\n;//1static int twice(int x) { return 2 * x; }\n;pr twice(a)\nexit\n");
+  ASSERT_EQ(session.status, 0) << session.err;
+  ASSERT_EQ(read("kox0hist.c"), ";int a = 5;\n;//1static int twice(int x) { return 2 * x; };\n;pr (twice(a));\n");
+
+  ChildResult program = runChild({work, {KORUN_EXE, "kox0hist.c"}, "", ""}, io);
+  EXPECT_EQ(program.err, "compiling...\ndone.\n");
+  EXPECT_EQ(program.out, "10");
+  EXPECT_EQ(program.status, 0);
+}

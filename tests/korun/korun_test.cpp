@@ -1,0 +1,187 @@
+// korun with the real kox0 and gcc in a fresh directory per test.
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+const std::string kRebuilt = "compiling...\ndone.\n";
+const std::string kProgram = "pr 42;\nexit(3);\n";
+
+}  // namespace
+
+using Korun = KorunDir;
+
+TEST_F(Korun, BuildsOnceThenRunsTheCachedExecutableSilently) {
+  write("prog.c", kProgram);
+  ChildResult first = korun({"prog.c"});
+  EXPECT_EQ(first.err, kRebuilt);
+  EXPECT_EQ(first.out, "42");
+  EXPECT_EQ(first.status, 3);
+  EXPECT_EQ(read("cache/prog.c"), kProgram);
+  EXPECT_TRUE(fs::exists(work / "cache/prog.c.exe"));
+
+  ChildResult cached = korun({"prog.c", "ignored"});
+  EXPECT_EQ(cached.err, "");
+  EXPECT_EQ(cached.out, "42");
+  EXPECT_EQ(cached.status, 3);
+  EXPECT_EQ(kox0Calls(), 1);
+}
+
+TEST_F(Korun, RebuildsWhenTheExecutableIsGone) {
+  write("prog.c", kProgram);
+  ASSERT_EQ(korun({"prog.c"}).status, 3);
+  fs::remove(work / "cache/prog.c.exe");
+  ChildResult again = korun({"prog.c"});
+  EXPECT_EQ(again.err, kRebuilt);
+  EXPECT_EQ(again.out, "42");
+  EXPECT_EQ(again.status, 3);
+  EXPECT_EQ(kox0Calls(), 2);
+}
+
+TEST_F(Korun, RebuildsAfterAnEditOfTheSameLength) {
+  write("prog.c", "pr 1;\n");
+  ASSERT_EQ(korun({"prog.c"}).out, "1");
+  write("prog.c", "pr 2;\n");
+  ChildResult edited = korun({"prog.c"});
+  EXPECT_EQ(edited.err, kRebuilt);
+  EXPECT_EQ(edited.out, "2");
+  EXPECT_EQ(kox0Calls(), 2);
+}
+
+// A failed build records nothing, so going back to the built text finds the
+// copy and the old executable again.
+TEST_F(Korun, FailedEditKeepsTheLastBuildAndTheEditBackRunsIt) {
+  write("prog.c", "pr 1;\n");
+  ASSERT_EQ(korun({"prog.c"}).status, 0);
+
+  write("prog.c", "pr 1;\npr nothere;\n");
+  ChildResult broken = korun({"prog.c"});
+  EXPECT_EQ(broken.status, 1);
+  EXPECT_EQ(broken.out, "");
+  EXPECT_EQ(broken.err.rfind("compiling...\n", 0), 0u) << broken.err;
+  EXPECT_NE(broken.err.find("prog.c:2:"), std::string::npos) << "gcc points at the source line\n" << broken.err;
+  EXPECT_EQ(broken.err.find("done."), std::string::npos);
+  EXPECT_EQ(read("cache/prog.c"), "pr 1;\n");
+
+  write("prog.c", "x = a $ b;\n");
+  ChildResult untranslatable = korun({"prog.c"});
+  EXPECT_EQ(untranslatable.status, 1);
+  EXPECT_EQ(untranslatable.err, "compiling...\nsyntax error : $ b;\n");
+  EXPECT_EQ(read("cache/prog.c"), "pr 1;\n");
+
+  write("prog.c", "pr 1;\n");
+  ChildResult back = korun({"prog.c"});
+  EXPECT_EQ(back.err, "");
+  EXPECT_EQ(back.out, "1");
+  EXPECT_EQ(back.status, 0);
+  EXPECT_EQ(kox0Calls(), 3);
+}
+
+TEST_F(Korun, EmptySourceMatchesItsEmptyCopy) {
+  write("empty.c", "");
+  ChildResult first = korun({"empty.c"});
+  EXPECT_EQ(first.err, kRebuilt);
+  EXPECT_EQ(first.status, 0);
+  ChildResult cached = korun({"empty.c"});
+  EXPECT_EQ(cached.err, "");
+  EXPECT_EQ(cached.out, "");
+  EXPECT_EQ(cached.status, 0);
+  EXPECT_EQ(kox0Calls(), 1);
+}
+
+TEST_F(Korun, TwoSpellingsShareOneCacheEntry) {
+  fs::create_directory(work / "demo");
+  write("demo/ball.c", "pr 1;\n");
+  write("demo_ball.c", "pr 22;\n");
+  EXPECT_EQ(korun({"demo/ball.c"}).out, "1");
+  EXPECT_EQ(korun({"demo_ball.c"}).out, "22");
+  EXPECT_EQ(korun({"demo/ball.c"}).out, "1");
+  EXPECT_EQ(kox0Calls(), 3);
+  EXPECT_EQ(entries(work / "cache"), (Strings{"demo_ball.c", "demo_ball.c.exe"}));
+
+  write("demo_ball.c", "pr 1;\n");
+  ChildResult same = korun({"demo_ball.c"});
+  EXPECT_EQ(same.err, "");
+  EXPECT_EQ(same.out, "1");
+  EXPECT_EQ(kox0Calls(), 3);
+}
+
+// The name reaches the commands as one quoted word each: it builds, runs, and
+// none of its parts runs as a command of its own.
+TEST_F(Korun, NameWithBlanksAndShellCharacters) {
+  const std::string name = "a b;touch x1 & 'q' $(touch x2) `touch x3` |x>y \"z\\\".c";
+  write(name, "pr 7;\n");
+  ChildResult first = korun({name});
+  EXPECT_EQ(first.err, kRebuilt);
+  EXPECT_EQ(first.out, "7");
+  EXPECT_EQ(first.status, 0);
+  ChildResult cached = korun({name});
+  EXPECT_EQ(cached.err, "");
+  EXPECT_EQ(cached.out, "7");
+  EXPECT_EQ(entries(work), (Strings{name, "cache", "tmp.c", "tmp_map.txt"}));
+  std::string entry = name;
+  std::replace(entry.begin(), entry.end(), '\\', '_');
+  EXPECT_EQ(entries(work / "cache"), (Strings{entry, entry + ".exe"}));
+}
+
+TEST_F(Korun, RefusesWithoutWritingAnything) {
+  struct Case {
+    Strings args;
+    std::string err;
+  };
+  const std::string longest(1017, 'a'), tooLong(1018, 'a');
+  const Case cases[] = {
+      {{}, ""},
+      {{"missing.c"}, "fopen error: missing.c\n"},
+      {{longest}, "fopen error: " + longest + "\n"},
+      {{tooLong}, "korun: the source path is longer than 1017 characters\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "no argument" : c.args[0].substr(0, 20));
+    ChildResult r = korun(c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(entries(work), Strings{"cache"});
+    EXPECT_EQ(entries(work / "cache"), Strings{});
+  }
+  EXPECT_EQ(kox0Calls(), 0);
+}
+
+TEST_F(Korun, MissingCacheDirectoryIsNamed) {
+  fs::remove(work / "cache");
+  write("prog.c", kProgram);
+  ChildResult r = korun({"prog.c"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("korun: the directory cache does not exist; create it with: mkdir cache\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(fs::exists(work / "cache"));
+}
+
+// A directory where the copy belongs cannot be written as a file; the build
+// itself succeeded, so the program still runs.
+TEST_F(Korun, CopyThatCannotBeWrittenIsReportedAndTheProgramRuns) {
+  write("prog.c", kProgram);
+  fs::create_directory(work / "cache/prog.c");
+  ChildResult r = korun({"prog.c"});
+  EXPECT_EQ(r.err, "compiling...\nkorun: cannot write the copy cache/prog.c: Is a directory\ndone.\n");
+  EXPECT_EQ(r.out, "42");
+  EXPECT_EQ(r.status, 3);
+}
+
+TEST_F(Korun, ProgramKilledByASignalGives128PlusItsNumber) {
+  write("prog.c", ";//1#include <signal.h>\nraise(SIGTERM);\n");
+  EXPECT_EQ(korun({"prog.c"}).status, 128 + 15);
+  ChildResult cached = korun({"prog.c"});
+  EXPECT_EQ(cached.err, "");
+  EXPECT_EQ(cached.status, 128 + 15);
+}

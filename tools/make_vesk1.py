@@ -1,0 +1,163 @@
+#!/usr/bin/env python3
+"""Writes vesk1.c, the runtime library as one C source file.
+
+The files come from runtime/files.txt in its order. A listed header is
+inlined where it is first included (or where the list names it, if nothing
+included it before) and left out afterwards; system headers stay as they
+are. Feature-test macros are moved to the top, since they must come before
+the first system header. The output depends on nothing but the sources.
+
+    python3 tools/make_vesk1.py [--runtime DIR] --out FILE
+"""
+
+import argparse
+import os
+import re
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+
+LOCAL_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+FEATURE_MACRO = re.compile(
+    r'^\s*#\s*define\s+(_GNU_SOURCE|_DEFAULT_SOURCE|_POSIX_C_SOURCE|_XOPEN_SOURCE|_BSD_SOURCE)\b(.*)$')
+
+OPENING = """\
+/* vesk1.c: the vesk runtime library as one C source file.
+
+   ABOUT
+     Windows with a 32-bit framebuffer, drawing, 16 x 16 glyph cells, a
+     tone-string player on MIDI output, 16.16 fixed-point math, vectors,
+     3x3 matrices and small console and string helpers, together with the
+     process entry: main() builds the VComArg record and calls the
+     program's vMain(VComArg *vCA).
+
+     This file is generated from the library's sources by
+     tools/make_vesk1.py; edit those, not this file.
+
+   BUILDING
+     A program is one C file that includes this one first:
+
+       #include <vesk1.c>
+       void vMain(VComArg *vCA) { (void) vCA; printf("hello\\n"); }
+
+     and is built on Linux with
+
+       gcc -DVArch_X86_64 -DVGraph_X11 -I<folder of vesk1.c> prog.c \\
+           -lX11 -lXext -lpng -lpthread -lm -ldl
+
+     Only system headers are included, so the folder holding this file can
+     be copied anywhere.
+
+   USAGE
+     Including the file declares VComArg, VVec3, VMat3, VWin, VPlay and
+     every library function (the vesk.h part below lists them, grouped by
+     subject), makes printf available through <stdio.h>, and supplies
+     main(). Errors never stop the process: what cannot be done returns
+     null (opening), -1 (queries) or does nothing (drawing).
+
+   CONFIGURATION MACROS
+     VArch_X86_64  the target is x86-64 Linux with POSIX threads and clocks.
+     VGraph_X11    windows are shown on the X server named by DISPLAY
+                   (VESK_VIDEO=x11); without it, and under VESK_VIDEO=headless,
+                   windows keep their framebuffer in memory only.
+     VDbgLv        debug level: 0 (the default) or 1, which lets the library
+                   report on standard error what it could not do.
+     VStatic       storage class of the library's internal functions:
+                   static by default, so that they stay private to the
+                   program; define it empty (-DVStatic=) to keep them
+                   visible, as crepl and korun do.
+*/
+"""
+
+PROLOGUE = """\
+#ifndef VStatic
+#define VStatic static
+#endif
+#ifndef VDbgLv
+#define VDbgLv 0
+#endif
+"""
+
+
+class Amalgamation:
+    def __init__(self, runtime, listed):
+        self.runtime = runtime
+        self.listed = listed
+        self.emitted = set()
+        self.features = {}  # name -> definition text, in order of appearance
+        self.body = []
+
+    def resolve(self, name, including):
+        for base in (os.path.dirname(including), ""):
+            rel = os.path.normpath(os.path.join(base, name))
+            if rel in self.listed:
+                return rel
+        sys.exit(f"make_vesk1: {including} includes \"{name}\", which runtime/files.txt does not list")
+
+    def feature(self, rel, match):
+        name, value = match.group(1), match.group(2).strip()
+        if name in self.features and self.features[name] != value:
+            sys.exit(f"make_vesk1: {rel} defines {name} as {value!r}, another file as {self.features[name]!r}")
+        self.features[name] = value
+        return f"/* {name} is defined at the top of this file */\n"
+
+    def emit(self, rel):
+        self.emitted.add(rel)
+        self.body.append(f"/**** Begin file runtime/{rel} ****/\n")
+        with open(os.path.join(self.runtime, rel), encoding="utf-8") as f:
+            for line in f:
+                if not line.endswith("\n"):
+                    line += "\n"
+                include = LOCAL_INCLUDE.match(line)
+                feature = FEATURE_MACRO.match(line)
+                if include:
+                    header = self.resolve(include.group(1), rel)
+                    if header in self.emitted:
+                        self.body.append(f"/* runtime/{header} is already included above */\n")
+                    else:
+                        self.emit(header)
+                elif feature:
+                    self.body.append(self.feature(rel, feature))
+                else:
+                    self.body.append(line)
+        self.body.append(f"/**** End file runtime/{rel} ****/\n")
+
+    def text(self):
+        top = "".join(f"#define {n} {v}".rstrip() + "\n" for n, v in self.features.items())
+        return OPENING + "\n" + top + PROLOGUE + "\n" + "".join(self.body)
+
+
+def listed_files(runtime):
+    with open(os.path.join(runtime, "files.txt"), encoding="utf-8") as f:
+        names = [line.strip() for line in f]
+    return [os.path.normpath(n) for n in names if n and not n.startswith("#")]
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Write the runtime library as one C file.")
+    parser.add_argument("--runtime", default=os.path.join(ROOT, "runtime"))
+    parser.add_argument("--out", required=True)
+    args = parser.parse_args()
+
+    files = listed_files(args.runtime)
+    amalgamation = Amalgamation(args.runtime, set(files))
+    for rel in files:
+        if rel not in amalgamation.emitted:
+            amalgamation.emit(rel)
+    text = amalgamation.text()
+
+    # Unchanged output keeps its time stamp, so nothing rebuilds for nothing.
+    try:
+        with open(args.out, encoding="utf-8") as f:
+            if f.read() == text:
+                return
+    except FileNotFoundError:
+        pass
+    os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
+    with open(args.out, "w", encoding="utf-8", newline="\n") as f:
+        f.write(text)
+
+
+if __name__ == "__main__":
+    main()
