@@ -15,6 +15,11 @@ namespace {
 
 constexpr int StmtSlots = 8;
 
+// Opcodes computed from token codes here.
+static_assert(OpAdd == TkPlus - 9 && OpShr == TkShr - 9, "form 4: opcode = operator code - 9");
+static_assert(OpJeq + (TkGt - TkEq) == OpJgt, "jump = OpJeq + comparison index");
+static_assert(OpJne - 1 == OpJeq, "a value test is OpJne - negate");
+
 // The block stack: frames of 10 words; frame 0 is never written, so its
 // kind reads 0. bd is the innermost frame, lbd the innermost for frame.
 constexpr int BlockWords = 1000;

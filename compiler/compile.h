@@ -1,12 +1,12 @@
 // The compiler's entry: a program text into the ic buffer.
 #pragma once
 
+#include <cstdint>
+
 // Compiles text into icBuf (OpEnd last, jumps resolved, icLine filled).
 // Returns 0, or 1 after printing the message of the first error; a null
 // text gives 1.
 int compile(const char* text);
-
-#include <cstdint>
 
 // Emits a jump to label taken when the condition tokens[start .. end) is
 // true (negate 0) or false (negate 1). A three-token comparison becomes one

@@ -10,6 +10,14 @@ namespace {
 
 constexpr int ExprSlots = 18;  // the eight-argument call writes slot 17
 
+// Nesting deeper than this fails the expression rather than the stack.
+constexpr int MaxExprDepth = 10000;
+int exprDepth;
+struct DepthGuard {
+  DepthGuard() { exprDepth++; }
+  ~DepthGuard() { exprDepth--; }
+};
+
 struct Infix {
   int32_t token;
   int level;
@@ -65,6 +73,8 @@ int32_t takeTmp(int32_t operand) { return operand == -1 ? -1 : tmpAlloc(); }
 
 int32_t compileExpr(int level, const int32_t* tokens, int32_t& pos, int32_t end) {
   if (pos >= end) return 0;
+  DepthGuard guard;
+  if (exprDepth > MaxExprDepth) return -1;
   int32_t p = pos;
   int32_t r[ExprSlots];
   int32_t res = 0, left = 0, right = 0;

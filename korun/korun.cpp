@@ -4,6 +4,7 @@
 // runs at once. The exit status is the program's.
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -41,7 +42,6 @@ std::string exePath(const std::string& cache) { return cache + ".exe"; }
 
 // One word for the shell, whatever the text holds: '...' with every ' as '\''.
 std::string shellQuote(std::string_view text) {
-  return std::string(text);
   std::string quoted = "'";
   for (char c : text) {
     if (c == '\'') {
@@ -57,6 +57,7 @@ std::string shellQuote(std::string_view text) {
 struct Content {
   std::unique_ptr<char[]> bytes;
   size_t size = 0;
+  bool readError = false;  // a directory opens but does not read
 };
 
 // Up to kContentMax bytes of an open file; the buffer is left uninitialised
@@ -64,6 +65,7 @@ struct Content {
 Content readContent(FILE* f) {
   Content c{std::unique_ptr<char[]>(new char[kContentMax]), 0};
   c.size = fread(c.bytes.get(), 1, kContentMax, f);
+  c.readError = ferror(f) != 0;
   return c;
 }
 
@@ -79,7 +81,7 @@ bool sameAsCopy(const Content& source, const std::string& cache) {
   if (!f) return false;
   Content copy = readContent(f);
   fclose(f);
-  return copy.size == source.size && memcmp(copy.bytes.get(), source.bytes.get(), source.size) == 0;
+  return !copy.readError && copy.size == source.size && memcmp(copy.bytes.get(), source.bytes.get(), source.size) == 0;
 }
 
 // The command's status as a shell reports it: its exit status, or 128 plus
@@ -92,9 +94,16 @@ int runCommand(const std::string& command) {
   return 1;
 }
 
-// The shell replaces itself with the program rather than waiting for it:
-// one process fewer on every cached run, and the same status.
-int runExecutable(const std::string& exe) { return runCommand("exec " + shellQuote("./" + exe)); }
+// The program replaces korun, so a cached run costs no shell and no extra
+// process; its caller sees the program's own status (128 plus the signal
+// number, as shells report it, when it was killed).
+int runExecutable(const std::string& exe) {
+  const std::string path = "./" + exe;
+  fflush(nullptr);
+  execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+  fprintf(stderr, "korun: cannot run %s: %s\n", path.c_str(), strerror(errno));
+  return 127;
+}
 
 bool writeCopy(const Content& source, const std::string& cache) {
   FILE* f = fopen(cache.c_str(), "wb");
@@ -133,6 +142,10 @@ int main(int argc, char** argv) {
   }
   const Content source = readContent(f);
   fclose(f);
+  if (source.readError) {
+    fprintf(stderr, "fopen error: %s\n", argv[1]);
+    return 1;
+  }
 
   // Set for every run, so that the program sees one environment whether it
   // was cached or just built.

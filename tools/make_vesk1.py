@@ -8,12 +8,18 @@ are. Feature-test macros are moved to the top, since they must come before
 the first system header. The output depends on nothing but the sources.
 
     python3 tools/make_vesk1.py [--runtime DIR] --out FILE
+    python3 tools/make_vesk1.py [--runtime DIR] --check FILE
+
+--check writes a fresh generation into a temporary file and fails when FILE
+differs from it.
 """
 
 import argparse
+import difflib
 import os
 import re
 import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
@@ -134,10 +140,37 @@ def listed_files(runtime):
     return [os.path.normpath(n) for n in names if n and not n.startswith("#")]
 
 
+def check(path, text):
+    with tempfile.NamedTemporaryFile("w", suffix=".c", encoding="utf-8", newline="\n", delete=False) as f:
+        f.write(text)
+        fresh = f.name
+    try:
+        with open(path, encoding="utf-8") as f:
+            committed = f.read()
+    except FileNotFoundError:
+        committed = ""
+    try:
+        if committed == text:
+            return 0
+        diff = difflib.unified_diff(committed.splitlines(True), text.splitlines(True), path, fresh, n=1)
+        shown = list(diff)
+        sys.stdout.writelines(shown[:60])
+        if len(shown) > 60:
+            print(f"... {len(shown) - 60} more diff lines")
+        print(f"\n{path} is not the generation of the current runtime/ sources.")
+        print("Regenerate it from the top of the source tree with:")
+        print(f"    python3 tools/make_vesk1.py --out vesk1/vesk1.c")
+        return 1
+    finally:
+        os.unlink(fresh)
+
+
 def main():
     parser = argparse.ArgumentParser(description="Write the runtime library as one C file.")
     parser.add_argument("--runtime", default=os.path.join(ROOT, "runtime"))
-    parser.add_argument("--out", required=True)
+    target = parser.add_mutually_exclusive_group(required=True)
+    target.add_argument("--out")
+    target.add_argument("--check")
     args = parser.parse_args()
 
     files = listed_files(args.runtime)
@@ -146,6 +179,8 @@ def main():
         if rel not in amalgamation.emitted:
             amalgamation.emit(rel)
     text = amalgamation.text()
+    if args.check:
+        sys.exit(check(args.check, text))
 
     # Unchanged output keeps its time stamp, so nothing rebuilds for nothing.
     try:

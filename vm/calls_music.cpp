@@ -1,56 +1,61 @@
-// Music built-ins: a player is a value-slot handle. Only the player opened
-// last is open; the storage of the others has been released, so a handle is
-// checked against the open one before its address is used.
+// Music built-ins. A player value is a handle of the object table. Only the
+// player opened last is open: the storage of the others has been released,
+// so a handle is checked against the open one before its address is used.
 #include "runtime/vesk.h"
 #include "vm/calls.h"
 #include "vm/objects.h"
 #include "vm/vmerror.h"
 
 namespace {
-int32_t openHandle;  // the handle of curPlay, 0 when none is open
 
-// The open player that a value refers to, or null after vmFail.
-VPlay* openPlayer(int32_t value) {
-  VPlay* p = objPlayer(value);
+int32_t openHandle;  // curPlay's handle; 0 when no player is open
+
+// The open player that argument 1 refers to, or null after vmFail().
+VPlay* playerArg(const int32_t* ins, const int32_t* V, const char* name) {
+  int32_t h = callArg(ins, V, 1);
+  VPlay* p = objPlayer(h);
   if (!p) {
-    vmFail("not a player: %s %d", objKindName(value), value);
+    vmFail("%s of something that is no player: %s %d", name, objKindName(h), h);
     return nullptr;
   }
-  if (value != openHandle || p != curPlay) {
-    vmFail("player %d was closed by a later vOpenPlay16", value);
+  if (h != openHandle || p != curPlay) {
+    vmFail("%s of a player that a later vOpenPlay16 closed", name);
     return nullptr;
   }
   return p;
 }
+
 }  // namespace
 
 CALL_HANDLER(OpenPlay16) {
   int32_t capacity = callArg(ins, V, 1);
+  if (capacity < 0) return vmFail("vOpenPlay16 capacity %d is negative", capacity);
   openHandle = 0;
   VPlay* p = vOpenPlay16(capacity);
-  if (!p) return vmFail("cannot open a player of %d events per track", capacity);
+  if (!p) return vmFail("vOpenPlay16: no memory for 16 tracks of %d events", capacity);
   int32_t h = objNewPlayer(p);
-  if (!h) return vmFail("out of memory for a player");
+  if (!h) return vmFail("vOpenPlay16: no memory for the player's handle");
   openHandle = h;
   V[ins[1]] = h;
   return 0;
 }
 
 CALL_HANDLER(PlayMml) {
-  VPlay* p = openPlayer(callArg(ins, V, 1));
+  VPlay* p = playerArg(ins, V, "VPlay_mml");
   if (!p) return 1;
-  int32_t track = callArg(ins, V, 2), mmlValue = callArg(ins, V, 3);
+  int32_t track = callArg(ins, V, 2), t = callArg(ins, V, 3);
   if (track < 0 || track >= p->trackCount)
-    return vmFail("track %d outside 0 to %d", track, p->trackCount - 1);
-  const char* mml = objText(mmlValue);
-  if (!mml) return vmFail("not a text: %s %d", objKindName(mmlValue), mmlValue);
+    return vmFail("VPlay_mml track %d is outside 0 to %d", track, p->trackCount - 1);
+  const char* mml = objText(t);
+  if (!mml) return vmFail("VPlay_mml tone string is no text: %s %d", objKindName(t), t);
   if (VPlay_mml(p, track, mml) != 0)
-    return vmFail("tone string does not fit track %d (%d events)", track, p->capacity);
+    return vmFail("VPlay_mml: the tone string does not fit track %d of %d events", track,
+                  p->capacity);
   return 0;
 }
 
 CALL_HANDLER(PlayRun) {
-  VPlay* p = openPlayer(callArg(ins, V, 1));
+  VPlay* p = playerArg(ins, V, "VPlay_run");
   if (!p) return 1;
   VPlay_run(p);
   return 0;

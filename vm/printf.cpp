@@ -18,7 +18,7 @@
 
 namespace {
 
-enum class Kind { Literal, Percent, Int32, Int64, Double, Pointer, Char, Text };
+enum class Kind { Literal, Percent, Int32, Int64, Double, Pointer, Text };
 
 // One conversion spec: the text to give the C library (length modifier
 // already rewritten for the host) and what it consumes.
@@ -85,7 +85,7 @@ int parseSpec(const char* f, size_t at, Spec* s) {
     case 'c':
     case 's':
       if (!mod.empty()) return refuse();  // wide characters and texts
-      s->kind = conv == 'c' ? Kind::Char : Kind::Text;
+      s->kind = conv == 'c' ? Kind::Int32 : Kind::Text;
       s->text = head + conv;
       return 0;
     case 'p':
@@ -157,8 +157,6 @@ int emit(const Spec& s, const int32_t* w) {
     }
     case Kind::Pointer:
       return out(reinterpret_cast<void*>(static_cast<uintptr_t>(static_cast<uint32_t>(w[0]))));
-    case Kind::Char:
-      return out(w[0]);
     case Kind::Text:
       return out(objText(w[0]));
   }

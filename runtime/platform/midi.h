@@ -17,6 +17,10 @@
 
 #include <stdint.h>
 
+#ifdef __cplusplus
+extern "C" {
+#endif
+
 struct VPlatMidi;
 
 /* A backend's operations; each backend's state starts with struct VPlatMidi. */
@@ -67,5 +71,9 @@ static inline int vMidiMsgLen(uint32_t msg) {
   unsigned status = msg & 0xF0;
   return status == 0xC0 || status == 0xD0 ? 2 : 3;
 }
+
+#ifdef __cplusplus
+}
+#endif
 
 #endif

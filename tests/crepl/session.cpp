@@ -41,7 +41,8 @@ Session::Session(const fs::path& dir, const std::string& pathPrefix)
       errFile_(dir.parent_path() / (dir.filename().string() + ".err")) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) throw std::runtime_error("pipe failed");
-  std::string path = pathPrefix.empty() ? getenv("PATH") : pathPrefix + ":" + getenv("PATH");
+  const char* inherited = getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin";
+  std::string path = pathPrefix.empty() ? inherited : pathPrefix + ":" + inherited;
   pid_ = fork();
   if (pid_ == 0) {
     setpgid(0, 0);

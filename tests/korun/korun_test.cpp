@@ -140,6 +140,7 @@ TEST_F(Korun, RefusesWithoutWritingAnything) {
   const Case cases[] = {
       {{}, ""},
       {{"missing.c"}, "fopen error: missing.c\n"},
+      {{"cache"}, "fopen error: cache\n"},  // opens, but does not read
       {{longest}, "fopen error: " + longest + "\n"},
       {{tooLong}, "korun: the source path is longer than 1017 characters\n"},
   };

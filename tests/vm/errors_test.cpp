@@ -1,5 +1,7 @@
 // Runtime errors: each stops the run with one line, and the value slots
 // stay as the run left them for the next program.
+#include <sys/resource.h>
+
 #include <algorithm>
 
 #include "ic_fixture.h"
@@ -112,6 +114,22 @@ TEST(Errors, CallGroupCutByTheEnd) {
   ic.put(OpPrintf5, tok("r"), tok("\"x\""));
   ic.put(OpEnd);
   EXPECT_EQ(ic.run().out, "runtime error : bad instruction\n");
+}
+
+// Runs in a child with little address space, so that the allocation fails
+// however the machine overcommits.
+void allocateTooMuch() {
+  rlimit lim = {256 << 20, 256 << 20};
+  setrlimit(RLIMIT_AS, &lim);
+  Ic ic;
+  ic.put(OpArrNew, tok("arr"), var("big", 1 << 30));
+  ic.put(OpEnd);
+  RunResult r = ic.run();
+  std::exit(r.rc == 1 && r.out == "runtime error : out of memory for an array of 1073741824\n" ? 0 : 2);
+}
+
+TEST(Errors, ArrayThatCannotBeAllocated) {
+  EXPECT_EXIT(allocateTooMuch(), testing::ExitedWithCode(0), "");
 }
 
 TEST(Errors, LineIsLeftOutWhenUnknown) {

@@ -10,8 +10,10 @@ namespace {
 
 using Points = std::vector<std::pair<int, int>>;
 
-std::set<std::pair<int, int>> litPixels(const TestWin& t) {
-  std::set<std::pair<int, int>> s;
+using PointSet = std::set<std::pair<int, int>>;
+
+PointSet litPixels(const TestWin& t) {
+  PointSet s;
   for (int y = 0; y < t.win.height; y++)
     for (int x = 0; x < t.win.width; x++)
       if (t.at(x, y)) s.insert({x, y});
@@ -44,7 +46,7 @@ TEST(DrawLine, EveryOctantPlotsItsPointsOnceBothEndsIncluded) {
     // In xor mode a pixel plotted twice would go dark again.
     vSetMode(&t.win, VWinMode_Xor);
     vDrawLine(&t.win, c.x0, c.y0, c.x1, c.y1, 0x123456);
-    EXPECT_EQ(litPixels(t), std::set<std::pair<int, int>>(c.points.begin(), c.points.end()));
+    EXPECT_EQ(litPixels(t), PointSet(c.points.begin(), c.points.end()));
     EXPECT_EQ(t.count(0x123456), int(c.points.size()));
   }
 }

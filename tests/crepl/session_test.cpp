@@ -1,0 +1,171 @@
+// crepl sessions with the real gcc, each in a fresh directory.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "crepl/frame.h"
+#include "session.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Crepl : public testing::Test {
+ protected:
+  SessionEnd session(const std::string& input, const std::string& pathPrefix = "") {
+    return runSession(dir.path, input, pathPrefix);
+  }
+  std::string read(const std::string& name) const { return readFile(dir.path / name); }
+  bool exists(const std::string& name) const { return fs::exists(dir.path / name); }
+  void write(const std::string& name, const std::string& text) const { writeFile(dir.path / name, text); }
+
+  TempDir dir;
+};
+
+std::string lineProgram(const std::string& text) { return programFrame(text, {{"cmdline", text}}); }
+
+std::string historyProgram(const std::string& hist, const std::string& text) {
+  return programFrame(hist + text, {{"kox0hist.c", hist}, {"cmdline", text}});
+}
+
+// The library file compiles without a warning under crepl's own command.
+TEST_F(Crepl, PlainLine) {
+  SessionEnd r = session("pr 5\nexit\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "1ko>5\n1ko>");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(read("tmp.c"), lineProgram("pr (5);\n"));
+  EXPECT_TRUE(exists("tmp_map.txt"));
+  EXPECT_FALSE(exists("kox0hist.c"));
+}
+
+TEST_F(Crepl, HistoryLines) {
+  SessionEnd r = session(
+      ";int a = 5\n"
+      ";pr a\n"
+      "pr a\n"
+      ";;pr a\n"
+      ";//1 static int twice(int x) { return 2 * x; }\n"
+      ";pr twice(a)\n"
+      ";//0 hello\n"
+      ";pr 1\n"
+      "EXIT\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "1ko>\n"
+            "1ko>5\n"
+            "1ko>\n"  // pr a sees no history: a is undeclared
+            "1ko>55\n"
+            "1ko>5\n"
+            "1ko>510\n"
+            "1ko> hello;\n510\n"
+            "1ko> hello;\n5101\n"
+            "1ko>");
+  EXPECT_NE(r.err.find("cmdline:1:"), std::string::npos) << r.err;
+  const std::string before =
+      ";int a = 5;\n"
+      ";pr (a);\n"
+      "//pr (a);\n"
+      ";//1 static int twice(int x) { return 2 * x; };\n"
+      ";pr (twice(a));\n"
+      ";//0 hello;\n";
+  EXPECT_EQ(read("kox0hist.c"), before + ";pr (1);\n");
+  EXPECT_EQ(read("tmp.c"), historyProgram(before, ";pr (1);\n"));
+}
+
+TEST_F(Crepl, EmptyHistoryFileHasNoHistoryBlock) {
+  write("kox0hist.c", "");
+  SessionEnd r = session(";pr 7\n");
+  EXPECT_EQ(r.out, "1ko>7\n1ko>");
+  EXPECT_EQ(read("tmp.c"), lineProgram(";pr (7);\n"));
+  EXPECT_EQ(read("kox0hist.c"), ";pr (7);\n");
+}
+
+// The history grows before the compile, so a broken line breaks every
+// later history line, and gcc points into kox0hist.c.
+TEST_F(Crepl, LineThatDoesNotCompileIsStillKept) {
+  SessionEnd r = session(";pr nope\n;pr 1\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "1ko>\n1ko>\n1ko>");
+  EXPECT_NE(r.err.find("cmdline:1:"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("kox0hist.c:1:"), std::string::npos) << r.err;
+  EXPECT_EQ(read("kox0hist.c"), ";pr (nope);\n;pr (1);\n");
+  EXPECT_FALSE(exists("tmp.exe"));
+}
+
+TEST_F(Crepl, SyntaxErrorEndsWithStatusOne) {
+  SessionEnd r = session(";int a = 1\n;x = a \\ b\npr 2\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "1ko>\n1ko>syntax error : \\ b;\n");
+  EXPECT_EQ(read("kox0hist.c"), ";int a = 1;\n");
+}
+
+// Near misses of the commands are program lines, and crepl goes on.
+TEST_F(Crepl, LinesThatOnlyLookLikeCommands) {
+  const struct {
+    const char* typed;
+    const char* body;
+  } cases[] = {{"exit ", "exit ;\n"}, {"Exit", "Exit;\n"}, {"shell", "shell;\n"}, {"run", "run;\n"}};
+  for (const auto& c : cases) {
+    TempDir own;
+    SessionEnd r = runSession(own.path, std::string(c.typed) + "\n");
+    EXPECT_EQ(r.status, 0) << c.typed;
+    EXPECT_TRUE(r.out.ends_with("\n1ko>")) << c.typed << ": " << r.out;
+    EXPECT_EQ(readFile(own.path / "tmp.c"), lineProgram(c.body)) << c.typed;
+  }
+}
+
+TEST_F(Crepl, ShellAndRunCommands) {
+  const fs::path bin = dir.path / "bin";
+  fs::create_directory(bin);
+  write("bin/korun", "#!/bin/sh\necho \"korun:$*\"\n");
+  fs::permissions(bin / "korun", fs::perms::owner_all);
+  SessionEnd r = session("shell echo hi\nSHELL echo HI\nrun demo.c\nRUN 'my prog.c' x\n", bin.string());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "1ko>hi\n\n1ko>HI\n\n1ko>korun:demo.c\n\n1ko>korun:my prog.c x\n\n1ko>");
+}
+
+// -I./vesk1 comes before the copy beside crepl.
+TEST_F(Crepl, LocalVesk1FolderWins) {
+  fs::create_directory(dir.path / "vesk1");
+  write("vesk1/vesk1.c",
+        "#include <stdio.h>\n"
+        "typedef int VComArg;\n"
+        "void vMain(VComArg *vCA);\n"
+        "int main(void) { printf(\"local \"); vMain(0); return 0; }\n");
+  SessionEnd r = session("pr 5\n");
+  EXPECT_EQ(r.out, "1ko>local 5\n1ko>");
+}
+
+TEST_F(Crepl, EndOfInputEndsLikeExit) {
+  SessionEnd r = session("pr 3");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "1ko>3\n1ko>");
+}
+
+// A line and its ";" fill the 65,536-byte buffer with its zero.
+TEST_F(Crepl, LongestLine) {
+  const std::string longest = "//" + std::string(65532, 'x');
+  SessionEnd r = session(longest + "x\n" + longest + "\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "1ko>1ko>\n1ko>");
+  EXPECT_EQ(r.err, "line too long : at most 65534 characters\n");
+  EXPECT_EQ(read("tmp.c"), lineProgram(longest + ";\n"));
+}
+
+// Nothing is compiled, and a line that could not be written is not kept.
+TEST_F(Crepl, UnwritableFilesSkipTheCompile) {
+  for (const char* file : {"tmp.c", "kox0hist.c"}) {
+    TempDir own;
+    fs::create_directory(own.path / file);
+    SessionEnd r = runSession(own.path, ";pr 1\n");
+    EXPECT_EQ(r.status, 0) << file;
+    EXPECT_EQ(r.out, "1ko>\n1ko>") << file;
+    EXPECT_EQ(r.err, "cannot write : " + std::string(file) + " : Is a directory\n");
+    EXPECT_FALSE(fs::exists(own.path / "tmp.exe")) << file;
+    EXPECT_TRUE(fs::is_directory(own.path / "kox0hist.c") || !fs::exists(own.path / "kox0hist.c")) << file;
+  }
+}
+
+}  // namespace

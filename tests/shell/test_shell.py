@@ -1,0 +1,145 @@
+#!/usr/bin/env python3
+"""interp's shell: the prompt, its commands, line handling and batch mode.
+
+usage: test_shell.py INTERP
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+INTERP = None
+P = "\n>"  # the prompt
+
+
+def run(args, stdin=b"", cwd=None):
+    env = dict(os.environ, VESK_VIDEO="headless", VESK_MIDI="none")
+    p = subprocess.run([INTERP] + args, input=stdin, stdout=subprocess.PIPE,
+                       stderr=subprocess.PIPE, cwd=cwd, env=env, timeout=30)
+    return p.returncode, p.stdout
+
+
+class Transcripts(unittest.TestCase):
+    """Standard input in, the exact standard output and status 0 out."""
+
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.addCleanup(self.dir.cleanup)
+        with open(os.path.join(self.dir.name, "next.vk"), "w") as f:
+            f.write("y = x + 1;\nprint y;\n")
+        with open(os.path.join(self.dir.name, "fails.vk"), "w") as f:
+            f.write("x = 1;\n\ny = x / 0;\n")
+
+    def check(self, stdin, expected):
+        rc, out = run([], stdin.encode("latin-1"), self.dir.name)
+        self.assertEqual(out.decode("latin-1"), expected, "input %r" % stdin)
+        self.assertEqual(rc, 0, "input %r" % stdin)
+
+    def test_values_persist_across_lines_and_files(self):
+        cases = [
+            ("x = 5;\nprint x;\n", P + P + "5\n" + P),
+            ("x = 41;\nrun next.vk\nprint y * 2;\n", P + P + "42\n" + P + "84\n" + P),
+            ("int a[2];\na[1] = 9;\nprint a[1];\n", P + P + P + "9\n" + P),
+            # a runtime error keeps every value and names the file's line
+            ("run fails.vk\nprint x;\n",
+             P + "runtime error : division by zero (line 3)\n" + P + "1\n" + P),
+        ]
+        for stdin, expected in cases:
+            self.check(stdin, expected)
+
+    def test_start_up(self):
+        self.check("print VWinMode_Xor;\n", P + "3\n" + P)
+        self.check("", P)
+
+    def test_commands(self):
+        cases = [
+            ("print 1;\nexit\nprint 2;\n", P + "1\n" + P),
+            ("run \n", P + "fopen error : \n" + P),
+            ("run missing.vk\n", P + "fopen error : missing.vk\n" + P),
+            # the name is everything after "run ", blanks included
+            ("run  next.vk\n", P + "fopen error :  next.vk\n" + P),
+            ("run next.vk \n", P + "fopen error : next.vk \n" + P),
+            # the command's output comes in order; its status is ignored
+            ("print 1;\nshell echo hi\nprint 2;\n", P + "1\n" + P + "hi\n" + P + "2\n" + P),
+            ("shell exit 3\nprint 5;\n", P + P + "5\n" + P),
+        ]
+        for stdin, expected in cases:
+            self.check(stdin, expected)
+
+    def test_lines_that_only_look_like_commands(self):
+        # each is a program line that does nothing; the last line still runs
+        looks = ["exit ", " exit", "Exit", "exit;", "exit\r", "run", "shell"]
+        self.check("\n".join(looks) + "\nprint 9;\n", P * len(looks) + P + "9\n" + P)
+        self.check("Run next.vk\n", P + "syntax error : Run next . vk\n" + P)
+        self.check("shellecho hi\n", P + "syntax error : shellecho hi ; \n" + P)
+
+    def test_empty_lines_and_end_of_input(self):
+        cases = [
+            ("\n\nprint 1;\n", P + P + P + "1\n" + P),
+            # a last line without its line feed still runs
+            ("print 3;", P + "3\n" + P),
+            # the syntax error message shows the empty text of the end
+            ("x y\n", P + "syntax error : x y ; \n" + P),
+        ]
+        for stdin, expected in cases:
+            self.check(stdin, expected)
+
+    def test_long_lines_are_split(self):
+        # 9,999 characters are one line; the rest of the input line is the next
+        first = "print 1;".ljust(9999)
+        self.check(first + "print 2;\n", P + "1\n" + P + "2\n" + P)
+        # exactly 9,999 characters: the line feed then makes an empty line
+        self.check(first + "\nprint 4;\n", P + "1\n" + P + P + "4\n" + P)
+        # a split can fall inside a token: "print 7" becomes "pr" + "int 7"
+        self.check("print 5;".ljust(9997) + "print 7;\nprint 8;\n", P + "5\n" + P + P + "8\n" + P)
+
+    def test_number_input_shares_standard_input(self):
+        # vInput reads the number; the rest of its line is the shell's next line
+        self.check("x = vInput(0);\n12 rest\nprint x;\n", P + P + P + "12\n" + P)
+        self.check('x = vInput("n? ");\n-3.9\nprint x;\n', P + "n? " + P + P + "-3\n" + P)
+
+
+class Batch(unittest.TestCase):
+    """interp FILE: the file's output, then exit status 0 or 1."""
+
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.addCleanup(self.dir.cleanup)
+
+    def file(self, name, data):
+        with open(os.path.join(self.dir.name, name), "wb") as f:
+            f.write(data.encode("latin-1"))
+        return name
+
+    def check(self, args, expected, status):
+        rc, out = run(args, b"print 99;\n", self.dir.name)
+        self.assertEqual(out.decode("latin-1"), expected, "args %r" % args)
+        self.assertEqual(rc, status, "args %r" % args)
+
+    def test_exit_status(self):
+        ok = self.file("ok.vk", "print 1;\nprint 2;\n")
+        cases = [
+            ([ok], "1\n2\n", 0),
+            ([ok, "more", "args"], "1\n2\n", 0),
+            (["missing.vk"], "fopen error : missing.vk\n", 1),
+            ([self.file("syntax.vk", "print 1;\nx y z w;\n")], "syntax error : x y z w\n", 1),
+            ([self.file("div.vk", "print 1;\nx = 1 / 0;\nprint 2;\n")],
+             "1\nruntime error : division by zero (line 2)\n", 1),
+            ([self.file("empty.vk", "")], "", 0),
+        ]
+        for args, expected, status in cases:
+            self.check(args, expected, status)
+
+    def test_large_files_are_cut(self):
+        # the first 999,999 bytes are the program; at that size it is reported
+        body = "print 5;" + " " * (999999 - 16) + "print 6;"
+        self.check([self.file("big.vk", body + "print 7;")],
+                   "too large file : big.vk\n5\n6\n", 0)
+        self.check([self.file("limit.vk", body)], "too large file : limit.vk\n5\n6\n", 0)
+        self.check([self.file("fits.vk", body[:-1])], "5\n6\n", 0)
+
+
+if __name__ == "__main__":
+    INTERP = sys.argv.pop(1)
+    unittest.main()

@@ -1,0 +1,155 @@
+// Programs through interp: what they draw reaches the frame files and a
+// real X server exactly as the library draws it, and a program that waits
+// for its window sees the user close it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "tests/window/testwin.h"
+#include "tests/window/xserver.h"
+
+namespace {
+
+const char* const pixelProgram = R"(w = vOpenWin(96, 64, "interp drawing");
+vFillRect(w, 40, 20, 3, 4, 3368601);
+vDrawLine(w, 0, 63, 95, 0, vRgb8(255, 255, 0));
+vFillOvalCent(w, 70, 40, 12, 9, 16711935);
+vEch(w, 50, 2, 6, 16777215, 1052688);
+vSetMode(w, VWinMode_Xor);
+vFillRect(w, 30, 30, 60, 30, 65280);
+vSetMode(w, 0);
+vSetPix(w, 95, 63, 255);
+vEchBox(w, 20, 1, 0, 40, 9, VWin_col16(4), -1);
+vWait(0);
+)";
+
+void pixelDrawing(VWin* w) {
+  vFillRect(w, 40, 20, 3, 4, 3368601);
+  vDrawLine(w, 0, 63, 95, 0, vRgb8(255, 255, 0));
+  vFillOvalCent(w, 70, 40, 12, 9, 16711935);
+  vEch(w, 50, 2, 6, 16777215, 1052688);
+  vSetMode(w, VWinMode_Xor);
+  vFillRect(w, 30, 30, 60, 30, 65280);
+  vSetMode(w, 0);
+  vSetPix(w, 95, 63, 255);
+  vEchBox(w, 20, 1, 0, 40, 9, VWin_col16(4), -1);
+}
+
+const char* const gridProgram = R"(g = vOpenWinEx(10, 8, "interp grid");
+vFillRect(g, 10, 8, 0, 0, 1);
+vEchBox(g, 4, 3, 1, 1, 3, 14, 9);
+vEch(g, 9, 7, 2, 4, 0);
+vSetPix(g, 0, 7, 7);
+vDrawLine(g, 0, 0, 9, 7, 6);
+vFillOvalCent(g, 5, 4, 2, 2, 13);
+vWait(0);
+print vGetEch(g, 2, 2);
+)";
+
+void gridDrawing(VWin* g) {
+  vFillRect(g, 10, 8, 0, 0, 1);
+  vEchBox(g, 4, 3, 1, 1, 3, 14, 9);
+  vEch(g, 9, 7, 2, 4, 0);
+  vSetPix(g, 0, 7, 7);
+  vDrawLine(g, 0, 0, 9, 7, 6);
+  vFillOvalCent(g, 5, 4, 2, 2, 13);
+}
+
+class InterpWindows : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir = makeTempDir();
+    ASSERT_FALSE(dir.empty());
+  }
+  void TearDown() override { shell("rm -rf '" + dir + "'"); }
+
+  std::string writeProgram(const std::string& text) {
+    std::string path = dir + "/prog.vk";
+    std::ofstream(path) << text;
+    return path;
+  }
+  // Runs interp on the program in the background; its output goes to a file.
+  pid_t start(const std::string& text, const char* video) {
+    std::string path = writeProgram(text);
+    pid_t pid = fork();
+    if (pid == 0) {
+      setenv("VESK_VIDEO", video, 1);
+      setenv("VESK_FRAMES", dir.c_str(), 1);
+      std::freopen((dir + "/out.txt").c_str(), "w", stdout);
+      execl(INTERP, INTERP, path.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    return pid;
+  }
+  int finish(pid_t pid) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string output() {
+    std::ifstream f(dir + "/out.txt");
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  }
+  std::vector<uint32_t> frame(int n, int* w, int* h) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/win0-%06d.png", n);
+    return readPng(dir + name, w, h);
+  }
+
+  std::string dir;
+};
+
+TEST_F(InterpWindows, PixelDrawingReachesTheFrameFilesExactly) {
+  ASSERT_EQ(finish(start(pixelProgram, "headless")), 0);
+  TestWin want(96, 64);
+  pixelDrawing(&want.win);
+  int w = 0, h = 0;
+  EXPECT_EQ(frame(1, &w, &h), want.pixels);  // vWait(0)
+  EXPECT_EQ(w, 96);
+  EXPECT_EQ(h, 64);
+  EXPECT_EQ(frame(2, &w, &h), want.pixels);  // the flush at the end of the run
+}
+
+TEST_F(InterpWindows, GridDrawingReachesTheFrameFilesExactly) {
+  ASSERT_EQ(finish(start(gridProgram, "headless")), 0);
+  EXPECT_EQ(output(), "3\n");
+  TestWin want = TestWin::grid(10, 8);
+  gridDrawing(&want.win);
+  int w = 0, h = 0;
+  EXPECT_EQ(frame(1, &w, &h), want.pixels);
+  EXPECT_EQ(w, 160);
+  EXPECT_EQ(h, 128);
+}
+
+TEST_F(InterpWindows, OnX11TheWindowShowsTheDrawingUntilTheUserClosesIt) {
+  ASSERT_TRUE(startXvfb());
+  pid_t pid = start(std::string(pixelProgram) +
+                        "for (; VWin_isClose(w) == 0;) {\n  vWait(20);\n}\nprints \"closed\";\n",
+                    "x11");
+  XWindowInfo xw;
+  for (int i = 0; i < 500 && !xw.id; i++) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    xw = findWindow("interp drawing");
+  }
+  ASSERT_NE(xw.id, 0u);
+  EXPECT_EQ(xw.width, 96);
+  EXPECT_EQ(xw.height, 64);
+  TestWin want(96, 64);
+  pixelDrawing(&want.win);
+  // The frame file of the first flush exists once the window has been painted.
+  int w, h;
+  for (int i = 0; i < 500 && frame(1, &w, &h).empty(); i++)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(readWindow(xw), want.pixels);
+  ASSERT_TRUE(sendDeleteWindow("interp drawing"));
+  EXPECT_EQ(finish(pid), 0);
+  EXPECT_EQ(output(), "closed\n");
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+/* What a window manager does to the test's windows, as a separate X client:
+ *   wmclient find TITLE     prints "ID WIDTH HEIGHT" of the top-level window
+ *                           named TITLE, or exits 1 when there is none
+ *   wmclient delete TITLE   sends it WM_PROTOCOLS / WM_DELETE_WINDOW (the
+ *                           close box)
+ */
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <stdio.h>
+#include <string.h>
+
+static Window findTitled(Display *dpy, const char *title) {
+  Window root, parent, *children = NULL, found = 0;
+  unsigned n = 0;
+  if (!XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &n)) return 0;
+  for (unsigned i = 0; i < n && !found; i++) {
+    char *name = NULL;
+    if (XFetchName(dpy, children[i], &name) && name) {
+      if (strcmp(name, title) == 0) found = children[i];
+      XFree(name);
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+int main(int argc, char **argv) {
+  if (argc != 3) {
+    fprintf(stderr, "usage: wmclient find|delete TITLE\n");
+    return 2;
+  }
+  Display *dpy = XOpenDisplay(NULL);
+  if (!dpy) return 2;
+  Window w = findTitled(dpy, argv[2]);
+  if (!w) return 1;
+  if (strcmp(argv[1], "find") == 0) {
+    XWindowAttributes a;
+    XGetWindowAttributes(dpy, w, &a);
+    printf("%lu %d %d\n", (unsigned long)w, a.width, a.height);
+  } else {
+    XEvent ev;
+    memset(&ev, 0, sizeof ev);
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w;
+    ev.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = (long)XInternAtom(dpy, "WM_DELETE_WINDOW", False);
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy, w, False, NoEventMask, &ev);
+  }
+  XCloseDisplay(dpy);
+  return 0;
+}
