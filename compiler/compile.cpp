@@ -118,7 +118,8 @@ int32_t statement(const int32_t* tokens, int32_t pos, int32_t& res) {
     f[FElse] = newLabel();
     f[FEnd] = 0;
     compileCondJump(tokens, r[2], r[3], 1, f[FElse], res);
-  } else if (matchPattern(TpElse, tokens, r) && f[FKind] == FrameIf) {
+  } else if (matchPattern(TpElse, tokens, r) && f[FKind] == FrameIf && f[FEnd] == 0) {
+    // A second else would leave the first end label unplaced.
     f[FEnd] = newLabel();
     putIc(OpGoto, f[FEnd], 0, 0, 0);
     placeLabel(f[FElse]);

@@ -36,6 +36,7 @@ TEST(Messages, CompileErrors) {
       {"if (x) {", "block nesting error (bd=10, lbd=0)\n"},
       {"for (;;) {", "block nesting error (bd=10, lbd=10)\n"},
       {"for (;;) { if (x) { } else {", "block nesting error (bd=20, lbd=10)\n"},
+      {"if (x) { } else { } else { }", "syntax error : else { } ;\n"},
       {"goto nowhere_yet;", ""},  // an unplaced new label reads 0: the start
   };
   for (const MessageCase& c : cases) {
