@@ -13,7 +13,7 @@ enum {
 
 VPlay *curPlay;
 
-/* Rest of a note's key after the octave: A B C D E F G. */
+/* Semitones above the octave's C, for A B C D E F G. */
 static const int32_t mmlNoteStep[7] = {9, 11, 0, 2, 4, 5, 7};
 
 static int32_t mmlClamp7(int64_t v) { return v < 0 ? 0 : v > 127 ? 127 : (int32_t)v; }
@@ -23,11 +23,16 @@ static VAlloc *playAlloc(VComArg *owner) {
   return owner ? owner->mem : &heap;
 }
 
+/* A track's event storage: capacity events of two words (at least a byte). */
+static size_t playEventBytes(int32_t capacity) {
+  return capacity > 0 ? (size_t)capacity * 2 * sizeof(int32_t) : 1;
+}
+
 static void playRelease(VPlay *p) {
   VAlloc *mem = playAlloc(p->owner);
-  size_t words = (size_t)p->capacity * 2 * sizeof(int32_t);
+  size_t bytes = playEventBytes(p->capacity);
   for (int i = 0; i < p->trackCount; i++)
-    if (p->tracks[i].events) memFree(mem, words, p->tracks[i].events);
+    if (p->tracks[i].events) memFree(mem, bytes, p->tracks[i].events);
   memFree(mem, sizeof(VPlayTrack) * (size_t)p->trackCount, p->tracks);
   memFree(mem, sizeof(VPlay), p);
 }
@@ -53,11 +58,11 @@ VPlay *vOpenPlay16(int32_t capacity) {
     memFree(mem, sizeof(VPlay), p);
     return NULL;
   }
-  size_t words = (size_t)capacity * 2 * sizeof(int32_t);
+  size_t bytes = playEventBytes(capacity);
   int ok = 1;
   for (int i = 0; i < VPlayTracks; i++) {
     VPlayTrack *t = &p->tracks[i];
-    *t = (VPlayTrack){memAlloc(mem, words ? words : 1), 0, 0, 0, 48, i, 4, 63};
+    *t = (VPlayTrack){memAlloc(mem, bytes), 0, 0, 0, 48, i, 4, 63};
     ok = ok && t->events;
   }
   if (!ok) {
@@ -150,7 +155,7 @@ int32_t VPlay_mml(VPlay *play, int32_t track, const char *mml) {
     } else if (c == 'T') {
       int32_t tempo = mmlNumber(&s, 120);
       int32_t ev[2] = {VPlayEv_Tempo, tempo};
-      /* a tempo below 1 would stop the clock or run it backwards */
+      /* tempo 0 would make the next wait endless */
       if (tempo >= 1 && !mmlTrackPut(t, cap, ev, 1)) return -1;
     } else if (c == '@') {
       int32_t ev[2] = {VPlayEv_Msg, mmlPackMsg(0xC0, t->channel, mmlNumber(&s, 0), 0)};

@@ -34,7 +34,13 @@ char* readFile(const char* path) {
     return nullptr;
   }
   size_t n = std::fread(buf, 1, ReadFileMax, f);
+  bool failed = std::ferror(f);  // a directory opens, but does not read
   std::fclose(f);
+  if (failed) {
+    std::free(buf);
+    std::printf("read error : %s\n", path);
+    return nullptr;
+  }
   if (n == ReadFileMax) std::printf("too large file : %s\n", path);
   buf[n] = 0;
   // Shrinking cannot fail in practice; the full block is as good a result.

@@ -8,7 +8,8 @@
 int runProgram(const char* text, int freeText);
 
 // The whole file, zero-terminated, as a heap text the caller frees; at most
-// ReadFileMax bytes of it. Null, after a message, when it cannot be read.
+// ReadFileMax bytes of it. Null, after a one-line message, when it cannot
+// be opened, read or held in memory.
 char* readFile(const char* path);
 
 constexpr int ReadFileMax = 999999;

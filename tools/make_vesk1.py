@@ -25,6 +25,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 
 LOCAL_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+PROTOTYPE_NAME = re.compile(r"^[^;{}()=]*?\b([A-Za-z_]\w*)\s*\(")
+# Defined by the program and by this file; they keep external linkage.
+EXTERNAL = {"main", "vMain"}
 FEATURE_MACRO = re.compile(
     r'^\s*#\s*define\s+(_GNU_SOURCE|_DEFAULT_SOURCE|_POSIX_C_SOURCE|_XOPEN_SOURCE|_BSD_SOURCE)\b(.*)$')
 
@@ -77,13 +80,81 @@ OPENING = """\
 """
 
 PROLOGUE = """\
-#ifndef VStatic
-#define VStatic static
+#ifndef VApi
+#define VApi static inline
 #endif
 #ifndef VDbgLv
 #define VDbgLv 0
 #endif
 """
+
+
+def prefix_prototypes(lines):
+    """Puts VApi in front of every function prototype at file scope.
+
+    The first declaration decides the linkage, so the definitions in the .c
+    files follow without a change. Lines for C++ only are left alone."""
+    out = []
+    depth = 0
+    cplusplus = []  # one entry per open #if: True while in a C++-only branch
+    statement = []  # the lines of the declaration being read
+    in_comment = False
+    for line in lines:
+        directive = re.match(r"^\s*#\s*(\w+)", line)
+        if directive and not in_comment and not statement:
+            word = directive.group(1)
+            if word in ("if", "ifdef", "ifndef"):
+                cplusplus.append(word == "ifdef" and "__cplusplus" in line)
+            elif word in ("else", "elif") and cplusplus:
+                cplusplus[-1] = False
+            elif word == "endif" and cplusplus:
+                cplusplus.pop()
+            out.append(line)
+            continue
+        if any(cplusplus):
+            out.append(line)
+            continue
+        code = re.sub(r"/\*.*?\*/", "", line)
+        if in_comment:
+            if "*/" not in code:
+                out.append(line)
+                continue
+            code = code.split("*/", 1)[1]
+            in_comment = False
+        if "/*" in code:
+            code, in_comment = code.split("/*", 1)[0], True
+        code = code.split("//", 1)[0]
+        starts = depth == 0 and not statement and code.strip() != ""
+        if starts or statement:
+            statement.append((line, code))
+        else:
+            out.append(line)
+        depth += code.count("{") - code.count("}")
+        if statement and (";" in code or "{" in code or depth != 0):
+            text = " ".join(c for _, c in statement).strip()
+            name = PROTOTYPE_NAME.match(text)
+            first = statement[0][0]
+            if (name and name.group(1) not in EXTERNAL and text.endswith(";")
+                    and not re.match(r"(typedef|extern|static|inline)\b", text)):
+                first = "VApi " + first
+            out.append(first)
+            out.extend(l for l, _ in statement[1:])
+            statement = []
+    out.extend(l for l, _ in statement)
+    return out
+
+
+STATIC_FUNCTION = re.compile(r"^static\s+(?!inline\b|__attribute__)[^=;()]*\b[A-Za-z_]\w*\(")
+
+
+def inline_statics(lines):
+    """Makes the file-local functions static inline.
+
+    gcc compiles every static function even at -O0, but a static inline one
+    only when something calls it or takes its address: a program then pays
+    only for the part of the library that it reaches."""
+    return [re.sub(r"^static\s+", "static inline ", l, count=1) if STATIC_FUNCTION.match(l) else l
+            for l in lines]
 
 
 class Amalgamation:
@@ -112,21 +183,21 @@ class Amalgamation:
         self.emitted.add(rel)
         self.body.append(f"/**** Begin file runtime/{rel} ****/\n")
         with open(os.path.join(self.runtime, rel), encoding="utf-8") as f:
-            for line in f:
-                if not line.endswith("\n"):
-                    line += "\n"
-                include = LOCAL_INCLUDE.match(line)
-                feature = FEATURE_MACRO.match(line)
-                if include:
-                    header = self.resolve(include.group(1), rel)
-                    if header in self.emitted:
-                        self.body.append(f"/* runtime/{header} is already included above */\n")
-                    else:
-                        self.emit(header)
-                elif feature:
-                    self.body.append(self.feature(rel, feature))
+            lines = [l if l.endswith("\n") else l + "\n" for l in f]
+        lines = prefix_prototypes(lines) if rel.endswith(".h") else inline_statics(lines)
+        for line in lines:
+            include = LOCAL_INCLUDE.match(line)
+            feature = FEATURE_MACRO.match(line)
+            if include:
+                header = self.resolve(include.group(1), rel)
+                if header in self.emitted:
+                    self.body.append(f"/* runtime/{header} is already included above */\n")
                 else:
-                    self.body.append(line)
+                    self.emit(header)
+            elif feature:
+                self.body.append(self.feature(rel, feature))
+            else:
+                self.body.append(line)
         self.body.append(f"/**** End file runtime/{rel} ****/\n")
 
     def text(self):

@@ -27,11 +27,10 @@ static const VPlatMidiOps synthOutOps = {synthOutSend, synthOutPass, synthOutFlu
                                          synthOutReset, synthOutClose};
 
 struct VPlatMidi *vMidiSynthOpen(void) {
-  VSynth *synth = vSynthNew();
+  VSynth *synth = vSynthNew(1);
   if (!synth) return NULL;
   SynthOut *o = malloc(sizeof *o);
-  if (!o || !vSynthStartAudio(synth)) {
-    free(o);
+  if (!o) {
     vSynthDelete(synth);
     return NULL;
   }

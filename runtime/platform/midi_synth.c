@@ -77,10 +77,10 @@ static const char *synthFont(void) {
   return path && *path ? path : "/usr/share/sounds/sf2/default-GM.sf2";
 }
 
-VSynth *vSynthNew(void) {
+VSynth *vSynthNew(int audio) {
   if (!flLoad()) return NULL;
   const char *font = synthFont();
-  FILE *f = fopen(font, "rb"); /* the synthesizer would complain about a missing file */
+  FILE *f = fopen(font, "rb"); /* without a soundfont there is nothing to start */
   if (!f) return NULL;
   fclose(f);
   VSynth *s = calloc(1, sizeof *s);
@@ -90,17 +90,16 @@ VSynth *vSynthNew(void) {
     fl.setNum(s->settings, "synth.sample-rate", VSynthRate);
     s->synth = fl.newSynth(s->settings);
   }
-  if (!s->synth || fl.sfLoad(s->synth, font, 1) < 0) {
+  if (s->synth && audio) {
+    vMidiAlsaQuiet(); /* the synthesizer's ALSA driver would report a missing card */
+    s->driver = fl.newDriver(s->settings, s->synth);
+  }
+  /* the soundfont last: without an audio output its loading would be wasted */
+  if (!s->synth || (audio && !s->driver) || fl.sfLoad(s->synth, font, 1) < 0) {
     vSynthDelete(s);
     return NULL;
   }
   return s;
-}
-
-int vSynthStartAudio(VSynth *s) {
-  vMidiAlsaQuiet(); /* the synthesizer's ALSA driver would report a missing card */
-  s->driver = fl.newDriver(s->settings, s->synth);
-  return s->driver != NULL;
 }
 
 void vSynthSend(VSynth *s, uint32_t msg) {

@@ -12,12 +12,10 @@ enum { VSynthRate = 44100 };
 
 typedef struct VSynth VSynth;
 
-/* A synthesizer at VSynthRate frames per second with the soundfont loaded;
- * null when the library or the soundfont is missing. */
-VSynth *vSynthNew(void);
-
-/* Starts playing on the default audio output; 0 when there is none. */
-int vSynthStartAudio(VSynth *s);
+/* A synthesizer at VSynthRate frames per second with the soundfont loaded,
+ * playing on the default audio output when `audio` is set; null when the
+ * library, the soundfont or the asked-for audio output is missing. */
+VSynth *vSynthNew(int audio);
 
 /* Hands one short message to the synthesizer. */
 void vSynthSend(VSynth *s, uint32_t msg);

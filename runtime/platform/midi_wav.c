@@ -86,7 +86,7 @@ struct VPlatMidi *vMidiWavOpen(const char *path) {
   if (o->f) fclose(o->f);
   free(o->path);
   if (o->synth) vSynthDelete(o->synth);
-  *o = (WavOut){{&wavOps}, strcpy(copy, path), f, vSynthNew(), 0, 0};
+  *o = (WavOut){{&wavOps}, strcpy(copy, path), f, vSynthNew(0), 0, 0};
   wavFlush(&o->base);
   return &o->base;
 }

@@ -65,6 +65,10 @@ double strongest(const std::vector<double>& x, size_t from, size_t n, int rate, 
   return best;
 }
 
+std::string wavPath(const std::string& name) {
+  return ::testing::TempDir() + "vesk-music-" + std::to_string(getpid()) + "-" + name + ".wav";
+}
+
 TEST(Wav, RendersTheTimelineAtThePitchOfTheNote) {
   struct Case {
     const char* mml;
@@ -73,8 +77,7 @@ TEST(Wav, RendersTheTimelineAtThePitchOfTheNote) {
   // The flute sounds its fundamental strongest.
   const Case cases[] = {{"@73 a", 440.0}, {"@73 o3 e", 164.81}, {"@73 o5 c#", 554.37}};
   for (const Case& c : cases) {
-    std::string path = ::testing::TempDir() + "vesk-music-" + std::to_string(getpid()) + "-" +
-                       std::to_string(int(c.hz)) + ".wav";
+    std::string path = wavPath(std::to_string(int(c.hz)));
     setenv("VESK_MIDI", ("wav:" + path).c_str(), 1);
     VPlay* p = vOpenPlay16(16);
     ASSERT_NE(p, nullptr);
@@ -91,6 +94,21 @@ TEST(Wav, RendersTheTimelineAtThePitchOfTheNote) {
     EXPECT_NEAR(found, c.hz, c.hz * 0.01) << c.mml;  // within 17 cents
     std::remove(path.c_str());
   }
+}
+
+TEST(Wav, WithoutASoundfontTheTimelineIsSilent) {
+  std::string path = wavPath("silent");
+  setenv("VESK_MIDI", ("wav:" + path).c_str(), 1);
+  setenv("VESK_SOUNDFONT", "/nonexistent/none.sf2", 1);
+  VPlay* p = vOpenPlay16(16);
+  unsetenv("VESK_SOUNDFONT");
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(VPlay_mml(p, 0, "t1250 c8 r8"), 0);  // 48 ms
+  VPlay_run(p);
+  Wav w = readWav(path);
+  ASSERT_EQ(w.left.size(), 2116u);
+  for (double v : w.left) ASSERT_EQ(v, 0.0);
+  std::remove(path.c_str());
 }
 
 }  // namespace

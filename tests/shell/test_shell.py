@@ -60,6 +60,7 @@ class Transcripts(unittest.TestCase):
             # the name is everything after "run ", blanks included
             ("run  next.vk\n", P + "fopen error :  next.vk\n" + P),
             ("run next.vk \n", P + "fopen error : next.vk \n" + P),
+            ("run .\nprint 1;\n", P + "read error : .\n" + P + "1\n" + P),
             # the command's output comes in order; its status is ignored
             ("print 1;\nshell echo hi\nprint 2;\n", P + "1\n" + P + "hi\n" + P + "2\n" + P),
             ("shell exit 3\nprint 5;\n", P + P + "5\n" + P),
@@ -127,6 +128,8 @@ class Batch(unittest.TestCase):
             ([self.file("div.vk", "print 1;\nx = 1 / 0;\nprint 2;\n")],
              "1\nruntime error : division by zero (line 2)\n", 1),
             ([self.file("empty.vk", "")], "", 0),
+            # a directory opens but cannot be read
+            (["."], "read error : .\n", 1),
         ]
         for args, expected, status in cases:
             self.check(args, expected, status)

@@ -2,6 +2,7 @@
 
 #include <png.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,6 +60,7 @@ bool startXvfb(bool withShm) {
   pid_t pid = fork();
   if (pid < 0) return false;
   if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);  // no server outlives a crashed test
     close(fds[0]);
     std::freopen("/dev/null", "w", stdout);
     std::freopen("/dev/null", "w", stderr);
