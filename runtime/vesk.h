@@ -15,12 +15,6 @@
 #include <stdint.h>
 #include <stdio.h>
 
-/* Storage class of the internal functions that the library's files share:
- * empty in the separate build, static by default in vesk1/vesk1.c. */
-#ifndef VStatic
-#define VStatic
-#endif
-
 #ifdef __cplusplus
 #include <atomic>
 #define VAtomic(T) std::atomic<T>

@@ -66,16 +66,23 @@ OPENING = """\
      null (opening), -1 (queries) or does nothing (drawing).
 
    CONFIGURATION MACROS
-     VArch_X86_64  the target is x86-64 Linux with POSIX threads and clocks.
-     VGraph_X11    windows are shown on the X server named by DISPLAY
-                   (VESK_VIDEO=x11); without it, and under VESK_VIDEO=headless,
-                   windows keep their framebuffer in memory only.
-     VDbgLv        debug level: 0 (the default) or 1, which lets the library
-                   report on standard error what it could not do.
-     VStatic       storage class of the library's internal functions:
-                   static by default, so that they stay private to the
-                   program; define it empty (-DVStatic=) to keep them
-                   visible, as crepl and korun do.
+     VArch_X86_64  names the target: x86-64 Linux with POSIX threads and
+                   clocks, the only target this file is made for; the
+                   platform layer is the same with or without it.
+     VGraph_X11    compiles the X11 window backend (link -lX11 -lXext);
+                   windows then show on the X server named by DISPLAY unless
+                   VESK_VIDEO=headless. Without it every window is headless:
+                   its framebuffer lives in memory only.
+     VDbgLv        debug level, 0 unless defined; crepl and korun pass 1.
+                   Nothing in the library reads it yet.
+     VStatic       accepted so that crepl's and korun's command lines build;
+                   it selects nothing: the linkage of the library's
+                   functions is VApi's.
+     VApi          storage class of every library function, static inline
+                   unless defined: the functions are private to the program,
+                   and gcc compiles only those that the program reaches,
+                   which keeps a crepl line quick. Define it empty to compile
+                   this file on its own as an ordinary library object.
 */
 """
 

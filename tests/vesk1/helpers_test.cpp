@@ -66,6 +66,8 @@ TEST_F(Helpers, SingleFile) {
       "-Wall -Wextra -Wno-unused-function -Wno-unused-but-set-variable -Wno-unused-label -O0 "
       "-DVArch_X86_64 -DVGraph_X11 -DVDbgLv=1 -DVStatic=",
       "-std=c11 -Wall -Wextra -O2 -DVArch_X86_64 -DVGraph_X11",
+      // External functions, and no X11 backend.
+      "-Wall -Wextra -O0 -DVApi= -DVArch_X86_64",
   };
   for (const char* flags : flagSets) {
     const fs::path exe = dir / "helpers";

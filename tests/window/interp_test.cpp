@@ -2,6 +2,7 @@
 // real X server exactly as the library draws it, and a program that waits
 // for its window sees the user close it.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,7 +77,9 @@ class InterpWindows : public testing::Test {
   }
   // Runs interp on the program in the background; its output goes to a file.
   pid_t start(const std::string& text, const char* video) {
-    std::string path = writeProgram(text);
+    return startFile(writeProgram(text), video);
+  }
+  pid_t startFile(const std::string& path, const char* video) {
     pid_t pid = fork();
     if (pid == 0) {
       setenv("VESK_VIDEO", video, 1);
@@ -150,6 +153,26 @@ TEST_F(InterpWindows, OnX11TheWindowShowsTheDrawingUntilTheUserClosesIt) {
   ASSERT_TRUE(sendDeleteWindow("interp drawing"));
   EXPECT_EQ(finish(pid), 0);
   EXPECT_EQ(output(), "closed\n");
+}
+
+// The window examples run until their window is closed: each must get to
+// its first flush without an error.
+TEST_F(InterpWindows, TheWindowExamplesRun) {
+  for (const char* name : {"bouncing_ball", "glyph_screen", "shapes_modes"}) {
+    SCOPED_TRACE(name);
+    pid_t pid = startFile(std::string(EXAMPLES) + "/" + name + ".vk", "headless");
+    int w = 0, h = 0;
+    std::vector<uint32_t> first;
+    for (int i = 0; i < 500 && first.empty(); i++) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      first = frame(1, &w, &h);
+    }
+    kill(pid, SIGKILL);
+    finish(pid);
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(output().find("error"), std::string::npos) << output();
+    shell("rm -f '" + dir + "'/*.png");
+  }
 }
 
 }  // namespace
