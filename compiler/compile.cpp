@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "compiler/decl.h"
 #include "compiler/emit.h"
@@ -230,6 +231,8 @@ int compile(const char* source) {
   int32_t* lines = nullptr;
   int32_t* tokens = lexer(source, &lines);
   if (!tokens) return 1;
+  // Released however the compilation ends, a limit's exit included.
+  std::unique_ptr<int32_t, void (*)(void*)> ownTokens(tokens, std::free), ownLines(lines, std::free);
   int32_t n = 0;
   while (tokens[n]) n++;
   tokens[n] = TkSemi;
@@ -256,8 +259,6 @@ int compile(const char* source) {
     pos = next;
   }
   emitLine = lines[n];
-  std::free(tokens);
-  std::free(lines);
   if (status) return status;
 
   putIc(OpEnd, 0, 0, 0, 0);

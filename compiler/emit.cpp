@@ -1,7 +1,6 @@
 #include "compiler/emit.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "compiler/tokens.h"
 #include "vm/ic.h"
@@ -28,10 +27,7 @@ void putIc(int32_t op, int32_t a, int32_t b, int32_t c, int32_t d) {
   w[4] = d;
   icLine[icCount / IcInstrWords] = emitLine;
   icCount += IcInstrWords;
-  if (icCount > IcWords - 1) {
-    std::printf("ic buffer full\n");
-    std::exit(1);
-  }
+  if (icCount > IcWords - 1) compileFatal("ic buffer full");
 }
 
 int32_t tmpAlloc() {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "vm/objects.h"
@@ -17,6 +18,11 @@ const char fixedTokenList[] =
     "_t0 _t1 _t2 _t3 _t4 _t5 _t6 _t7 _t8 _t9";
 
 namespace {
+
+struct FreeWords {
+  void operator()(int32_t* p) const { std::free(p); }
+};
+using HeapWords = std::unique_ptr<int32_t, FreeWords>;
 
 int digitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -96,20 +102,34 @@ size_t literalLength(const char* s) {
 
 }  // namespace
 
+#ifdef VESK_FUZZ_BUILD
+void (*compileFatalHook)();
+
+void tokenReset() {
+  for (int32_t code = 1; code < tokenCount; code++) std::free(tokenStr[code]);
+  for (int32_t code = 1; code < TokenSlots; code++) tokenStr[code] = nullptr;
+  for (int32_t& v : tokenVal) v = 0;
+  tokenCount = 1;
+  std::free(lexer(fixedTokenList));
+}
+#endif
+
+void compileFatal(const char* message) {
+  std::printf("%s\n", message);
+#ifdef VESK_FUZZ_BUILD
+  if (compileFatalHook) compileFatalHook();
+#endif
+  std::exit(1);
+}
+
 int32_t internToken(const char* text) {
   for (int32_t code = 1; code < tokenCount; code++)
     if (std::strcmp(tokenStr[code], text) == 0) return code;
   int32_t code = tokenCount;
-  if (code > TokenMaxCode) {
-    std::printf("too many tokens\n");
-    std::exit(1);
-  }
+  if (code > TokenMaxCode) compileFatal("too many tokens");
   size_t n = std::strlen(text) + 1;
   char* copy = static_cast<char*>(std::malloc(n));
-  if (!copy) {
-    std::printf("too many tokens\n");
-    std::exit(1);
-  }
+  if (!copy) compileFatal("too many tokens");
   std::memcpy(copy, text, n);
   tokenCount++;
   tokenStr[code] = copy;
@@ -120,15 +140,14 @@ int32_t internToken(const char* text) {
 int32_t* lexer(const char* text, int32_t** lines) {
   if (lines) *lines = nullptr;
   if (!text) return nullptr;
-  // A text of n bytes has at most n tokens.
+  // A text of n bytes has at most n tokens. The blocks are owned here
+  // until they are handed out, also when a limit ends the compilation.
   size_t room = std::strlen(text) + 4;
-  int32_t* codes = static_cast<int32_t*>(std::malloc(room * sizeof(int32_t)));
-  int32_t* lineOf = lines ? static_cast<int32_t*>(std::malloc(room * sizeof(int32_t))) : nullptr;
-  if (!codes || (lines && !lineOf)) {
-    std::free(codes);
-    std::free(lineOf);
-    return nullptr;
-  }
+  HeapWords codesOwner(static_cast<int32_t*>(std::malloc(room * sizeof(int32_t))));
+  HeapWords lineOwner(lines ? static_cast<int32_t*>(std::malloc(room * sizeof(int32_t))) : nullptr);
+  int32_t* codes = codesOwner.get();
+  int32_t* lineOf = lineOwner.get();
+  if (!codes || (lines && !lineOf)) return nullptr;
   size_t n = 0;
   int32_t line = 1;
   std::string token;
@@ -154,8 +173,6 @@ int32_t* lexer(const char* text, int32_t** lines) {
       len = literalLength(p);
     } else {
       std::printf("syntax error : %.10s\n", p);
-      std::free(codes);
-      std::free(lineOf);
       return nullptr;
     }
     token.assign(p, len);
@@ -167,6 +184,8 @@ int32_t* lexer(const char* text, int32_t** lines) {
     if (lineOf) lineOf[n] = line;
     codes[n++] = 0;
   }
+  codesOwner.release();
+  lineOwner.release();
   if (int32_t* shrunk = static_cast<int32_t*>(std::realloc(codes, n * sizeof(int32_t)))) codes = shrunk;
   if (lineOf) {
     if (int32_t* shrunk = static_cast<int32_t*>(std::realloc(lineOf, n * sizeof(int32_t)))) lineOf = shrunk;

@@ -34,3 +34,14 @@ int32_t internToken(const char* text);
 // belongs to no token. When lines is not null, *lines receives a heap
 // array of the source line (from 1) of each token, parallel to the result.
 int32_t* lexer(const char* text, int32_t** lines = nullptr);
+
+// Prints message and a line feed, then ends the process with status 1: a
+// limit of the compiler ("too many tokens", "ic buffer full") was passed.
+[[noreturn]] void compileFatal(const char* message);
+
+#ifdef VESK_FUZZ_BUILD
+// Fuzz builds only: called by compileFatal instead of exiting when set (it
+// must not return), and the token table back to the fixed list alone.
+extern void (*compileFatalHook)();
+void tokenReset();
+#endif

@@ -9,6 +9,10 @@
 #include <string>
 #include <string_view>
 
+#ifdef VESK_FUZZ_BUILD
+void (*normalizeExitHook)();
+#endif
+
 namespace {
 
 // A token is a view of the line being rewritten.
@@ -40,6 +44,9 @@ bool tokenIs(const std::string& line, Token t, std::string_view word) {
 
 [[noreturn]] void syntaxError(const std::string& line, size_t at) {
   printf("syntax error : %.10s\n", line.c_str() + at);
+#ifdef VESK_FUZZ_BUILD
+  if (normalizeExitHook) normalizeExitHook();
+#endif
   exit(1);
 }
 

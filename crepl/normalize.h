@@ -13,3 +13,9 @@ bool isIdentChar(char c);
 // every input line. A character of no class prints "syntax error : %.10s\n"
 // and ends the process with status 1.
 char* normalizeSource(const char* text);
+
+#ifdef VESK_FUZZ_BUILD
+// Fuzz builds only: called after the syntax error's message instead of
+// exiting when set; it must not return.
+extern void (*normalizeExitHook)();
+#endif

@@ -6,11 +6,20 @@
 /* Combines c into *p by mode; any mode above xor leaves *p alone. */
 static inline void drawCombine(uint32_t *p, uint32_t c, unsigned mode) {
   switch (mode) {
-    case VWinMode_Set: *p = c; break;
-    case VWinMode_Or: *p |= c; break;
-    case VWinMode_And: *p &= c; break;
-    case VWinMode_Xor: *p ^= c; break;
-    default: break;
+    case VWinMode_Set:
+      *p = c;
+      break;
+    case VWinMode_Or:
+      *p |= c;
+      break;
+    case VWinMode_And:
+      *p &= c;
+      break;
+    case VWinMode_Xor:
+      *p ^= c;
+      break;
+    default:
+      break;
   }
 }
 
@@ -18,11 +27,20 @@ static inline void drawCombine(uint32_t *p, uint32_t c, unsigned mode) {
 static void drawSpan(VWin *win, int32_t y, int32_t x0, int32_t x1, uint32_t c) {
   uint32_t *p = win->pixels + (size_t)y * (size_t)win->width;
   switch (win->mode) {
-    case VWinMode_Set: for (int32_t x = x0; x < x1; x++) p[x] = c; break;
-    case VWinMode_Or: for (int32_t x = x0; x < x1; x++) p[x] |= c; break;
-    case VWinMode_And: for (int32_t x = x0; x < x1; x++) p[x] &= c; break;
-    case VWinMode_Xor: for (int32_t x = x0; x < x1; x++) p[x] ^= c; break;
-    default: break;
+    case VWinMode_Set:
+      for (int32_t x = x0; x < x1; x++) p[x] = c;
+      break;
+    case VWinMode_Or:
+      for (int32_t x = x0; x < x1; x++) p[x] |= c;
+      break;
+    case VWinMode_And:
+      for (int32_t x = x0; x < x1; x++) p[x] &= c;
+      break;
+    case VWinMode_Xor:
+      for (int32_t x = x0; x < x1; x++) p[x] ^= c;
+      break;
+    default:
+      break;
   }
 }
 
@@ -121,4 +139,6 @@ int32_t vRgb8(int32_t r, int32_t g, int32_t b) {
   return (int32_t)(((uint32_t)r << 16) | ((uint32_t)g << 8) | (uint32_t)b);
 }
 
-int32_t VWin_col16(int32_t i) { return (int32_t)VWinPalette[i & 15]; }
+int32_t VWin_col16(int32_t i) {
+  return (int32_t)VWinPalette[i & 15];
+}

@@ -1,11 +1,10 @@
 /* Window records, the window table, opening, closing, flushing and the
  * per-window argument rules. The OS side lives behind platform/video.h. */
-#include "vesk.h"
-
 #include <string.h>
 
 #include "platform/clock.h"
 #include "platform/video.h"
+#include "vesk.h"
 
 VWin *winTable[VWinMax];
 VAtomic(struct VPlatWin *) hwndTable[VWinMax];
@@ -92,8 +91,7 @@ VWin *vOpenWin(int32_t width, int32_t height, const char *title) {
 
 VWin *vOpenWinEx(int32_t cellsW, int32_t cellsH, const char *title) {
   if (curWin) winClose(curWin);
-  if (cellsW <= 0 || cellsH <= 0 || cellsW > INT32_MAX / 16 || cellsH > INT32_MAX / 16)
-    return NULL;
+  if (cellsW <= 0 || cellsH <= 0 || cellsW > INT32_MAX / 16 || cellsH > INT32_MAX / 16) return NULL;
   VWin *win = winMake(vMainArg, cellsW * 16, cellsH * 16, title, cellsW, cellsH);
   if (!win) return NULL;
   vPlatWinStart(win);
@@ -146,7 +144,9 @@ void vWait(int32_t ms) {
   sleepSliced(ms);
 }
 
-int32_t VWin_isClose(VWin *win) { return !win || atomic_load(&win->state) == 2; }
+int32_t VWin_isClose(VWin *win) {
+  return !win || atomic_load(&win->state) == 2;
+}
 
 int32_t resolveColour(const VWin *win, int32_t c) {
   if (!(win->drawFlags & VDraw_DirectColour) && c >= 0) return (int32_t)win->palette[c & 15];

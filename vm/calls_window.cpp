@@ -42,10 +42,14 @@ int openWindow(const int32_t* ins, int32_t* V, const char* name, int32_t maxSize
 
 }  // namespace
 
-CALL_HANDLER(OpenWin) { return openWindow(ins, V, "vOpenWin", INT32_MAX, vOpenWin); }
+CALL_HANDLER(OpenWin) {
+  return openWindow(ins, V, "vOpenWin", INT32_MAX, vOpenWin);
+}
 
 // Cells are 16 pixels: a grid wider than this has no pixel size.
-CALL_HANDLER(OpenWinEx) { return openWindow(ins, V, "vOpenWinEx", INT32_MAX / 16, vOpenWinEx); }
+CALL_HANDLER(OpenWinEx) {
+  return openWindow(ins, V, "vOpenWinEx", INT32_MAX / 16, vOpenWinEx);
+}
 
 CALL_HANDLER(Rgb8) {
   V[ins[1]] = vRgb8(callArg(ins, V, 1), callArg(ins, V, 2), callArg(ins, V, 3));
@@ -90,8 +94,8 @@ CALL_HANDLER(DrawLine) {
 CALL_HANDLER(FillOvalCent) {
   VWin* win = windowArg(ins, V, "vFillOvalCent");
   if (!win) return 1;
-  vFillOvalCent(win, callArg(ins, V, 2), callArg(ins, V, 3), callArg(ins, V, 4),
-                callArg(ins, V, 5), callArg(ins, V, 6));
+  vFillOvalCent(win, callArg(ins, V, 2), callArg(ins, V, 3), callArg(ins, V, 4), callArg(ins, V, 5),
+                callArg(ins, V, 6));
   return 0;
 }
 

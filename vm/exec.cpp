@@ -192,8 +192,17 @@ int exec(int32_t startClock) {
     ip += 5;    \
     DISPATCH(); \
   } while (0)
+#ifdef VESK_EXEC_BUDGET
+  // Test builds: every taken jump spends one unit, so no run is endless.
+  int32_t budget = VESK_EXEC_BUDGET;
+#define SPEND() \
+  if (--budget < 0) goto budget_spent
+#else
+#define SPEND()
+#endif
 #define JUMP() \
   do {                                                                          \
+    SPEND();                                                                    \
     ip = reinterpret_cast<const int32_t*>(reinterpret_cast<const char*>(code) + ip[2]); \
     DISPATCH();                                                                 \
   } while (0)
@@ -404,6 +413,11 @@ L_BadJump:
 divide_by_zero:
   vmFail("division by zero");
   goto fail;
+#ifdef VESK_EXEC_BUDGET
+budget_spent:
+  vmFail("the test build's budget of %d jumps is spent", VESK_EXEC_BUDGET);
+  goto fail;
+#endif
 array_fail:
   arrayFail(A, B);
 fail:

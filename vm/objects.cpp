@@ -42,6 +42,15 @@ int32_t objNewBlock(const int32_t* values, int32_t count) {
 int32_t objNewWindow(VWin* win) { return objAdd({nullptr, 0, ObjWindow, win, 0}); }
 int32_t objNewPlayer(VPlay* play) { return objAdd({nullptr, 0, ObjPlayer, play, 0}); }
 
+#ifdef VESK_FUZZ_BUILD
+void objReset() {
+  for (uint32_t i = 0; i < objCount; i++)
+    if (objTab[i].kind == ObjText || objTab[i].kind == ObjArray || objTab[i].kind == ObjBlock)
+      std::free(objTab[i].ptr);
+  objCount = 0;
+}
+#endif
+
 const char* objKindName(int32_t value) {
   uint32_t i = static_cast<uint32_t>(value) - static_cast<uint32_t>(ObjBase);
   if (i >= objCount) return "number";

@@ -56,6 +56,12 @@ inline VPlay* objPlayer(int32_t handle) {
   return o ? static_cast<VPlay*>(o->ptr) : nullptr;
 }
 
+#ifdef VESK_FUZZ_BUILD
+// Fuzz builds only: empties the table between inputs, releasing texts,
+// arrays and blocks (windows and players belong to the runtime).
+void objReset();
+#endif
+
 // The name of the kind that a value refers to, for error messages:
 // "text", "array", ..., or "number" when it is no handle.
 const char* objKindName(int32_t value);

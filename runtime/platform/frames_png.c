@@ -19,9 +19,8 @@ static void framesWritePng(FILE *f, const VWin *win, png_bytep row) {
   }
   png_init_io(png, f);
   png_set_compression_level(png, 3);
-  png_set_IHDR(png, info, (png_uint_32)win->width, (png_uint_32)win->height, 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, (png_uint_32)win->width, (png_uint_32)win->height, 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int32_t y = 0; y < win->height; y++) {
     const uint32_t *src = win->pixels + (size_t)y * (size_t)win->width;

@@ -23,14 +23,14 @@ struct VPlatWin {
   const VPlatVideo *video;
   VWin *win;
   pthread_mutex_t lock;
-  pthread_cond_t cond;  /* signalled on every change below */
-  uint32_t paintAsked;  /* paint requests made */
-  uint32_t paintDone;   /* requests answered (all up to this number) */
+  pthread_cond_t cond; /* signalled on every change below */
+  uint32_t paintAsked; /* paint requests made */
+  uint32_t paintDone;  /* requests answered (all up to this number) */
   int closeAsked;
   int ready;   /* the thread has made (or failed to make) its window */
   int looping; /* the thread is in run() and can be woken */
-  int ended;  /* the thread has marked the record closed */
-  void *os;   /* the backend's own state */
+  int ended;   /* the thread has marked the record closed */
+  void *os;    /* the backend's own state */
 };
 
 /* A backend: the operations that run on the window thread. */

@@ -8,7 +8,9 @@ static int headlessCreate(struct VPlatWin *pw) {
   return 0;
 }
 
-static void headlessShow(struct VPlatWin *pw) { (void)pw; }
+static void headlessShow(struct VPlatWin *pw) {
+  (void)pw;
+}
 
 static void headlessRun(struct VPlatWin *pw) {
   pthread_mutex_lock(&pw->lock);
@@ -24,10 +26,14 @@ static void headlessRun(struct VPlatWin *pw) {
   pthread_mutex_unlock(&pw->lock);
 }
 
-static void headlessDestroy(struct VPlatWin *pw) { (void)pw; }
+static void headlessDestroy(struct VPlatWin *pw) {
+  (void)pw;
+}
 
 /* The loop above waits on the same condition variable. */
-static void headlessWake(struct VPlatWin *pw) { pthread_cond_broadcast(&pw->cond); }
+static void headlessWake(struct VPlatWin *pw) {
+  pthread_cond_broadcast(&pw->cond);
+}
 
 const VPlatVideo vPlatVideoHeadless = {
     "headless", headlessCreate, headlessShow, headlessRun, headlessDestroy, headlessWake,

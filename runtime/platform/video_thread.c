@@ -4,10 +4,10 @@
 #ifndef _POSIX_C_SOURCE
 #define _POSIX_C_SOURCE 200809L
 #endif
-#include "platform/video.h"
-
 #include <stdlib.h>
 #include <string.h>
+
+#include "platform/video.h"
 
 static const VPlatVideo *videoChosen(void) {
 #if defined(VGraph_X11)
@@ -87,8 +87,7 @@ int vPlatWinPaint(struct VPlatWin *pw) {
   pthread_mutex_lock(&pw->lock);
   uint32_t id = ++pw->paintAsked;
   if (pw->looping) pw->video->wake(pw);
-  while (!pw->ended && (int32_t)(pw->paintDone - id) < 0)
-    pthread_cond_wait(&pw->cond, &pw->lock);
+  while (!pw->ended && (int32_t)(pw->paintDone - id) < 0) pthread_cond_wait(&pw->cond, &pw->lock);
   int painted = (int32_t)(pw->paintDone - id) >= 0;
   pthread_mutex_unlock(&pw->lock);
   return painted;

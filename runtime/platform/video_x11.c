@@ -66,8 +66,8 @@ static void x11Init(void) {
 /* An image in a shared segment, or 0 when the server cannot take one. */
 static int x11AttachShm(X11Win *x, Visual *visual, int w, int h) {
   if (!XShmQueryExtension(x->dpy) || ImageByteOrder(x->dpy) != LSBFirst) return 0;
-  XImage *img = XShmCreateImage(x->dpy, visual, 24, ZPixmap, NULL, &x->shm, (unsigned)w,
-                                (unsigned)h);
+  XImage *img =
+      XShmCreateImage(x->dpy, visual, 24, ZPixmap, NULL, &x->shm, (unsigned)w, (unsigned)h);
   if (!img) return 0;
   if (img->bits_per_pixel != 32) {
     XDestroyImage(img);
@@ -99,6 +99,15 @@ static int x11AttachShm(X11Win *x, Visual *visual, int w, int h) {
   return 1;
 }
 
+/* Gives up a half-made window: closing the Display frees what the server
+ * made for it. */
+static int x11Fail(X11Win *x) {
+  if (x->dpy) XCloseDisplay(x->dpy);
+  if (x->wakeFd >= 0) close(x->wakeFd);
+  free(x);
+  return -1;
+}
+
 static int x11Create(struct VPlatWin *pw) {
   VWin *win = pw->win;
   pthread_once(&x11Once, x11Init);
@@ -109,14 +118,11 @@ static int x11Create(struct VPlatWin *pw) {
   x->dpy = x->wakeFd >= 0 ? XOpenDisplay(NULL) : NULL;
   XVisualInfo vi;
   if (!x->dpy || !XMatchVisualInfo(x->dpy, DefaultScreen(x->dpy), 24, TrueColor, &vi) ||
-      vi.red_mask != 0xFF0000 || vi.green_mask != 0x00FF00 || vi.blue_mask != 0x0000FF) {
-    if (x->dpy) XCloseDisplay(x->dpy);
-    if (x->wakeFd >= 0) close(x->wakeFd);
-    free(x);
-    return -1;
-  }
+      vi.red_mask != 0xFF0000 || vi.green_mask != 0x00FF00 || vi.blue_mask != 0x0000FF)
+    return x11Fail(x);
   XSetIOErrorExitHandler(x->dpy, x11OnIoExit, x);
   Window root = RootWindow(x->dpy, vi.screen);
+  x11ErrorSeen = 0;
   x->colormap = XCreateColormap(x->dpy, root, vi.visual, AllocNone);
   XSetWindowAttributes attrs;
   memset(&attrs, 0, sizeof attrs);
@@ -124,8 +130,8 @@ static int x11Create(struct VPlatWin *pw) {
   attrs.background_pixel = 0;
   attrs.border_pixel = 0;
   attrs.event_mask = ExposureMask | StructureNotifyMask;
-  x->window = XCreateWindow(x->dpy, root, 0, 0, (unsigned)win->width, (unsigned)win->height, 0,
-                            24, InputOutput, vi.visual,
+  x->window = XCreateWindow(x->dpy, root, 0, 0, (unsigned)win->width, (unsigned)win->height, 0, 24,
+                            InputOutput, vi.visual,
                             CWColormap | CWBackPixel | CWBorderPixel | CWEventMask, &attrs);
   XStoreName(x->dpy, x->window, win->title);
   XSizeHints *hints = XAllocSizeHints();
@@ -139,6 +145,9 @@ static int x11Create(struct VPlatWin *pw) {
   x->wmDelete = XInternAtom(x->dpy, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(x->dpy, x->window, &x->wmDelete, 1);
   x->gc = XCreateGC(x->dpy, x->window, 0, NULL);
+  /* A window the server refused would never be mapped. */
+  XSync(x->dpy, False);
+  if (x11ErrorSeen) return x11Fail(x);
   x->useShm = x11AttachShm(x, vi.visual, win->width, win->height);
   if (!x->useShm) {
     /* Over the framebuffer itself: no copy. */
@@ -151,10 +160,7 @@ static int x11Create(struct VPlatWin *pw) {
       x->image->data = NULL;
       XDestroyImage(x->image);
     }
-    XCloseDisplay(x->dpy);
-    close(x->wakeFd);
-    free(x);
-    return -1;
+    return x11Fail(x);
   }
   pw->os = x;
   return 0;

@@ -97,7 +97,11 @@ TEST(FillOvalCent, WorkedShapesHaveTheirRowCountsCentred) {
     SCOPED_TRACE(testing::Message() << "rx " << c.rx << " ry " << c.ry);
     TestWin t(2 * c.rx + 2, 2 * c.ry + 2);  // room beyond the box: the direct path
     vFillOvalCent(&t.win, c.rx, c.ry, c.rx, c.ry, 0xFF00);
-    ASSERT_EQ(t.count(0xFF00), [&] { int s = 0; for (int n : c.rows) s += n; return s; }());
+    ASSERT_EQ(t.count(0xFF00), [&] {
+      int s = 0;
+      for (int n : c.rows) s += n;
+      return s;
+    }());
     for (int r = 0; r < 2 * c.ry; r++) {
       int first = (2 * c.rx - c.rows[r]) / 2;
       EXPECT_EQ(t.rowCount(r, 0xFF00), c.rows[r]) << "row " << r;
@@ -119,7 +123,8 @@ TEST(FillOvalCent, MatchesTheEllipseTestPixelByPixel) {
         for (int k = 0; k < 2 * rx; k++) {
           double u = b * (k - a), v = a * (r - b);
           uint32_t want = u * u + v * v <= rr * rr ? 0xFF : 0;
-          ASSERT_EQ(t.at(30 - rx + k, 30 - ry + r), want) << rx << " " << ry << " " << k << " " << r;
+          ASSERT_EQ(t.at(30 - rx + k, 30 - ry + r), want)
+              << rx << " " << ry << " " << k << " " << r;
         }
       EXPECT_EQ(litPixels(t).size(), size_t(t.count(0xFF)));
     }
@@ -142,14 +147,11 @@ TEST(FillRect, ClipsAtEveryEdge) {
   struct Case {
     int w, h, x, y, lit;
   } const cases[] = {
-      {4, 4, -2, 3, 8},     // left
-      {4, 4, 8, 3, 8},      // right
-      {4, 4, 3, -3, 4},     // top
-      {4, 4, 3, 9, 4},      // bottom
-      {30, 30, -10, -10, 100},
-      {0, 5, 1, 1, 0},
-      {5, -1, 1, 1, 0},
-      {3, 3, 10, 0, 0},
+      {4, 4, -2, 3, 8},  // left
+      {4, 4, 8, 3, 8},   // right
+      {4, 4, 3, -3, 4},  // top
+      {4, 4, 3, 9, 4},   // bottom
+      {30, 30, -10, -10, 100}, {0, 5, 1, 1, 0}, {5, -1, 1, 1, 0}, {3, 3, 10, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " at " << c.x << "," << c.y);

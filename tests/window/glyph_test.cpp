@@ -7,9 +7,13 @@
 
 namespace {
 
-char cellOf(int glyph, int row, int col) { return VGlyphPatterns[glyph * 256 + row * 16 + col]; }
+char cellOf(int glyph, int row, int col) {
+  return VGlyphPatterns[glyph * 256 + row * 16 + col];
+}
 
-std::string rowOf(int glyph, int row) { return std::string(&VGlyphPatterns[glyph * 256 + row * 16], 16); }
+std::string rowOf(int glyph, int row) {
+  return std::string(&VGlyphPatterns[glyph * 256 + row * 16], 16);
+}
 
 TEST(GlyphPatterns, GeometricGlyphsFollowTheirRules) {
   ASSERT_EQ(std::string(VGlyphPatterns).size(), 2560u);

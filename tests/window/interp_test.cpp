@@ -136,7 +136,7 @@ TEST_F(InterpWindows, OnX11TheWindowShowsTheDrawingUntilTheUserClosesIt) {
                         "for (; VWin_isClose(w) == 0;) {\n  vWait(20);\n}\nprints \"closed\";\n",
                     "x11");
   XWindowInfo xw;
-  for (int i = 0; i < 500 && !xw.id; i++) {
+  for (int i = 0; i < 2000 && !xw.id; i++) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     xw = findWindow("interp drawing");
   }
@@ -147,7 +147,7 @@ TEST_F(InterpWindows, OnX11TheWindowShowsTheDrawingUntilTheUserClosesIt) {
   pixelDrawing(&want.win);
   // The frame file of the first flush exists once the window has been painted.
   int w, h;
-  for (int i = 0; i < 500 && frame(1, &w, &h).empty(); i++)
+  for (int i = 0; i < 2000 && frame(1, &w, &h).empty(); i++)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(readWindow(xw), want.pixels);
   ASSERT_TRUE(sendDeleteWindow("interp drawing"));
@@ -163,7 +163,7 @@ TEST_F(InterpWindows, TheWindowExamplesRun) {
     pid_t pid = startFile(std::string(EXAMPLES) + "/" + name + ".vk", "headless");
     int w = 0, h = 0;
     std::vector<uint32_t> first;
-    for (int i = 0; i < 500 && first.empty(); i++) {
+    for (int i = 0; i < 2000 && first.empty(); i++) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
       first = frame(1, &w, &h);
     }

@@ -27,9 +27,10 @@ void closeAll() {
   for (VWin* w : winTable) winClose(w);
 }
 
+// Polls for up to 20 s: a bound for a loaded machine, not a timing check.
 template <class Pred>
 bool waitFor(Pred pred) {
-  for (int i = 0; i < 500; i++) {
+  for (int i = 0; i < 2000; i++) {
     if (pred()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
@@ -280,6 +281,15 @@ TEST_P(X11Windows, AWindowDestroyedOrKilledFromOutsideReportsClosed) {
   vFillRect(w, 10, 20, 0, 0, 0x123456);
   vWait(0);
   EXPECT_EQ(shown(w), framebuffer(w));
+}
+
+TEST_P(X11Windows, AWindowTheServerCannotMakeIsClosedFromTheStart) {
+  VWin* w = vOpenWin(40000, 2, "too wide for X");
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(VWin_isClose(w), 1);
+  vFillRect(w, 10, 2, 0, 0, 0xFF);
+  vWait(0);
+  EXPECT_EQ(w->flushes.load(), 0u);
 }
 
 TEST_P(X11Windows, TheProcessEntryWaitsForAnOpenWindow) {

@@ -100,8 +100,8 @@ bool sendDeleteWindow(const std::string& title) {
 
 std::vector<uint32_t> readWindow(const XWindowInfo& w) {
   int status;
-  std::string raw = capture("xwd -silent -id " + std::to_string(w.id) + " | convert xwd:- rgb:-",
-                            &status);
+  std::string raw =
+      capture("xwd -silent -id " + std::to_string(w.id) + " | convert xwd:- rgb:-", &status);
   std::vector<uint32_t> px;
   if (status != 0 || raw.size() != size_t(w.width) * w.height * 3) return px;
   for (size_t i = 0; i < raw.size(); i += 3)

@@ -1,0 +1,2768 @@
+/* vesk1.c: the vesk runtime library as one C source file.
+
+   ABOUT
+     Windows with a 32-bit framebuffer, drawing, 16 x 16 glyph cells, a
+     tone-string player on MIDI output, 16.16 fixed-point math, vectors,
+     3x3 matrices and small console and string helpers, together with the
+     process entry: main() builds the VComArg record and calls the
+     program's vMain(VComArg *vCA).
+
+     This file is generated from the library's sources by
+     tools/make_vesk1.py; edit those, not this file.
+
+   BUILDING
+     A program is one C file that includes this one first:
+
+       #include <vesk1.c>
+       void vMain(VComArg *vCA) { (void) vCA; printf("hello\n"); }
+
+     and is built on Linux with
+
+       gcc -DVArch_X86_64 -DVGraph_X11 -I<folder of vesk1.c> prog.c \
+           -lX11 -lXext -lpng -lpthread -lm -ldl
+
+     Only system headers are included, so the folder holding this file can
+     be copied anywhere.
+
+   USAGE
+     Including the file declares VComArg, VVec3, VMat3, VWin, VPlay and
+     every library function (the vesk.h part below lists them, grouped by
+     subject), makes printf available through <stdio.h>, and supplies
+     main(). Errors never stop the process: what cannot be done returns
+     null (opening), -1 (queries) or does nothing (drawing).
+
+   CONFIGURATION MACROS
+     VArch_X86_64  names the target: x86-64 Linux with POSIX threads and
+                   clocks, the only target this file is made for; the
+                   platform layer is the same with or without it.
+     VGraph_X11    compiles the X11 window backend (link -lX11 -lXext);
+                   windows then show on the X server named by DISPLAY unless
+                   VESK_VIDEO=headless. Without it every window is headless:
+                   its framebuffer lives in memory only.
+     VDbgLv        debug level, 0 unless defined; crepl and korun pass 1.
+                   Nothing in the library reads it yet.
+     VStatic       accepted so that crepl's and korun's command lines build;
+                   it selects nothing: the linkage of the library's
+                   functions is VApi's.
+     VApi          storage class of every library function, static inline
+                   unless defined: the functions are private to the program,
+                   and gcc compiles only those that the program reaches,
+                   which keeps a crepl line quick. Define it empty to compile
+                   this file on its own as an ordinary library object.
+*/
+
+#define _POSIX_C_SOURCE 200809L
+#ifndef VApi
+#define VApi static inline
+#endif
+#ifndef VDbgLv
+#define VDbgLv 0
+#endif
+
+/**** Begin file runtime/vesk.h ****/
+/* vesk: the runtime library of the toolset.
+ *
+ * Windows with a 32-bit framebuffer, drawing, 16 x 16 glyph cells, a
+ * tone-string player on MIDI output, 16.16 fixed-point math, vectors and
+ * small console helpers. A program supplies vMain(VComArg *); the library's
+ * process entry calls it.
+ *
+ * Error rule: the library never stops the process. Operations that cannot
+ * be done return null (opening), -1 (queries) or do nothing (drawing).
+ */
+#ifndef VESK_H
+#define VESK_H
+
+#include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
+
+#ifdef __cplusplus
+#include <atomic>
+#define VAtomic(T) std::atomic<T>
+extern "C" {
+#else
+#include <stdatomic.h>
+#define VAtomic(T) _Atomic(T)
+#endif
+
+/* ---- Allocator and entry arguments ------------------------------------ */
+
+typedef struct VMem VMem;
+
+/* The allocator object: its first member is its operation table. */
+typedef struct VAlloc {
+  const VMem *ops;
+} VAlloc;
+
+/* The operation table; slot order is fixed. */
+struct VMem {
+  const char *name;
+  void *(*self)(VAlloc *obj);
+  void *(*free)(VAlloc *obj, size_t size, void *block);
+  void *(*alloc)(VAlloc *obj, size_t size);
+  void *(*realloc)(VAlloc *obj, size_t size, void *block, size_t newSize);
+};
+
+/* The library's only allocator table: the process heap. */
+extern const VMem VMem0;
+
+typedef struct VArgs {
+  int32_t argc;
+  char **argv;
+  int32_t leaveOpen; /* windows that may stay open when the entry stops waiting */
+} VArgs;
+
+typedef struct VComArg {
+  VAlloc *mem;
+  int32_t reserved0, reserved1, reserved2;
+  VArgs *args;
+} VComArg;
+
+VApi void *memAlloc(VAlloc *obj, size_t size);
+VApi void *memFree(VAlloc *obj, size_t size, void *block);
+
+/* The program's entry, called by the library's process entry. */
+void vMain(VComArg *vCA);
+
+/* The record that the process entry built, for the library's own openers. */
+extern VComArg *vMainArg;
+
+/* Milliseconds since the process started (a monotonic clock). */
+VApi int32_t vClockMs(void);
+
+/* ---- Windows and framebuffer ------------------------------------------ */
+
+enum {
+  VWinMode_Set = 0,
+  VWinMode_Or = 1,
+  VWinMode_And = 2,
+  VWinMode_Xor = 3
+};
+
+enum {
+  VDraw_DirectColour = 1, /* colour arguments are 0x00RRGGBB, else palette indices */
+  VDraw_Pixels = 2,       /* coordinates are pixels, else 16-pixel cells */
+  VDraw_NoRecord = 4      /* glyphs are not recorded in the cell grid */
+};
+
+enum { VWinMax = 16 };
+
+typedef struct Ech {
+  int32_t glyph, fg, bg;
+} Ech;
+
+struct VPlatWin; /* the backend's own per-window state */
+
+typedef struct VWin {
+  VComArg *owner;
+  char title[256];
+  int32_t width, height;
+  uint32_t *pixels; /* width * height, row-major, top row first */
+  int32_t slot;     /* index in winTable */
+  VAtomic(unsigned char) state; /* 0 open, 2 closed (its thread has ended) */
+  unsigned char mode;
+  int32_t cellW, cellH;
+  Ech *cells;
+  uint32_t palette[16];
+  unsigned char drawFlags;
+  VAtomic(struct VPlatWin *) hwnd; /* null until the window thread has made it */
+  VAtomic(uint32_t) flushes;       /* finished flushes, for frame files */
+} VWin;
+
+extern VWin *winTable[VWinMax];
+extern VAtomic(struct VPlatWin *) hwndTable[VWinMax];
+extern VWin *curWin;
+extern const uint32_t VWinPalette[16];
+
+VApi VWin *winOpen(VComArg *owner, int32_t width, int32_t height, const char *title);
+VApi VWin *vOpenWin(int32_t width, int32_t height, const char *title);
+VApi VWin *vOpenWinEx(int32_t cellsW, int32_t cellsH, const char *title);
+VApi void winClose(VWin *win);
+VApi void winFlush(VWin *win);
+VApi void winRefresh(VWin *win);
+VApi void sleepSliced(int32_t ms);
+VApi void vWait(int32_t ms);
+VApi int32_t VWin_isClose(VWin *win);
+VApi int32_t resolveColour(const VWin *win, int32_t c);
+VApi int32_t scaleCoord(const VWin *win, int32_t v);
+
+/* ---- Drawing ---------------------------------------------------------- */
+
+VApi void plotPixel(VWin *win, int32_t x, int32_t y, int32_t c);
+VApi void vSetPix(VWin *win, int32_t x, int32_t y, int32_t c);
+VApi void vSetMode(VWin *win, int32_t m);
+VApi void vFillRect(VWin *win, int32_t w, int32_t h, int32_t x, int32_t y, int32_t c);
+VApi void vDrawLine(VWin *win, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t c);
+VApi void vFillOvalCent(VWin *win, int32_t cx, int32_t cy, int32_t rx, int32_t ry, int32_t c);
+VApi int32_t vRgb8(int32_t r, int32_t g, int32_t b);
+VApi int32_t VWin_col16(int32_t i);
+
+/* ---- Glyph cells ------------------------------------------------------ */
+
+extern const char VGlyphPatterns[10 * 256 + 1];
+VApi void drawGlyph(VWin *win, int32_t flags, int32_t x, int32_t y, int32_t glyph,
+               int32_t fg, int32_t bg);
+VApi void vEch(VWin *win, int32_t x, int32_t y, int32_t glyph, int32_t fg, int32_t bg);
+VApi void vEchBox(VWin *win, int32_t w, int32_t h, int32_t x, int32_t y, int32_t glyph,
+             int32_t fg, int32_t bg);
+VApi int32_t vGetEch(VWin *win, int32_t x, int32_t y);
+
+/* ---- Tone-string player ----------------------------------------------- */
+
+struct VPlatMidi; /* the backend's open output */
+
+typedef struct VPlayTrack {
+  int32_t *events; /* capacity events of two words: code, value */
+  int32_t used;    /* words written */
+  int32_t endTime; /* tick where the appended music ends */
+  int32_t readPos; /* next word VPlay_run looks at */
+  int32_t defLen, channel, octave, velocity;
+} VPlayTrack;
+
+typedef struct VPlay {
+  VComArg *owner;
+  VPlayTrack *tracks;
+  int32_t trackCount;
+  int32_t now;
+  int32_t maxStep;
+  int32_t capacity;
+  double msPerTick;
+  struct VPlatMidi *hmo;
+} VPlay;
+
+enum { VPlayEv_Wait = 1, VPlayEv_Msg = 2, VPlayEv_Tempo = 4 };
+
+extern VPlay *curPlay;
+
+VApi VPlay *vOpenPlay16(int32_t capacity);
+/* 0 when the whole string was appended; -1 when an element did not fit the
+ * track (that element and the rest are not appended), or the track is bad. */
+VApi int32_t VPlay_mml(VPlay *play, int32_t track, const char *mml);
+VApi void VPlay_run(VPlay *play);
+VApi int32_t mmlNumber(const char **cursor, int32_t def);
+VApi int32_t mmlLength(const char **cursor, int32_t def);
+
+/* ---- Integer math and utilities --------------------------------------- */
+
+extern uint32_t vRndState;
+
+VApi int32_t vFf16Sqrt(int32_t x);
+VApi int32_t vFf16Sin(int32_t a);
+VApi int32_t vFf16Cos(int32_t a);
+VApi int32_t vMul64Shr(int32_t a, int32_t b, int32_t s);
+VApi int32_t vRnd(int32_t n);
+VApi int32_t vArgMaxLstInt(const int32_t *arr, int32_t i0, int32_t i1);
+VApi int32_t vArgMaxRndInt(const int32_t *arr, int32_t i0, int32_t i1);
+VApi void VUpdateMinMax(int32_t *mn, int32_t *mx, int32_t v);
+VApi void VSwapTmp(int32_t *a, int32_t *b, int32_t *t);
+
+/* ---- Vectors, matrices, console helpers ------------------------------- */
+
+typedef struct VVec3 {
+  double x, y, z;
+} VVec3;
+
+typedef struct VMat3 {
+  double m[9]; /* row-major: row r, column c is m[3r + c] */
+} VMat3;
+
+VApi VVec3 vVec3(double x, double y, double z);
+VApi VVec3 VVec3_add(VVec3 a, VVec3 b);
+VApi VVec3 VVec3_sub(VVec3 a, VVec3 b);
+VApi VVec3 VVec3_scale(double s, VVec3 v);
+VApi double VVec3_dot(VVec3 a, VVec3 b);
+VApi double VVec3_len(VVec3 v);
+VApi VVec3 VVec3_normalize(VVec3 v);
+VApi VVec3 VMat3_mulVec3(VMat3 m, VVec3 v);
+VApi VMat3 VMat3_mul(VMat3 a, VMat3 b);
+VApi VMat3 VMat3_rotX(double t);
+VApi VMat3 VMat3_rotY(double t);
+VApi VMat3 VMat3_rotZ(double t);
+VApi VMat3 VMat3_rotXyz(double a, double b, double c);
+VApi double vClampDbl(double x, double low, double high);
+
+VApi double vInput(VComArg *vCA, const char *prompt);
+VApi char *vReadWord(VComArg *vCA);
+VApi char *vStrCat(VComArg *vCA, const char *a, const char *b);
+VApi char *vStrFmt(VComArg *vCA, const char *format, ...);
+VApi int32_t vPrintInt(VComArg *vCA, int32_t n);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
+/**** End file runtime/vesk.h ****/
+/**** Begin file runtime/platform/clock.h ****/
+/* Time services of the platform layer. */
+#ifndef VESK_PLATFORM_CLOCK_H
+#define VESK_PLATFORM_CLOCK_H
+
+#include <stdint.h>
+
+/* Sleeps at least ms milliseconds; 0 yields the rest of the time slice. */
+VApi void vPlatSleep(int32_t ms);
+
+/* Milliseconds on a monotonic clock since the first call in the process. */
+VApi int32_t vPlatClockMs(void);
+
+#endif
+/**** End file runtime/platform/clock.h ****/
+/**** Begin file runtime/platform/clock_posix.c ****/
+/* Time services on POSIX: nanosleep and CLOCK_MONOTONIC. */
+/* _POSIX_C_SOURCE is defined at the top of this file */
+/* runtime/platform/clock.h is already included above */
+
+#include <sched.h>
+#include <time.h>
+
+void vPlatSleep(int32_t ms) {
+  if (ms <= 0) {
+    sched_yield();
+    return;
+  }
+  struct timespec ts = {ms / 1000, (long)(ms % 1000) * 1000000L};
+  while (nanosleep(&ts, &ts) != 0) {
+  }
+}
+
+static inline int64_t monotonicMs(void) {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return (int64_t)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
+}
+
+int32_t vPlatClockMs(void) {
+  static int64_t start = -1;
+  if (start < 0) start = monotonicMs();
+  return (int32_t)(monotonicMs() - start);
+}
+/**** End file runtime/platform/clock_posix.c ****/
+/**** Begin file runtime/mem.c ****/
+/* The allocator table VMem0 over the process heap. */
+/* runtime/vesk.h is already included above */
+
+#include <stdlib.h>
+
+static inline void *vmem0Self(VAlloc *obj) { return obj; }
+
+/* Returns the released block's address as a value; nobody reads through it. */
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuse-after-free"
+#endif
+static inline void *vmem0Free(VAlloc *obj, size_t size, void *block) {
+  (void)obj;
+  (void)size;
+  free(block);
+  return block;
+}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+static inline void *vmem0Alloc(VAlloc *obj, size_t size) {
+  (void)obj;
+  return malloc(size);
+}
+
+static inline void *vmem0Realloc(VAlloc *obj, size_t size, void *block, size_t newSize) {
+  (void)obj;
+  (void)size;
+  return realloc(block, newSize);
+}
+
+const VMem VMem0 = {"VMem0", vmem0Self, vmem0Free, vmem0Alloc, vmem0Realloc};
+
+void *memAlloc(VAlloc *obj, size_t size) { return obj->ops->alloc(obj, size); }
+
+void *memFree(VAlloc *obj, size_t size, void *block) {
+  return obj->ops->free(obj, size, block);
+}
+/**** End file runtime/mem.c ****/
+/**** Begin file runtime/process.c ****/
+/* Process-wide state that the entry sets up and the library reads. */
+/* runtime/vesk.h is already included above */
+
+/* runtime/platform/clock.h is already included above */
+
+VComArg *vMainArg;
+
+int32_t vClockMs(void) { return vPlatClockMs(); }
+/**** End file runtime/process.c ****/
+/**** Begin file runtime/entry.c ****/
+/* The process entry: seeds the random generator, builds the VComArg
+ * record and calls the program's vMain. */
+/* runtime/vesk.h is already included above */
+
+#include <time.h>
+
+/* runtime/platform/clock.h is already included above */
+
+static inline int32_t openWindows(void) {
+  int32_t n = 0;
+  for (int i = 0; i < VWinMax; i++)
+    if (winTable[i] && atomic_load(&winTable[i]->state) <= 1) n++;
+  return n;
+}
+
+int main(int argc, char **argv) {
+  vPlatClockMs(); /* the clock counts from here */
+  vRndState = (uint32_t)time(NULL) ^ 0x92D68CA2u;
+  VAlloc mem = {&VMem0};
+  VArgs args = {argc, argv, 0};
+  VComArg vca = {&mem, 0, 0, 0, &args};
+  vMainArg = &vca;
+  vMain(&vca);
+  winRefresh(NULL);
+  while (openWindows() > args.leaveOpen) sleepSliced(64);
+  return 0;
+}
+/**** End file runtime/entry.c ****/
+/**** Begin file runtime/math.c ****/
+/* Integer math and utilities: 16.16 fixed point, random numbers, arg-max. */
+/* runtime/vesk.h is already included above */
+
+#include <math.h>
+
+uint32_t vRndState = 0x92D68CA2u;
+
+/* A double truncated toward zero; NaN and values outside int32 give
+ * INT32_MIN, as the x86 conversion does. */
+static inline int32_t truncInt(double v) {
+  if (!(v > -2147483649.0 && v < 2147483648.0)) return INT32_MIN;
+  return (int32_t)v;
+}
+
+int32_t vFf16Sqrt(int32_t x) { return truncInt(sqrt(x * (1.0 / 65536)) * 65536.0); }
+
+/* 2 pi / 65536: one angle unit in radians. */
+static const double angleUnit = 9.587379924285257e-05;
+
+int32_t vFf16Sin(int32_t a) { return truncInt(sin(a * angleUnit) * 65536.0); }
+
+int32_t vFf16Cos(int32_t a) { return truncInt(cos(a * angleUnit) * 65536.0); }
+
+int32_t vMul64Shr(int32_t a, int32_t b, int32_t s) {
+  int64_t p = (int64_t)a * b;
+  return (int32_t)(uint32_t)(uint64_t)(p >> (s & 63));
+}
+
+/* One xorshift step of the process-wide state. */
+static inline uint32_t rndStep(void) {
+  uint32_t x = vRndState;
+  x ^= x << 13;
+  x ^= x >> 17;
+  x ^= x << 5;
+  vRndState = x;
+  return x;
+}
+
+int32_t vRnd(int32_t n) {
+  uint32_t x = rndStep();
+  return n ? (int32_t)(x % (uint32_t)n) : 0;
+}
+
+int32_t vArgMaxLstInt(const int32_t *arr, int32_t i0, int32_t i1) {
+  if (i0 >= i1) return i0;
+  int32_t best = arr[i0], result = i0;
+  for (int32_t j = i0; j < i1; j++) {
+    if (arr[j] >= best) {
+      best = arr[j];
+      result = j;
+    }
+  }
+  return result;
+}
+
+int32_t vArgMaxRndInt(const int32_t *arr, int32_t i0, int32_t i1) {
+  if (i0 >= i1) return i0;
+  int32_t m = i0;
+  for (int32_t j = i0 + 1; j < i1; j++)
+    if (arr[j] > arr[m]) m = j;
+  int32_t best = arr[m];
+  /* Marks of the maximal elements; without memory the comparison is
+   * simply made again. */
+  size_t n = (size_t)((int64_t)i1 - i0);
+  VAlloc *mem = vMainArg ? vMainArg->mem : NULL;
+  unsigned char *marks = mem ? memAlloc(mem, n) : NULL;
+  int32_t k = 0;
+  for (int32_t j = m; j < i1; j++) {
+    unsigned char is = arr[j] == best;
+    if (marks) marks[j - i0] = is;
+    k += is;
+  }
+  int32_t r = vRnd(k);
+  int32_t result = m;
+  for (int32_t j = m; j < i1; j++) {
+    if (marks ? marks[j - i0] : arr[j] == best) {
+      if (r-- == 0) {
+        result = j;
+        break;
+      }
+    }
+  }
+  if (marks) memFree(mem, n, marks);
+  return result;
+}
+
+void VUpdateMinMax(int32_t *mn, int32_t *mx, int32_t v) {
+  if (*mn > v) *mn = v;
+  if (*mx < v) *mx = v;
+}
+
+void VSwapTmp(int32_t *a, int32_t *b, int32_t *t) {
+  *t = *a;
+  *a = *b;
+  *b = *t;
+}
+/**** End file runtime/math.c ****/
+/**** Begin file runtime/console.c ****/
+/* Console number input. */
+/* runtime/vesk.h is already included above */
+
+#include <ctype.h>
+
+double vInput(VComArg *vCA, const char *prompt) {
+  (void)vCA;
+  if (prompt) printf("%s", prompt);
+  fflush(stdout);
+  double v;
+  int got = scanf("%lf", &v);
+  if (got == 1) return v;
+  if (got == 0) {
+    /* Drop the word that is no number, so that the next read moves on. */
+    int c;
+    while ((c = getchar()) != EOF && !isspace(c)) {
+    }
+    if (c != EOF) ungetc(c, stdin);
+  }
+  return 0;
+}
+/**** End file runtime/console.c ****/
+/**** Begin file runtime/vecmat.c ****/
+/* Double-precision 3-D vectors, 3x3 row-major matrices and a clamp. Every
+ * sum of products is formed left to right as written. */
+/* runtime/vesk.h is already included above */
+
+#include <math.h>
+
+VVec3 vVec3(double x, double y, double z) {
+  VVec3 v = {x, y, z};
+  return v;
+}
+
+VVec3 VVec3_add(VVec3 a, VVec3 b) { return vVec3(a.x + b.x, a.y + b.y, a.z + b.z); }
+
+VVec3 VVec3_sub(VVec3 a, VVec3 b) { return vVec3(a.x - b.x, a.y - b.y, a.z - b.z); }
+
+VVec3 VVec3_scale(double s, VVec3 v) { return vVec3(s * v.x, s * v.y, s * v.z); }
+
+double VVec3_dot(VVec3 a, VVec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+double VVec3_len(VVec3 v) { return sqrt(VVec3_dot(v, v)); }
+
+/* Zero, tiny and not-a-number lengths fail the strict test and leave v as
+ * it is. */
+VVec3 VVec3_normalize(VVec3 v) {
+  double len = VVec3_len(v);
+  if (len > 1e-50) return VVec3_scale(1.0 / len, v);
+  return v;
+}
+
+VVec3 VMat3_mulVec3(VMat3 m, VVec3 v) {
+  const double *e = m.m;
+  return vVec3(e[0] * v.x + e[1] * v.y + e[2] * v.z, e[3] * v.x + e[4] * v.y + e[5] * v.z,
+               e[6] * v.x + e[7] * v.y + e[8] * v.z);
+}
+
+VMat3 VMat3_mul(VMat3 a, VMat3 b) {
+  VMat3 p;
+  for (int r = 0; r < 3; r++)
+    for (int c = 0; c < 3; c++)
+      p.m[3 * r + c] = a.m[3 * r] * b.m[c] + a.m[3 * r + 1] * b.m[3 + c] + a.m[3 * r + 2] * b.m[6 + c];
+  return p;
+}
+
+VMat3 VMat3_rotX(double t) {
+  double c = cos(t), s = sin(t);
+  VMat3 m = {{1, 0, 0, 0, c, -s, 0, s, c}};
+  return m;
+}
+
+VMat3 VMat3_rotY(double t) {
+  double c = cos(t), s = sin(t);
+  VMat3 m = {{c, 0, s, 0, 1, 0, -s, 0, c}};
+  return m;
+}
+
+VMat3 VMat3_rotZ(double t) {
+  double c = cos(t), s = sin(t);
+  VMat3 m = {{c, -s, 0, s, c, 0, 0, 0, 1}};
+  return m;
+}
+
+/* About x by a first, then y by b, then z by c. */
+VMat3 VMat3_rotXyz(double a, double b, double c) {
+  return VMat3_mul(VMat3_rotZ(c), VMat3_mul(VMat3_rotY(b), VMat3_rotX(a)));
+}
+
+/* The lower bound first: with low > high the result is high. Comparisons
+ * with not-a-number are false, so such an x passes and such a bound is
+ * ignored. */
+double vClampDbl(double x, double low, double high) {
+  double r = (low > x) ? low : x;
+  return (r > high) ? high : r;
+}
+/**** End file runtime/vecmat.c ****/
+/**** Begin file runtime/strings.c ****/
+/* Console and string conveniences for C programs. Results are blocks of the
+ * process heap, owned by the caller (release them with free). Each takes the
+ * program's VComArg first and does not use it. */
+/* runtime/vesk.h is already included above */
+
+#include <ctype.h>
+#include <stdarg.h>
+#include <stdlib.h>
+#include <string.h>
+
+enum {
+  VWordMax = 65535,    /* characters of a word that vReadWord keeps */
+  VFmtStart = 262144   /* vStrFmt's first buffer; it grows for longer results */
+};
+
+/* One word as "%s" reads it. At the end of input, null. A longer word is
+ * cut at VWordMax characters and the rest of it is read and dropped, so the
+ * next call starts at the next word. The blank that ends a word stays
+ * unread. */
+char *vReadWord(VComArg *vCA) {
+  (void)vCA;
+  int c;
+  while ((c = getchar()) != EOF && isspace(c)) {
+  }
+  if (c == EOF) return NULL;
+  char *buf = malloc(VWordMax + 1);
+  size_t n = 0;
+  for (; c != EOF && !isspace(c); c = getchar())
+    if (n < VWordMax) buf[n++] = (char)c;
+  if (c != EOF) ungetc(c, stdin);
+  buf[n] = '\0';
+  return realloc(buf, n + 1);
+}
+
+char *vStrCat(VComArg *vCA, const char *a, const char *b) {
+  (void)vCA;
+  size_t la = strlen(a), lb = strlen(b);
+  char *s = malloc(la + lb + 1);
+  memcpy(s, a, la);
+  memcpy(s + la, b, lb + 1);
+  return s;
+}
+
+/* Null when the format cannot be applied (vsnprintf reports an error). */
+char *vStrFmt(VComArg *vCA, const char *format, ...) {
+  (void)vCA;
+  size_t size = VFmtStart;
+  char *buf = malloc(size);
+  va_list ap;
+  va_start(ap, format);
+  va_list again;
+  va_copy(again, ap);
+  int n = vsnprintf(buf, size, format, ap);
+  if (n >= 0 && (size_t)n >= size) {
+    size = (size_t)n + 1;
+    buf = realloc(buf, size);
+    n = vsnprintf(buf, size, format, again);
+  }
+  va_end(again);
+  va_end(ap);
+  if (n < 0) {
+    free(buf);
+    return NULL;
+  }
+  return realloc(buf, (size_t)n + 1);
+}
+
+int32_t vPrintInt(VComArg *vCA, int32_t n) {
+  (void)vCA;
+  return printf("%d\n", n);
+}
+/**** End file runtime/strings.c ****/
+/**** Begin file runtime/platform/video.h ****/
+/* Window services of the platform layer.
+ *
+ * Every window has a thread of its own that owns its OS window (or, in the
+ * headless backend, stands in for one), paints the framebuffer on request
+ * and ends when the window is closed. The interpreter thread talks to it
+ * only through the operations below; the hand-offs are done with a mutex
+ * and a condition variable, so they need no fixed pauses.
+ */
+#ifndef VESK_PLATFORM_VIDEO_H
+#define VESK_PLATFORM_VIDEO_H
+
+#include <pthread.h>
+#include <stdint.h>
+
+/* runtime/vesk.h is already included above */
+
+typedef struct VPlatVideo VPlatVideo;
+
+/* What the interpreter thread and a window thread share. Lives for the
+ * whole process (like the window record), so a late request never reads a
+ * freed block. */
+struct VPlatWin {
+  const VPlatVideo *video;
+  VWin *win;
+  pthread_mutex_t lock;
+  pthread_cond_t cond;  /* signalled on every change below */
+  uint32_t paintAsked;  /* paint requests made */
+  uint32_t paintDone;   /* requests answered (all up to this number) */
+  int closeAsked;
+  int ready;   /* the thread has made (or failed to make) its window */
+  int looping; /* the thread is in run() and can be woken */
+  int ended;  /* the thread has marked the record closed */
+  void *os;   /* the backend's own state */
+};
+
+/* A backend: the operations that run on the window thread. */
+struct VPlatVideo {
+  const char *name;
+  /* Makes the OS window of pw->win (exact client area, title, not shown
+   * yet) and stores the backend state in pw->os. 0 on success, -1 when no
+   * window could be made (the thread then marks the record closed). */
+  int (*create)(struct VPlatWin *pw);
+  /* Shows the window and paints it once; returns after it is visible. */
+  void (*show)(struct VPlatWin *pw);
+  /* The message loop: answers paint requests (vPlatWinTake and
+   * vPlatWinPainted), repaints on exposure, and returns when a close was
+   * requested, the user closed the window or the connection was lost. */
+  void (*run)(struct VPlatWin *pw);
+  /* Releases the OS window and the backend state. */
+  void (*destroy)(struct VPlatWin *pw);
+  /* Wakes the loop of run() after a request; called with pw->lock held,
+   * from the interpreter thread. */
+  void (*wake)(struct VPlatWin *pw);
+};
+
+extern const VPlatVideo vPlatVideoHeadless;
+#if defined(VGraph_X11)
+extern const VPlatVideo vPlatVideoX11;
+#endif
+
+/* ---- Used by the window records (interpreter thread) ------------------ */
+
+/* Starts the window thread of win with the backend that VESK_VIDEO names
+ * (x11 when DISPLAY is set, else headless) and returns when the thread has
+ * stored its handle in win->hwnd and hwndTable[win->slot] and shown the
+ * window, or has marked the record closed. Returns -1, with the record
+ * marked closed, when no thread could be started. */
+VApi int vPlatWinStart(VWin *win);
+
+/* Asks the window thread to paint the framebuffer and returns after it
+ * did. 1 when the paint was done, 0 when the thread ended first. */
+VApi int vPlatWinPaint(struct VPlatWin *pw);
+
+/* Asks the window thread to close its window; returns at once. */
+VApi void vPlatWinRequestClose(struct VPlatWin *pw);
+
+/* Returns when the window thread has ended and marked the record closed. */
+VApi void vPlatWinAwaitEnd(struct VPlatWin *pw);
+
+/* ---- Used by a backend's run() (window thread) ------------------------ */
+
+enum { VPlatAsk_Paint = 1, VPlatAsk_Close = 2 };
+
+/* What is asked of the window thread now: VPlatAsk_Paint when a paint
+ * request is unanswered (*paintId is then the newest one), VPlatAsk_Close
+ * when a close was requested. */
+VApi int vPlatWinTake(struct VPlatWin *pw, uint32_t *paintId);
+
+/* Answers the paint requests up to id. */
+VApi void vPlatWinPainted(struct VPlatWin *pw, uint32_t id);
+
+/* ---- Frame files ------------------------------------------------------ */
+
+/* When VESK_FRAMES names a directory, writes the framebuffer of win as
+ * DIR/win<slot>-<n>.png (n with six digits); otherwise does nothing.
+ * Failures are silent: frame files are a by-product of flushing. */
+VApi void vPlatFramesWrite(const VWin *win, uint32_t n);
+
+#endif
+/**** End file runtime/platform/video.h ****/
+/**** Begin file runtime/platform/video_thread.c ****/
+/* The window thread and its hand-offs with the interpreter thread, shared
+ * by every backend: requests are counted under a mutex, the window thread
+ * answers them and signals the condition variable. */
+#ifndef _POSIX_C_SOURCE
+/* _POSIX_C_SOURCE is defined at the top of this file */
+#endif
+/* runtime/platform/video.h is already included above */
+
+#include <stdlib.h>
+#include <string.h>
+
+static inline const VPlatVideo *videoChosen(void) {
+#if defined(VGraph_X11)
+  const char *v = getenv("VESK_VIDEO");
+  if (v && *v) return strcmp(v, "x11") == 0 ? &vPlatVideoX11 : &vPlatVideoHeadless;
+  const char *display = getenv("DISPLAY");
+  if (display && *display) return &vPlatVideoX11;
+#endif
+  return &vPlatVideoHeadless;
+}
+
+static inline void videoSetReady(struct VPlatWin *pw) {
+  pthread_mutex_lock(&pw->lock);
+  pw->ready = 1;
+  pw->looping = 1;
+  pthread_cond_broadcast(&pw->cond);
+  pthread_mutex_unlock(&pw->lock);
+}
+
+static inline void videoStopLoop(struct VPlatWin *pw) {
+  pthread_mutex_lock(&pw->lock);
+  pw->looping = 0;
+  pthread_mutex_unlock(&pw->lock);
+}
+
+static inline void *videoThread(void *arg) {
+  struct VPlatWin *pw = arg;
+  VWin *win = pw->win;
+  if (pw->video->create(pw) == 0) {
+    /* The handle is entered before the window is shown, so that the first
+     * paint already finds the record. */
+    atomic_store(&win->hwnd, pw);
+    atomic_store(&hwndTable[win->slot], pw);
+    pw->video->show(pw);
+    videoSetReady(pw);
+    pw->video->run(pw);
+    videoStopLoop(pw);
+    pw->video->destroy(pw);
+    atomic_store(&hwndTable[win->slot], NULL);
+  }
+  atomic_store(&win->state, 2);
+  pthread_mutex_lock(&pw->lock);
+  pw->ready = 1;
+  pw->ended = 1;
+  pthread_cond_broadcast(&pw->cond);
+  pthread_mutex_unlock(&pw->lock);
+  return NULL;
+}
+
+int vPlatWinStart(VWin *win) {
+  struct VPlatWin *pw = calloc(1, sizeof *pw);
+  if (!pw) {
+    atomic_store(&win->state, 2);
+    return -1;
+  }
+  pw->video = videoChosen();
+  pw->win = win;
+  pthread_mutex_init(&pw->lock, NULL);
+  pthread_cond_init(&pw->cond, NULL);
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+  pthread_t thread;
+  int failed = pthread_create(&thread, &attr, videoThread, pw);
+  pthread_attr_destroy(&attr);
+  if (failed) {
+    atomic_store(&win->state, 2);
+    return -1; /* pw is kept: nothing else refers to it, and it is small */
+  }
+  pthread_mutex_lock(&pw->lock);
+  while (!pw->ready) pthread_cond_wait(&pw->cond, &pw->lock);
+  pthread_mutex_unlock(&pw->lock);
+  return 0;
+}
+
+int vPlatWinPaint(struct VPlatWin *pw) {
+  pthread_mutex_lock(&pw->lock);
+  uint32_t id = ++pw->paintAsked;
+  if (pw->looping) pw->video->wake(pw);
+  while (!pw->ended && (int32_t)(pw->paintDone - id) < 0)
+    pthread_cond_wait(&pw->cond, &pw->lock);
+  int painted = (int32_t)(pw->paintDone - id) >= 0;
+  pthread_mutex_unlock(&pw->lock);
+  return painted;
+}
+
+void vPlatWinRequestClose(struct VPlatWin *pw) {
+  pthread_mutex_lock(&pw->lock);
+  pw->closeAsked = 1;
+  if (pw->looping) pw->video->wake(pw);
+  pthread_mutex_unlock(&pw->lock);
+}
+
+void vPlatWinAwaitEnd(struct VPlatWin *pw) {
+  pthread_mutex_lock(&pw->lock);
+  while (!pw->ended) pthread_cond_wait(&pw->cond, &pw->lock);
+  pthread_mutex_unlock(&pw->lock);
+}
+
+int vPlatWinTake(struct VPlatWin *pw, uint32_t *paintId) {
+  pthread_mutex_lock(&pw->lock);
+  int asked = (pw->paintAsked != pw->paintDone ? VPlatAsk_Paint : 0) |
+              (pw->closeAsked ? VPlatAsk_Close : 0);
+  *paintId = pw->paintAsked;
+  pthread_mutex_unlock(&pw->lock);
+  return asked;
+}
+
+void vPlatWinPainted(struct VPlatWin *pw, uint32_t id) {
+  pthread_mutex_lock(&pw->lock);
+  pw->paintDone = id;
+  pthread_cond_broadcast(&pw->cond);
+  pthread_mutex_unlock(&pw->lock);
+}
+/**** End file runtime/platform/video_thread.c ****/
+/**** Begin file runtime/platform/video_headless.c ****/
+/* The headless backend: no OS window, the same thread, states and
+ * hand-offs, so that every program runs on a machine without a display. A
+ * paint is answered at once; VESK_FRAMES still records every flush. */
+/* runtime/platform/video.h is already included above */
+
+static inline int headlessCreate(struct VPlatWin *pw) {
+  (void)pw;
+  return 0;
+}
+
+static inline void headlessShow(struct VPlatWin *pw) { (void)pw; }
+
+static inline void headlessRun(struct VPlatWin *pw) {
+  pthread_mutex_lock(&pw->lock);
+  for (;;) {
+    while (pw->paintAsked == pw->paintDone && !pw->closeAsked)
+      pthread_cond_wait(&pw->cond, &pw->lock);
+    if (pw->paintAsked != pw->paintDone) {
+      pw->paintDone = pw->paintAsked;
+      pthread_cond_broadcast(&pw->cond);
+    }
+    if (pw->closeAsked) break;
+  }
+  pthread_mutex_unlock(&pw->lock);
+}
+
+static inline void headlessDestroy(struct VPlatWin *pw) { (void)pw; }
+
+/* The loop above waits on the same condition variable. */
+static inline void headlessWake(struct VPlatWin *pw) { pthread_cond_broadcast(&pw->cond); }
+
+const VPlatVideo vPlatVideoHeadless = {
+    "headless", headlessCreate, headlessShow, headlessRun, headlessDestroy, headlessWake,
+};
+/**** End file runtime/platform/video_headless.c ****/
+/**** Begin file runtime/platform/video_x11.c ****/
+/* The X11 backend: one Display per window thread, a 24-bit TrueColor
+ * window whose client area is exactly the framebuffer, painted 1:1 (through
+ * MIT-SHM where the server offers it, plain XPutImage otherwise), and the
+ * close box through WM_DELETE_WINDOW. */
+#if defined(VGraph_X11)
+#ifndef _POSIX_C_SOURCE
+/* _POSIX_C_SOURCE is defined at the top of this file */
+#endif
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/eventfd.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <unistd.h>
+
+/* runtime/platform/video.h is already included above */
+
+typedef struct X11Win {
+  Display *dpy;
+  Window window;
+  Colormap colormap;
+  GC gc;
+  XImage *image;
+  XShmSegmentInfo shm;
+  int useShm;
+  Atom wmDelete;
+  int wakeFd;
+  int gone; /* the window was destroyed from outside */
+  int lost; /* the connection broke */
+} X11Win;
+
+/* Xlib's error handlers are process-wide; what they saw is per thread. */
+static _Thread_local int x11ErrorSeen;
+
+static inline int x11OnError(Display *dpy, XErrorEvent *ev) {
+  (void)dpy;
+  (void)ev;
+  x11ErrorSeen = 1;
+  return 0;
+}
+
+/* Returning from both handlers leaves the broken Display unusable instead
+ * of ending the process; the window thread then ends. */
+static inline int x11OnIoError(Display *dpy) {
+  (void)dpy;
+  return 0;
+}
+
+static inline void x11OnIoExit(Display *dpy, void *data) {
+  (void)dpy;
+  ((X11Win *)data)->lost = 1;
+}
+
+static pthread_once_t x11Once = PTHREAD_ONCE_INIT;
+
+static inline void x11Init(void) {
+  XInitThreads();
+  XSetErrorHandler(x11OnError);
+  XSetIOErrorHandler(x11OnIoError);
+}
+
+/* An image in a shared segment, or 0 when the server cannot take one. */
+static inline int x11AttachShm(X11Win *x, Visual *visual, int w, int h) {
+  if (!XShmQueryExtension(x->dpy) || ImageByteOrder(x->dpy) != LSBFirst) return 0;
+  XImage *img = XShmCreateImage(x->dpy, visual, 24, ZPixmap, NULL, &x->shm, (unsigned)w,
+                                (unsigned)h);
+  if (!img) return 0;
+  if (img->bits_per_pixel != 32) {
+    XDestroyImage(img);
+    return 0;
+  }
+  x->shm.shmid = shmget(IPC_PRIVATE, (size_t)img->bytes_per_line * (size_t)h, IPC_CREAT | 0600);
+  if (x->shm.shmid < 0) {
+    XDestroyImage(img);
+    return 0;
+  }
+  x->shm.shmaddr = img->data = shmat(x->shm.shmid, NULL, 0);
+  x->shm.readOnly = False;
+  int attached = 0;
+  if (x->shm.shmaddr != (char *)-1) {
+    x11ErrorSeen = 0;
+    attached = XShmAttach(x->dpy, &x->shm);
+    XSync(x->dpy, False);
+    attached = attached && !x11ErrorSeen;
+  }
+  /* Removed now, so the segment goes away with its last user. */
+  shmctl(x->shm.shmid, IPC_RMID, NULL);
+  if (!attached) {
+    if (x->shm.shmaddr != (char *)-1) shmdt(x->shm.shmaddr);
+    img->data = NULL;
+    XDestroyImage(img);
+    return 0;
+  }
+  x->image = img;
+  return 1;
+}
+
+static inline int x11Create(struct VPlatWin *pw) {
+  VWin *win = pw->win;
+  pthread_once(&x11Once, x11Init);
+  if (win->width > 32767 || win->height > 32767) return -1;
+  X11Win *x = calloc(1, sizeof *x);
+  if (!x) return -1;
+  x->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  x->dpy = x->wakeFd >= 0 ? XOpenDisplay(NULL) : NULL;
+  XVisualInfo vi;
+  if (!x->dpy || !XMatchVisualInfo(x->dpy, DefaultScreen(x->dpy), 24, TrueColor, &vi) ||
+      vi.red_mask != 0xFF0000 || vi.green_mask != 0x00FF00 || vi.blue_mask != 0x0000FF) {
+    if (x->dpy) XCloseDisplay(x->dpy);
+    if (x->wakeFd >= 0) close(x->wakeFd);
+    free(x);
+    return -1;
+  }
+  XSetIOErrorExitHandler(x->dpy, x11OnIoExit, x);
+  Window root = RootWindow(x->dpy, vi.screen);
+  x->colormap = XCreateColormap(x->dpy, root, vi.visual, AllocNone);
+  XSetWindowAttributes attrs;
+  memset(&attrs, 0, sizeof attrs);
+  attrs.colormap = x->colormap;
+  attrs.background_pixel = 0;
+  attrs.border_pixel = 0;
+  attrs.event_mask = ExposureMask | StructureNotifyMask;
+  x->window = XCreateWindow(x->dpy, root, 0, 0, (unsigned)win->width, (unsigned)win->height, 0,
+                            24, InputOutput, vi.visual,
+                            CWColormap | CWBackPixel | CWBorderPixel | CWEventMask, &attrs);
+  XStoreName(x->dpy, x->window, win->title);
+  XSizeHints *hints = XAllocSizeHints();
+  if (hints) {
+    hints->flags = PMinSize | PMaxSize;
+    hints->min_width = hints->max_width = win->width;
+    hints->min_height = hints->max_height = win->height;
+    XSetWMNormalHints(x->dpy, x->window, hints);
+    XFree(hints);
+  }
+  x->wmDelete = XInternAtom(x->dpy, "WM_DELETE_WINDOW", False);
+  XSetWMProtocols(x->dpy, x->window, &x->wmDelete, 1);
+  x->gc = XCreateGC(x->dpy, x->window, 0, NULL);
+  x->useShm = x11AttachShm(x, vi.visual, win->width, win->height);
+  if (!x->useShm) {
+    /* Over the framebuffer itself: no copy. */
+    x->image = XCreateImage(x->dpy, vi.visual, 24, ZPixmap, 0, (char *)win->pixels,
+                            (unsigned)win->width, (unsigned)win->height, 32, win->width * 4);
+    if (x->image) x->image->byte_order = LSBFirst;
+  }
+  if (!x->image || x->image->bits_per_pixel != 32) {
+    if (x->image) {
+      x->image->data = NULL;
+      XDestroyImage(x->image);
+    }
+    XCloseDisplay(x->dpy);
+    close(x->wakeFd);
+    free(x);
+    return -1;
+  }
+  pw->os = x;
+  return 0;
+}
+
+static inline void x11Paint(struct VPlatWin *pw) {
+  X11Win *x = pw->os;
+  VWin *win = pw->win;
+  if (x->gone || x->lost) return;
+  if (x->useShm) {
+    size_t rowBytes = (size_t)win->width * 4;
+    for (int32_t y = 0; y < win->height; y++)
+      memcpy(x->image->data + (size_t)y * (size_t)x->image->bytes_per_line,
+             win->pixels + (size_t)y * (size_t)win->width, rowBytes);
+    XShmPutImage(x->dpy, x->window, x->gc, x->image, 0, 0, 0, 0, (unsigned)win->width,
+                 (unsigned)win->height, False);
+  } else {
+    XPutImage(x->dpy, x->window, x->gc, x->image, 0, 0, 0, 0, (unsigned)win->width,
+              (unsigned)win->height);
+  }
+  XSync(x->dpy, False);
+}
+
+/* Handles one event; returns 1 when the window is to close. */
+static inline int x11Event(struct VPlatWin *pw, XEvent *ev) {
+  X11Win *x = pw->os;
+  switch (ev->type) {
+    case Expose:
+      if (ev->xexpose.count == 0) x11Paint(pw);
+      return 0;
+    case ClientMessage:
+      return (Atom)ev->xclient.data.l[0] == x->wmDelete;
+    case DestroyNotify:
+      if (ev->xdestroywindow.window != x->window) return 0;
+      x->gone = 1;
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+static inline void x11Show(struct VPlatWin *pw) {
+  X11Win *x = pw->os;
+  XMapWindow(x->dpy, x->window);
+  XEvent ev;
+  for (;;) {
+    XNextEvent(x->dpy, &ev);
+    if (x->lost || ev.type == MapNotify) break;
+    if (ev.type == DestroyNotify && ev.xdestroywindow.window == x->window) {
+      x->gone = 1;
+      break;
+    }
+  }
+  x11Paint(pw);
+}
+
+static inline void x11Run(struct VPlatWin *pw) {
+  X11Win *x = pw->os;
+  for (;;) {
+    int closing = x->gone;
+    while (!closing && !x->lost && XPending(x->dpy)) {
+      XEvent ev;
+      XNextEvent(x->dpy, &ev);
+      closing = x11Event(pw, &ev);
+    }
+    if (x->lost || closing) return;
+    uint64_t count;
+    if (read(x->wakeFd, &count, sizeof count) < 0) count = 0;
+    uint32_t id;
+    int asked = vPlatWinTake(pw, &id);
+    if (asked & VPlatAsk_Paint) {
+      x11Paint(pw);
+      vPlatWinPainted(pw, id);
+    }
+    if (asked & VPlatAsk_Close) return;
+    XFlush(x->dpy);
+    struct pollfd fds[2] = {{ConnectionNumber(x->dpy), POLLIN, 0}, {x->wakeFd, POLLIN, 0}};
+    poll(fds, 2, -1);
+  }
+}
+
+static inline void x11Destroy(struct VPlatWin *pw) {
+  X11Win *x = pw->os;
+  close(x->wakeFd);
+  if (x->lost) return; /* the Display cannot be used any more */
+  if (x->useShm) {
+    XShmDetach(x->dpy, &x->shm);
+    XSync(x->dpy, False);
+    shmdt(x->shm.shmaddr);
+  }
+  x->image->data = NULL; /* the framebuffer, or the detached segment */
+  XDestroyImage(x->image);
+  XFreeGC(x->dpy, x->gc);
+  if (!x->gone) XDestroyWindow(x->dpy, x->window);
+  XFreeColormap(x->dpy, x->colormap);
+  XCloseDisplay(x->dpy);
+  pw->os = NULL;
+  free(x);
+}
+
+static inline void x11Wake(struct VPlatWin *pw) {
+  X11Win *x = pw->os;
+  uint64_t one = 1;
+  if (write(x->wakeFd, &one, sizeof one) < 0) {
+    /* the counter is full: the thread is awake already */
+  }
+}
+
+const VPlatVideo vPlatVideoX11 = {"x11", x11Create, x11Show, x11Run, x11Destroy, x11Wake};
+#endif
+/**** End file runtime/platform/video_x11.c ****/
+/**** Begin file runtime/platform/frames_png.c ****/
+/* Frame files: with VESK_FRAMES set, every finished flush of a window is
+ * also written as a PNG picture of its framebuffer (libpng). */
+#ifndef _POSIX_C_SOURCE
+/* _POSIX_C_SOURCE is defined at the top of this file */
+#endif
+#include <png.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+/* runtime/platform/video.h is already included above */
+
+static inline void framesWritePng(FILE *f, const VWin *win, png_bytep row) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL, NULL, NULL);
+  if (!png) return;
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return;
+  }
+  png_init_io(png, f);
+  png_set_compression_level(png, 3);
+  png_set_IHDR(png, info, (png_uint_32)win->width, (png_uint_32)win->height, 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int32_t y = 0; y < win->height; y++) {
+    const uint32_t *src = win->pixels + (size_t)y * (size_t)win->width;
+    for (int32_t x = 0; x < win->width; x++) {
+      row[3 * x] = (png_byte)(src[x] >> 16);
+      row[3 * x + 1] = (png_byte)(src[x] >> 8);
+      row[3 * x + 2] = (png_byte)src[x];
+    }
+    png_write_row(png, row);
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+}
+
+void vPlatFramesWrite(const VWin *win, uint32_t n) {
+  const char *dir = getenv("VESK_FRAMES");
+  if (!dir || !*dir) return;
+  size_t len = 0;
+  while (dir[len]) len++;
+  char *path = malloc(len + 40);
+  png_bytep row = malloc((size_t)win->width * 3);
+  if (path && row) {
+    snprintf(path, len + 40, "%s/win%d-%06u.png", dir, (int)win->slot, (unsigned)n);
+    FILE *f = fopen(path, "wb");
+    if (f) {
+      framesWritePng(f, win, row);
+      fclose(f);
+    }
+  }
+  free(row);
+  free(path);
+}
+/**** End file runtime/platform/frames_png.c ****/
+/**** Begin file runtime/win.c ****/
+/* Window records, the window table, opening, closing, flushing and the
+ * per-window argument rules. The OS side lives behind platform/video.h. */
+/* runtime/vesk.h is already included above */
+
+#include <string.h>
+
+/* runtime/platform/clock.h is already included above */
+/* runtime/platform/video.h is already included above */
+
+VWin *winTable[VWinMax];
+VAtomic(struct VPlatWin *) hwndTable[VWinMax];
+VWin *curWin;
+
+const uint32_t VWinPalette[16] = {
+    0x000000, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF,
+    0x555555, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAAAA00, 0xAAAAAA,
+};
+
+/* The first never-used entry, else the first whose window has closed (its
+ * record stays valid and keeps reporting closed), else -1. */
+static inline int winFreeSlot(void) {
+  for (int i = 0; i < VWinMax; i++)
+    if (!winTable[i]) return i;
+  for (int i = 0; i < VWinMax; i++)
+    if (atomic_load(&winTable[i]->state) == 2) return i;
+  return -1;
+}
+
+/* Everything of opening except the thread: record, framebuffer and, for
+ * cellsW > 0, the cell grid with the default palette. Null when a size is
+ * not positive, the title is missing, no entry is free or memory runs out;
+ * nothing is then entered in the tables. */
+static inline VWin *winMake(VComArg *owner, int32_t width, int32_t height, const char *title,
+                     int32_t cellsW, int32_t cellsH) {
+  if (!owner || !title || width <= 0 || height <= 0) return NULL;
+  int slot = winFreeSlot();
+  if (slot < 0) return NULL;
+  VWin *win = memAlloc(owner->mem, sizeof *win);
+  if (!win) return NULL;
+  memset(win, 0, sizeof *win);
+  size_t bytes = (size_t)width * (size_t)height * sizeof(uint32_t);
+  win->pixels = memAlloc(owner->mem, bytes);
+  if (!win->pixels) {
+    memFree(owner->mem, sizeof *win, win);
+    return NULL;
+  }
+  memset(win->pixels, 0, bytes);
+  if (cellsW > 0) {
+    size_t cellBytes = (size_t)cellsW * (size_t)cellsH * sizeof(Ech);
+    win->cells = memAlloc(owner->mem, cellBytes);
+    if (!win->cells) {
+      memFree(owner->mem, bytes, win->pixels);
+      memFree(owner->mem, sizeof *win, win);
+      return NULL;
+    }
+    memset(win->cells, 0, cellBytes);
+    win->cellW = cellsW;
+    win->cellH = cellsH;
+    memcpy(win->palette, VWinPalette, sizeof win->palette);
+    win->drawFlags = 0;
+  } else {
+    win->drawFlags = VDraw_DirectColour | VDraw_Pixels | VDraw_NoRecord;
+  }
+  win->owner = owner;
+  strncpy(win->title, title, sizeof win->title - 1);
+  win->width = width;
+  win->height = height;
+  win->slot = slot;
+  win->mode = 0;
+  atomic_init(&win->state, 0);
+  atomic_init(&win->hwnd, NULL);
+  atomic_init(&win->flushes, 0);
+  winTable[slot] = win;
+  atomic_store(&hwndTable[slot], NULL);
+  return win;
+}
+
+VWin *winOpen(VComArg *owner, int32_t width, int32_t height, const char *title) {
+  VWin *win = winMake(owner, width, height, title, 0, 0);
+  /* Instead of a fixed pause, the opener waits until the thread has shown
+   * its window (or given up); the record is usable either way. */
+  if (win) vPlatWinStart(win);
+  return win;
+}
+
+VWin *vOpenWin(int32_t width, int32_t height, const char *title) {
+  if (curWin) winClose(curWin);
+  VWin *win = winOpen(vMainArg, width, height, title);
+  if (win) curWin = win;
+  return win;
+}
+
+VWin *vOpenWinEx(int32_t cellsW, int32_t cellsH, const char *title) {
+  if (curWin) winClose(curWin);
+  if (cellsW <= 0 || cellsH <= 0 || cellsW > INT32_MAX / 16 || cellsH > INT32_MAX / 16)
+    return NULL;
+  VWin *win = winMake(vMainArg, cellsW * 16, cellsH * 16, title, cellsW, cellsH);
+  if (!win) return NULL;
+  vPlatWinStart(win);
+  curWin = win;
+  return win;
+}
+
+void winClose(VWin *win) {
+  if (!win || atomic_load(&win->state) == 2) return;
+  struct VPlatWin *pw = atomic_load(&win->hwnd);
+  if (!pw) return;
+  vPlatWinRequestClose(pw);
+  vPlatWinAwaitEnd(pw);
+}
+
+void winFlush(VWin *win) {
+  if (!win || atomic_load(&win->state) > 1) return;
+  struct VPlatWin *pw = atomic_load(&win->hwnd);
+  if (!pw || !vPlatWinPaint(pw)) return;
+  uint32_t n = atomic_fetch_add(&win->flushes, 1) + 1;
+  vPlatFramesWrite(win, n);
+}
+
+void winRefresh(VWin *win) {
+  vPlatSleep(0);
+  if (win && atomic_load(&win->hwnd)) {
+    winFlush(win);
+    return;
+  }
+  for (int i = 0; i < VWinMax; i++)
+    if (winTable[i] && atomic_load(&hwndTable[i])) winFlush(winTable[i]);
+}
+
+void sleepSliced(int32_t ms) {
+  if (ms == 0) {
+    vPlatSleep(0);
+    return;
+  }
+  if (ms < 0)
+    for (;;) vPlatSleep(64);
+  while (ms >= 64) {
+    vPlatSleep(64);
+    ms -= 64;
+  }
+  if (ms > 0) vPlatSleep(ms);
+}
+
+void vWait(int32_t ms) {
+  winRefresh(NULL);
+  sleepSliced(ms);
+}
+
+int32_t VWin_isClose(VWin *win) { return !win || atomic_load(&win->state) == 2; }
+
+int32_t resolveColour(const VWin *win, int32_t c) {
+  if (!(win->drawFlags & VDraw_DirectColour) && c >= 0) return (int32_t)win->palette[c & 15];
+  return c;
+}
+
+int32_t scaleCoord(const VWin *win, int32_t v) {
+  if (!(win->drawFlags & VDraw_Pixels)) return (int32_t)((uint32_t)v << 4);
+  return v;
+}
+/**** End file runtime/win.c ****/
+/**** Begin file runtime/draw.c ****/
+/* Drawing primitives: pixels under a combining mode, rectangles, lines,
+ * ovals, and the two colour helpers. Plain memory writes; nothing here
+ * updates the screen. */
+/* runtime/vesk.h is already included above */
+
+/* Combines c into *p by mode; any mode above xor leaves *p alone. */
+static inline void drawCombine(uint32_t *p, uint32_t c, unsigned mode) {
+  switch (mode) {
+    case VWinMode_Set: *p = c; break;
+    case VWinMode_Or: *p |= c; break;
+    case VWinMode_And: *p &= c; break;
+    case VWinMode_Xor: *p ^= c; break;
+    default: break;
+  }
+}
+
+/* One row run [x0, x1) of row y, already clipped, in one mode. */
+static inline void drawSpan(VWin *win, int32_t y, int32_t x0, int32_t x1, uint32_t c) {
+  uint32_t *p = win->pixels + (size_t)y * (size_t)win->width;
+  switch (win->mode) {
+    case VWinMode_Set: for (int32_t x = x0; x < x1; x++) p[x] = c; break;
+    case VWinMode_Or: for (int32_t x = x0; x < x1; x++) p[x] |= c; break;
+    case VWinMode_And: for (int32_t x = x0; x < x1; x++) p[x] &= c; break;
+    case VWinMode_Xor: for (int32_t x = x0; x < x1; x++) p[x] ^= c; break;
+    default: break;
+  }
+}
+
+/* Clips the run [x0, x1) of row y to the framebuffer and draws it. */
+static inline void drawSpanClipped(VWin *win, int64_t y, int64_t x0, int64_t x1, int32_t c) {
+  if (c < 0 || y < 0 || y >= win->height) return;
+  if (x0 < 0) x0 = 0;
+  if (x1 > win->width) x1 = win->width;
+  if (x0 < x1) drawSpan(win, (int32_t)y, (int32_t)x0, (int32_t)x1, (uint32_t)c);
+}
+
+void plotPixel(VWin *win, int32_t x, int32_t y, int32_t c) {
+  if (x < 0 || c < 0 || y < 0 || x >= win->width || y >= win->height) return;
+  drawCombine(&win->pixels[(size_t)y * (size_t)win->width + (size_t)x], (uint32_t)c, win->mode);
+}
+
+void vSetPix(VWin *win, int32_t x, int32_t y, int32_t c) {
+  if (!win) return;
+  plotPixel(win, scaleCoord(win, x), scaleCoord(win, y), resolveColour(win, c));
+}
+
+void vSetMode(VWin *win, int32_t m) {
+  if (win) win->mode = (unsigned char)m;
+}
+
+/* Row by row over the part inside the framebuffer: the same pixels as one
+ * plotPixel per pixel of the box, without the per-pixel tests. */
+void vFillRect(VWin *win, int32_t w, int32_t h, int32_t x, int32_t y, int32_t c) {
+  if (!win) return;
+  c = resolveColour(win, c);
+  int64_t x0 = scaleCoord(win, x), y0 = scaleCoord(win, y);
+  int64_t x1 = x0 + scaleCoord(win, w), y1 = y0 + scaleCoord(win, h);
+  if (y0 < 0) y0 = 0;
+  if (y1 > win->height) y1 = win->height;
+  for (int64_t row = y0; row < y1; row++) drawSpanClipped(win, row, x0, x1, c);
+}
+
+void vDrawLine(VWin *win, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t c) {
+  if (!win) return;
+  c = resolveColour(win, c);
+  int64_t x = scaleCoord(win, x0), y = scaleCoord(win, y0);
+  int64_t xe = scaleCoord(win, x1), ye = scaleCoord(win, y1);
+  int64_t dx = xe >= x ? xe - x : x - xe, sx = xe >= x ? 1 : -1;
+  int64_t dy = ye >= y ? ye - y : y - ye, sy = ye >= y ? 1 : -1;
+  int64_t err = dx - dy;
+  for (;;) {
+    if (x >= 0 && y >= 0 && x < win->width && y < win->height)
+      plotPixel(win, (int32_t)x, (int32_t)y, c);
+    if (x == xe && y == ye) return;
+    int64_t e2 = 2 * err;
+    if (e2 > -dy) {
+      err -= dy;
+      x += sx;
+    }
+    if (e2 < dx) {
+      err += dx;
+      y += sy;
+    }
+  }
+}
+
+/* The ellipse test of one pixel: column k, row r of the 2rx x 2ry box. */
+static inline int drawInOval(double a, double b, double r2, int64_t k, int64_t r) {
+  double u = b * ((double)k - a), v = a * ((double)r - b);
+  return u * u + v * v <= r2;
+}
+
+/* Each row of the box is filled where the ellipse test holds. The test is
+ * symmetric in k about the box's middle and grows towards it, so a row is
+ * one run centred in the box, found by binary search over the left half. */
+void vFillOvalCent(VWin *win, int32_t cx, int32_t cy, int32_t rx, int32_t ry, int32_t c) {
+  if (!win) return;
+  c = resolveColour(win, c);
+  int64_t x = scaleCoord(win, cx), y = scaleCoord(win, cy);
+  int64_t hx = scaleCoord(win, rx), hy = scaleCoord(win, ry);
+  if (hx <= 0 || hy <= 0 || c < 0) return;
+  int64_t left = x - hx, top = y - hy, w = 2 * hx, h = 2 * hy;
+  double a = (double)(w - 1) * 0.5, b = (double)(h - 1) * 0.5;
+  double rr = (a + 0.5) * (b + 0.5) - 0.1, r2 = rr * rr;
+  int64_t r0 = top < 0 ? -top : 0, r1 = top + h > win->height ? win->height - top : h;
+  for (int64_t r = r0; r < r1; r++) {
+    if (!drawInOval(a, b, r2, hx - 1, r)) continue;
+    int64_t lo = 0, hi = hx - 1; /* the first k in [0, hx) that is inside */
+    while (lo < hi) {
+      int64_t mid = lo + (hi - lo) / 2;
+      if (drawInOval(a, b, r2, mid, r))
+        hi = mid;
+      else
+        lo = mid + 1;
+    }
+    drawSpanClipped(win, top + r, left + lo, left + w - lo, c);
+  }
+}
+
+int32_t vRgb8(int32_t r, int32_t g, int32_t b) {
+  return (int32_t)(((uint32_t)r << 16) | ((uint32_t)g << 8) | (uint32_t)b);
+}
+
+int32_t VWin_col16(int32_t i) { return (int32_t)VWinPalette[i & 15]; }
+/**** End file runtime/draw.c ****/
+/**** Begin file runtime/glyph.c ****/
+/* Glyph cells: ten 16 x 16 patterns drawn with a foreground and a
+ * background colour, recorded per cell in windows that keep a grid. */
+/* runtime/vesk.h is already included above */
+
+/* Glyph after glyph, rows top to bottom: '*' foreground, '.' background. */
+const char VGlyphPatterns[10 * 256 + 1] =
+    /* 0: empty */
+    "................"
+    "................"
+    "................"
+    "................"
+    "................"
+    "................"
+    "................"
+    "................"
+    "................"
+    "................"
+    "................"
+    "................"
+    "................"
+    "................"
+    "................"
+    "................"
+    /* 1: full */
+    "****************"
+    "****************"
+    "****************"
+    "****************"
+    "****************"
+    "****************"
+    "****************"
+    "****************"
+    "****************"
+    "****************"
+    "****************"
+    "****************"
+    "****************"
+    "****************"
+    "****************"
+    "****************"
+    /* 2: disc */
+    "................"
+    "....********...."
+    "...**********..."
+    "..************.."
+    "..*************."
+    ".**************."
+    ".**************."
+    ".**************."
+    ".**************."
+    ".**************."
+    ".**************."
+    ".**************."
+    "..************.."
+    "...**********..."
+    "....********...."
+    "................"
+    /* 3: cross */
+    "**............**"
+    "***..........***"
+    ".***........***."
+    "..***......***.."
+    "...***....***..."
+    "....***..***...."
+    ".....******....."
+    "......****......"
+    "......****......"
+    ".....******....."
+    "....***..***...."
+    "...***....***..."
+    "..***......***.."
+    ".***........***."
+    "***..........***"
+    "**............**"
+    /* 4: horizontal bar */
+    "................"
+    "................"
+    "................"
+    "................"
+    "................"
+    "................"
+    "................"
+    "****************"
+    "****************"
+    "................"
+    "................"
+    "................"
+    "................"
+    "................"
+    "................"
+    "................"
+    /* 5: vertical bar */
+    ".......**......."
+    ".......**......."
+    ".......**......."
+    ".......**......."
+    ".......**......."
+    ".......**......."
+    ".......**......."
+    ".......**......."
+    ".......**......."
+    ".......**......."
+    ".......**......."
+    ".......**......."
+    ".......**......."
+    ".......**......."
+    ".......**......."
+    ".......**......."
+    /* 6: face */
+    "................"
+    "....********...."
+    "...**********..."
+    "..************.."
+    "..*************."
+    ".***..****..***."
+    ".***..****..***."
+    ".***..****..***."
+    ".**************."
+    ".**************."
+    ".**************."
+    ".***..****..***."
+    "..****....****.."
+    "...**********..."
+    "....********...."
+    "................"
+    /* 7: diamond */
+    ".......**......."
+    "......****......"
+    ".....******....."
+    "....********...."
+    "...**********..."
+    "..************.."
+    ".**************."
+    "****************"
+    ".**************."
+    "..************.."
+    "...**********..."
+    "....********...."
+    ".....******....."
+    "......****......"
+    ".......**......."
+    "................"
+    /* 8: diagonal up */
+    "..............**"
+    ".............***"
+    "............***."
+    "...........***.."
+    "..........***..."
+    ".........***...."
+    "........***....."
+    ".......***......"
+    "......***......."
+    ".....***........"
+    "....***........."
+    "...***.........."
+    "..***..........."
+    ".***............"
+    "***............."
+    "**.............."
+    /* 9: diagonal down */
+    "**.............."
+    "***............."
+    ".***............"
+    "..***..........."
+    "...***.........."
+    "....***........."
+    ".....***........"
+    "......***......."
+    ".......***......"
+    "........***....."
+    ".........***...."
+    "..........***..."
+    "...........***.."
+    "............***."
+    ".............***"
+    "..............**";
+
+enum { GlyphCount = 10, GlyphSize = 16 };
+
+void drawGlyph(VWin *win, int32_t flags, int32_t x, int32_t y, int32_t glyph, int32_t fg,
+               int32_t bg) {
+  if (!win || glyph < 0 || glyph >= GlyphCount) return;
+  if (!(flags & VDraw_NoRecord) && x >= 0 && y >= 0 && x / GlyphSize < win->cellW &&
+      y / GlyphSize < win->cellH)
+    win->cells[(size_t)(y / GlyphSize) * (size_t)win->cellW + (size_t)(x / GlyphSize)] =
+        (Ech){glyph, fg, bg};
+  const char *pattern = VGlyphPatterns + glyph * GlyphSize * GlyphSize;
+  for (int i = 0; i < GlyphSize; i++) {
+    int64_t py = (int64_t)y + i;
+    if (py < 0 || py >= win->height) continue;
+    uint32_t *row = win->pixels + (size_t)py * (size_t)win->width;
+    for (int j = 0; j < GlyphSize; j++) {
+      int64_t px = (int64_t)x + j;
+      int32_t c = pattern[i * GlyphSize + j] == '*' ? fg : bg;
+      if (px >= 0 && px < win->width && c >= 0) row[px] = (uint32_t)c;
+    }
+  }
+}
+
+void vEch(VWin *win, int32_t x, int32_t y, int32_t glyph, int32_t fg, int32_t bg) {
+  if (!win) return;
+  drawGlyph(win, win->drawFlags, scaleCoord(win, x), scaleCoord(win, y), glyph,
+            resolveColour(win, fg), resolveColour(win, bg));
+}
+
+/* Glyphs that start at or past the framebuffer's right or bottom edge are
+ * neither visible nor recorded (the grid never reaches past the
+ * framebuffer), so the loops stop there. */
+void vEchBox(VWin *win, int32_t w, int32_t h, int32_t x, int32_t y, int32_t glyph, int32_t fg,
+             int32_t bg) {
+  if (!win) return;
+  fg = resolveColour(win, fg);
+  bg = resolveColour(win, bg);
+  int64_t pw = scaleCoord(win, w), ph = scaleCoord(win, h);
+  int64_t px = scaleCoord(win, x), py = scaleCoord(win, y);
+  for (int64_t dy = 0; dy < ph && py + dy < win->height; dy += GlyphSize) {
+    if (py + dy <= -GlyphSize) continue;
+    for (int64_t dx = 0; dx < pw && px + dx < win->width; dx += GlyphSize)
+      if (px + dx > -GlyphSize)
+        drawGlyph(win, win->drawFlags, (int32_t)(px + dx), (int32_t)(py + dy), glyph, fg, bg);
+  }
+}
+
+int32_t vGetEch(VWin *win, int32_t x, int32_t y) {
+  if (!win || !win->cells) return -1;
+  if (win->drawFlags & VDraw_Pixels) {
+    x >>= 4;
+    y >>= 4;
+  }
+  if (x < 0 || y < 0 || x >= win->cellW || y >= win->cellH) return -1;
+  return win->cells[(size_t)y * (size_t)win->cellW + (size_t)x].glyph;
+}
+/**** End file runtime/glyph.c ****/
+/**** Begin file runtime/platform/midi.h ****/
+/* MIDI output of the platform layer, for the tone-string player.
+ *
+ * vPlatMidiOpen picks a backend from VESK_MIDI: "alsa" (the ALSA sequencer,
+ * connected to a synthesizer port), "fluidsynth" (an in-process software
+ * synthesizer on the default audio output), "smf:PATH" (a Standard MIDI
+ * File), "wav:PATH" (the software synthesizer rendered into a WAV file),
+ * "none", or "auto" (the default: alsa when a synthesizer port exists, else
+ * fluidsynth when it can play, else none). A backend that cannot start falls
+ * back to none: the player then keeps its timing, silently, and nothing is
+ * printed. The audio libraries are loaded at run time.
+ *
+ * The file backends see time only through vPlatMidiSleep, so a file holds
+ * the player's planned timeline and is the same on every run.
+ */
+#ifndef VESK_PLATFORM_MIDI_H
+#define VESK_PLATFORM_MIDI_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+struct VPlatMidi;
+
+/* A backend's operations; each backend's state starts with struct VPlatMidi. */
+typedef struct VPlatMidiOps {
+  void (*send)(struct VPlatMidi *m, uint32_t msg);
+  void (*pass)(struct VPlatMidi *m, int32_t ms); /* planned time moves on */
+  void (*flush)(struct VPlatMidi *m);
+  void (*reset)(struct VPlatMidi *m);
+  void (*close)(struct VPlatMidi *m);
+} VPlatMidiOps;
+
+struct VPlatMidi {
+  const VPlatMidiOps *ops;
+};
+
+/* Opens the output chosen by VESK_MIDI. Never null: the fallback is the
+ * silent backend. */
+VApi struct VPlatMidi *vPlatMidiOpen(void);
+
+/* Sends one short message at once: status in the low byte, then the data
+ * bytes. Status bytes 0xC0 to 0xDF carry one data byte, the others two. */
+VApi void vPlatMidiSend(struct VPlatMidi *m, uint32_t msg);
+
+/* Waits at least ms milliseconds of wall time (vPlatSleep), and moves the
+ * backend's planned clock on by exactly ms. */
+VApi void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms);
+
+/* Delivers what has been sent so far: a file backend leaves a complete
+ * file behind, so the process may end at any time after this. */
+VApi void vPlatMidiFlush(struct VPlatMidi *m);
+
+/* Silences every note on every channel. */
+VApi void vPlatMidiReset(struct VPlatMidi *m);
+
+/* Releases the output; m must not be used afterwards. */
+VApi void vPlatMidiClose(struct VPlatMidi *m);
+
+/* The backends' openers, for vPlatMidiOpen; each returns null when its
+ * output cannot start. */
+VApi struct VPlatMidi *vMidiNoneOpen(void);
+VApi struct VPlatMidi *vMidiSmfOpen(const char *path);
+VApi struct VPlatMidi *vMidiWavOpen(const char *path);
+VApi struct VPlatMidi *vMidiAlsaOpen(void);
+VApi struct VPlatMidi *vMidiSynthOpen(void);
+
+/* Channel messages: 0xC0 to 0xDF carry one data byte. */
+static inline int vMidiMsgLen(uint32_t msg) {
+  unsigned status = msg & 0xF0;
+  return status == 0xC0 || status == 0xD0 ? 2 : 3;
+}
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
+/**** End file runtime/platform/midi.h ****/
+/**** Begin file runtime/platform/midi_synth.h ****/
+/* The software synthesizer (FluidSynth, loaded at run time) with a General
+ * MIDI soundfont: VESK_SOUNDFONT, else Debian's default. Its own messages
+ * are silenced. */
+#ifndef VESK_PLATFORM_MIDI_SYNTH_H
+#define VESK_PLATFORM_MIDI_SYNTH_H
+
+#include <stdint.h>
+
+/* runtime/platform/midi.h is already included above */
+
+enum { VSynthRate = 44100 };
+
+typedef struct VSynth VSynth;
+
+/* A synthesizer at VSynthRate frames per second with the soundfont loaded,
+ * playing on the default audio output when `audio` is set; null when the
+ * library, the soundfont or the asked-for audio output is missing. */
+VApi VSynth *vSynthNew(int audio);
+
+/* Hands one short message to the synthesizer. */
+VApi void vSynthSend(VSynth *s, uint32_t msg);
+
+/* Ends every note on every channel. */
+VApi void vSynthAllOff(VSynth *s);
+
+/* Renders frames of 16-bit stereo, interleaved left, right, into lr. */
+VApi void vSynthRender(VSynth *s, int frames, int16_t *lr);
+
+VApi void vSynthDelete(VSynth *s);
+
+/* Sets alsa-lib's error handler to one that prints nothing. */
+VApi void vMidiAlsaQuiet(void);
+
+#endif
+/**** End file runtime/platform/midi_synth.h ****/
+/**** Begin file runtime/platform/midi_open.c ****/
+/* Choosing the MIDI backend, and the calls that the player makes. */
+/* runtime/platform/midi.h is already included above */
+
+#include <stdlib.h>
+#include <string.h>
+
+/* runtime/platform/clock.h is already included above */
+
+static inline struct VPlatMidi *midiAuto(void) {
+  struct VPlatMidi *m = vMidiAlsaOpen();
+  return m ? m : vMidiSynthOpen();
+}
+
+static inline struct VPlatMidi *midiChosen(const char *v) {
+  if (!v || !*v || strcmp(v, "auto") == 0) return midiAuto();
+  if (strncmp(v, "smf:", 4) == 0) return vMidiSmfOpen(v + 4);
+  if (strncmp(v, "wav:", 4) == 0) return vMidiWavOpen(v + 4);
+  if (strcmp(v, "alsa") == 0) return vMidiAlsaOpen();
+  if (strcmp(v, "fluidsynth") == 0) return vMidiSynthOpen();
+  return NULL; /* "none", and names this build does not know */
+}
+
+struct VPlatMidi *vPlatMidiOpen(void) {
+  struct VPlatMidi *m = midiChosen(getenv("VESK_MIDI"));
+  return m ? m : vMidiNoneOpen();
+}
+
+void vPlatMidiSend(struct VPlatMidi *m, uint32_t msg) { m->ops->send(m, msg); }
+
+void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms) {
+  m->ops->pass(m, ms);
+  vPlatSleep(ms);
+}
+
+void vPlatMidiFlush(struct VPlatMidi *m) { m->ops->flush(m); }
+void vPlatMidiReset(struct VPlatMidi *m) { m->ops->reset(m); }
+void vPlatMidiClose(struct VPlatMidi *m) { m->ops->close(m); }
+/**** End file runtime/platform/midi_open.c ****/
+/**** Begin file runtime/platform/midi_none.c ****/
+/* The silent MIDI output: the player keeps its timing, nothing sounds. */
+/* runtime/platform/midi.h is already included above */
+
+static inline void noneSend(struct VPlatMidi *m, uint32_t msg) {
+  (void)m;
+  (void)msg;
+}
+static inline void noneTime(struct VPlatMidi *m, int32_t ms) {
+  (void)m;
+  (void)ms;
+}
+static inline void noneOp(struct VPlatMidi *m) { (void)m; }
+
+static const VPlatMidiOps noneOps = {noneSend, noneTime, noneOp, noneOp, noneOp};
+static struct VPlatMidi noneMidi = {&noneOps};
+
+struct VPlatMidi *vMidiNoneOpen(void) { return &noneMidi; }
+/**** End file runtime/platform/midi_none.c ****/
+/**** Begin file runtime/platform/midi_smf.c ****/
+/* The smf:PATH output: a Standard MIDI File (format 0) of every message at
+ * its planned time. 500 ticks per quarter at 500,000 us per quarter make one
+ * tick a millisecond. The file holds the music of every player of the
+ * process on one timeline, and is rewritten whole at each flush. */
+/* runtime/platform/midi.h is already included above */
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+typedef struct SmfOut {
+  struct VPlatMidi base;
+  char *path;
+  unsigned char *data; /* the track's events, without its end */
+  size_t len, cap;
+  int64_t now, last; /* planned ms; the time of the last event */
+  int broken;        /* out of memory: the file keeps what it had */
+} SmfOut;
+
+static SmfOut smfOut;
+
+static inline void smfPut(SmfOut *o, const unsigned char *b, size_t n) {
+  if (o->broken) return;
+  if (o->len + n > o->cap) {
+    size_t cap = o->cap ? o->cap * 2 : 4096;
+    while (cap < o->len + n) cap *= 2;
+    unsigned char *d = realloc(o->data, cap);
+    if (!d) {
+      o->broken = 1;
+      return;
+    }
+    o->data = d;
+    o->cap = cap;
+  }
+  memcpy(o->data + o->len, b, n);
+  o->len += n;
+}
+
+/* A delta time as a variable-length quantity; longer waits than the format
+ * can hold (74 hours) are cut to its limit. */
+static inline size_t smfVarLen(unsigned char *out, int64_t v) {
+  uint32_t d = v > 0x0FFFFFFF ? 0x0FFFFFFFu : (uint32_t)v;
+  unsigned char rev[4];
+  size_t n = 0;
+  do {
+    rev[n++] = d & 0x7F;
+    d >>= 7;
+  } while (d);
+  for (size_t i = 0; i < n; i++) out[i] = rev[n - 1 - i] | (i + 1 < n ? 0x80 : 0);
+  return n;
+}
+
+static inline void smfEvent(SmfOut *o, const unsigned char *b, size_t n) {
+  unsigned char buf[16];
+  size_t k = smfVarLen(buf, o->now - o->last);
+  memcpy(buf + k, b, n);
+  smfPut(o, buf, k + n);
+  o->last = o->now;
+}
+
+static inline void smfSend(struct VPlatMidi *m, uint32_t msg) {
+  unsigned char b[3] = {msg & 0xFF, (msg >> 8) & 0x7F, (msg >> 16) & 0x7F};
+  smfEvent((SmfOut *)m, b, (size_t)vMidiMsgLen(msg));
+}
+
+static inline void smfPass(struct VPlatMidi *m, int32_t ms) {
+  if (ms > 0) ((SmfOut *)m)->now += ms;
+}
+
+static inline void smfPut32(unsigned char *p, uint32_t v) {
+  p[0] = v >> 24, p[1] = v >> 16, p[2] = v >> 8, p[3] = (unsigned char)v;
+}
+
+static inline void smfFlush(struct VPlatMidi *m) {
+  SmfOut *o = (SmfOut *)m;
+  unsigned char head[22] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 500 >> 8, 500 & 0xFF,
+                            'M', 'T', 'r', 'k'};
+  unsigned char end[8];
+  size_t k = smfVarLen(end, o->now - o->last);
+  end[k] = 0xFF, end[k + 1] = 0x2F, end[k + 2] = 0;
+  smfPut32(head + 18, (uint32_t)(o->len + k + 3));
+  FILE *f = fopen(o->path, "wb");
+  if (!f) return;
+  fwrite(head, 1, sizeof head, f);
+  fwrite(o->data, 1, o->len, f);
+  fwrite(end, 1, k + 3, f);
+  fclose(f);
+}
+
+/* Nothing sounds on in a file once a run has ended. */
+static inline void smfReset(struct VPlatMidi *m) { (void)m; }
+
+static const VPlatMidiOps smfOps = {smfSend, smfPass, smfFlush, smfReset, smfFlush};
+
+struct VPlatMidi *vMidiSmfOpen(const char *path) {
+  SmfOut *o = &smfOut;
+  if (o->path && strcmp(o->path, path) == 0) return &o->base;
+  FILE *f = fopen(path, "wb");
+  char *copy = malloc(strlen(path) + 1);
+  if (!f || !copy) {
+    if (f) fclose(f);
+    free(copy);
+    return NULL;
+  }
+  fclose(f);
+  free(o->path);
+  free(o->data);
+  *o = (SmfOut){{&smfOps}, strcpy(copy, path), NULL, 0, 0, 0, 0, 0};
+  static const unsigned char tempo[6] = {0xFF, 0x51, 3, 0x07, 0xA1, 0x20};
+  smfEvent(o, tempo, sizeof tempo);
+  smfFlush(&o->base);
+  return &o->base;
+}
+/**** End file runtime/platform/midi_smf.c ****/
+/**** Begin file runtime/platform/midi_wav.c ****/
+/* The wav:PATH output: the software synthesizer renders the planned
+ * timeline into a 16-bit stereo WAV file; without the synthesizer the file
+ * holds silence of the same length. Like smf:PATH, one file holds every
+ * player of the process; its sizes are brought up to date at each flush. */
+/* runtime/platform/midi_synth.h is already included above */
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+typedef struct WavOut {
+  struct VPlatMidi base;
+  char *path;
+  FILE *f;
+  VSynth *synth; /* null: silence */
+  int64_t ms, frames; /* planned time, frames written */
+} WavOut;
+
+static WavOut wavOut;
+
+static inline void wavLe(unsigned char *p, uint32_t v, int n) {
+  for (int i = 0; i < n; i++) p[i] = (unsigned char)(v >> 8 * i);
+}
+
+static inline void wavHeader(WavOut *o) {
+  uint32_t data = (uint32_t)(o->frames * 4 > 0xFFFFFFDB ? 0xFFFFFFDB : o->frames * 4);
+  unsigned char h[44];
+  memcpy(h, "RIFF", 4), wavLe(h + 4, data + 36, 4), memcpy(h + 8, "WAVEfmt ", 8);
+  wavLe(h + 16, 16, 4), wavLe(h + 20, 1, 2), wavLe(h + 22, 2, 2); /* PCM, stereo */
+  wavLe(h + 24, VSynthRate, 4), wavLe(h + 28, VSynthRate * 4, 4);
+  wavLe(h + 32, 4, 2), wavLe(h + 34, 16, 2);
+  memcpy(h + 36, "data", 4), wavLe(h + 40, data, 4);
+  fseek(o->f, 0, SEEK_SET);
+  fwrite(h, 1, sizeof h, o->f);
+  fseek(o->f, 0, SEEK_END);
+}
+
+static inline void wavSend(struct VPlatMidi *m, uint32_t msg) {
+  WavOut *o = (WavOut *)m;
+  if (o->synth) vSynthSend(o->synth, msg);
+}
+
+/* Frames follow the planned milliseconds exactly: the fraction of a frame
+ * is carried to the next stretch. */
+static inline void wavPass(struct VPlatMidi *m, int32_t ms) {
+  WavOut *o = (WavOut *)m;
+  if (ms <= 0) return;
+  o->ms += ms;
+  int64_t todo = o->ms * VSynthRate / 1000 - o->frames;
+  int16_t buf[2 * 1024];
+  while (todo > 0) {
+    int n = todo > 1024 ? 1024 : (int)todo;
+    memset(buf, 0, sizeof buf);
+    if (o->synth) vSynthRender(o->synth, n, buf);
+    unsigned char bytes[sizeof buf];
+    for (int i = 0; i < 2 * n; i++) wavLe(bytes + 2 * i, (uint16_t)buf[i], 2);
+    fwrite(bytes, 4, (size_t)n, o->f);
+    o->frames += n;
+    todo -= n;
+  }
+}
+
+static inline void wavFlush(struct VPlatMidi *m) {
+  WavOut *o = (WavOut *)m;
+  wavHeader(o);
+  fflush(o->f);
+}
+
+static inline void wavReset(struct VPlatMidi *m) {
+  WavOut *o = (WavOut *)m;
+  if (o->synth) vSynthAllOff(o->synth);
+}
+
+static const VPlatMidiOps wavOps = {wavSend, wavPass, wavFlush, wavReset, wavFlush};
+
+struct VPlatMidi *vMidiWavOpen(const char *path) {
+  WavOut *o = &wavOut;
+  if (o->path && strcmp(o->path, path) == 0) return &o->base;
+  FILE *f = fopen(path, "wb+");
+  char *copy = malloc(strlen(path) + 1);
+  if (!f || !copy) {
+    if (f) fclose(f);
+    free(copy);
+    return NULL;
+  }
+  if (o->f) fclose(o->f);
+  free(o->path);
+  if (o->synth) vSynthDelete(o->synth);
+  *o = (WavOut){{&wavOps}, strcpy(copy, path), f, vSynthNew(0), 0, 0};
+  wavFlush(&o->base);
+  return &o->base;
+}
+/**** End file runtime/platform/midi_wav.c ****/
+/**** Begin file runtime/platform/midi_synth.c ****/
+/* FluidSynth through dlopen: the few entry points the player needs. */
+/* runtime/platform/midi_synth.h is already included above */
+
+#include <dlfcn.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+typedef void FlSettings, FlSynth, FlDriver;
+typedef void (*FlLogFn)(int level, const char *message, void *data);
+
+static struct {
+  int tried, ok;
+  FlSettings *(*newSettings)(void);
+  void (*deleteSettings)(FlSettings *);
+  int (*setNum)(FlSettings *, const char *, double);
+  FlSynth *(*newSynth)(FlSettings *);
+  void (*deleteSynth)(FlSynth *);
+  int (*sfLoad)(FlSynth *, const char *, int);
+  int (*noteOn)(FlSynth *, int, int, int);
+  int (*noteOff)(FlSynth *, int, int);
+  int (*cc)(FlSynth *, int, int, int);
+  int (*program)(FlSynth *, int, int);
+  int (*pitchBend)(FlSynth *, int, int);
+  int (*chanPressure)(FlSynth *, int, int);
+  int (*keyPressure)(FlSynth *, int, int, int);
+  int (*writeS16)(FlSynth *, int, void *, int, int, void *, int, int);
+  FlDriver *(*newDriver)(FlSettings *, FlSynth *);
+  void (*deleteDriver)(FlDriver *);
+  FlLogFn (*setLog)(int, FlLogFn, void *);
+} fl;
+
+struct VSynth {
+  FlSettings *settings;
+  FlSynth *synth;
+  FlDriver *driver;
+};
+
+static inline void flQuiet(int level, const char *message, void *data) {
+  (void)level;
+  (void)message;
+  (void)data;
+}
+
+#define FL_SYM(field, name) ok = ok && (*(void **)&fl.field = dlsym(lib, name)) != NULL
+
+static inline int flLoad(void) {
+  if (fl.tried) return fl.ok;
+  fl.tried = 1;
+  void *lib = dlopen("libfluidsynth.so.3", RTLD_NOW | RTLD_LOCAL);
+  if (!lib) return 0;
+  int ok = 1;
+  FL_SYM(newSettings, "new_fluid_settings");
+  FL_SYM(deleteSettings, "delete_fluid_settings");
+  FL_SYM(setNum, "fluid_settings_setnum");
+  FL_SYM(newSynth, "new_fluid_synth");
+  FL_SYM(deleteSynth, "delete_fluid_synth");
+  FL_SYM(sfLoad, "fluid_synth_sfload");
+  FL_SYM(noteOn, "fluid_synth_noteon");
+  FL_SYM(noteOff, "fluid_synth_noteoff");
+  FL_SYM(cc, "fluid_synth_cc");
+  FL_SYM(program, "fluid_synth_program_change");
+  FL_SYM(pitchBend, "fluid_synth_pitch_bend");
+  FL_SYM(chanPressure, "fluid_synth_channel_pressure");
+  FL_SYM(keyPressure, "fluid_synth_key_pressure");
+  FL_SYM(writeS16, "fluid_synth_write_s16");
+  FL_SYM(newDriver, "new_fluid_audio_driver");
+  FL_SYM(deleteDriver, "delete_fluid_audio_driver");
+  FL_SYM(setLog, "fluid_set_log_function");
+  if (ok)
+    for (int level = 0; level <= 4; level++) fl.setLog(level, flQuiet, NULL);
+  fl.ok = ok;
+  return ok;
+}
+
+static inline const char *synthFont(void) {
+  const char *path = getenv("VESK_SOUNDFONT");
+  return path && *path ? path : "/usr/share/sounds/sf2/default-GM.sf2";
+}
+
+VSynth *vSynthNew(int audio) {
+  if (!flLoad()) return NULL;
+  const char *font = synthFont();
+  FILE *f = fopen(font, "rb"); /* without a soundfont there is nothing to start */
+  if (!f) return NULL;
+  fclose(f);
+  VSynth *s = calloc(1, sizeof *s);
+  if (!s) return NULL;
+  s->settings = fl.newSettings();
+  if (s->settings) {
+    fl.setNum(s->settings, "synth.sample-rate", VSynthRate);
+    s->synth = fl.newSynth(s->settings);
+  }
+  if (s->synth && audio) {
+    vMidiAlsaQuiet(); /* the synthesizer's ALSA driver would report a missing card */
+    s->driver = fl.newDriver(s->settings, s->synth);
+  }
+  /* the soundfont last: without an audio output its loading would be wasted */
+  if (!s->synth || (audio && !s->driver) || fl.sfLoad(s->synth, font, 1) < 0) {
+    vSynthDelete(s);
+    return NULL;
+  }
+  return s;
+}
+
+void vSynthSend(VSynth *s, uint32_t msg) {
+  int ch = msg & 0x0F, d1 = (msg >> 8) & 0x7F, d2 = (msg >> 16) & 0x7F;
+  switch (msg & 0xF0) {
+    case 0x80: fl.noteOff(s->synth, ch, d1); break;
+    case 0x90: fl.noteOn(s->synth, ch, d1, d2); break; /* velocity 0 ends the note */
+    case 0xA0: fl.keyPressure(s->synth, ch, d1, d2); break;
+    case 0xB0: fl.cc(s->synth, ch, d1, d2); break;
+    case 0xC0: fl.program(s->synth, ch, d1); break;
+    case 0xD0: fl.chanPressure(s->synth, ch, d1); break;
+    case 0xE0: fl.pitchBend(s->synth, ch, d1 | d2 << 7); break;
+    default: break;
+  }
+}
+
+void vSynthAllOff(VSynth *s) {
+  for (int ch = 0; ch < 16; ch++) {
+    fl.cc(s->synth, ch, 123, 0); /* all notes off */
+    fl.cc(s->synth, ch, 120, 0); /* all sound off */
+  }
+}
+
+void vSynthRender(VSynth *s, int frames, int16_t *lr) {
+  fl.writeS16(s->synth, frames, lr, 0, 2, lr, 1, 2);
+}
+
+void vSynthDelete(VSynth *s) {
+  if (s->driver) fl.deleteDriver(s->driver);
+  if (s->synth) fl.deleteSynth(s->synth);
+  if (s->settings) fl.deleteSettings(s->settings);
+  free(s);
+}
+/**** End file runtime/platform/midi_synth.c ****/
+/**** Begin file runtime/platform/midi_fluidsynth.c ****/
+/* The fluidsynth output: the software synthesizer playing on the default
+ * audio output as messages arrive. */
+/* runtime/platform/midi_synth.h is already included above */
+
+#include <stdlib.h>
+
+typedef struct SynthOut {
+  struct VPlatMidi base;
+  VSynth *synth;
+} SynthOut;
+
+static inline void synthOutSend(struct VPlatMidi *m, uint32_t msg) {
+  vSynthSend(((SynthOut *)m)->synth, msg);
+}
+static inline void synthOutPass(struct VPlatMidi *m, int32_t ms) {
+  (void)m;
+  (void)ms;
+}
+static inline void synthOutFlush(struct VPlatMidi *m) { (void)m; }
+static inline void synthOutReset(struct VPlatMidi *m) { vSynthAllOff(((SynthOut *)m)->synth); }
+static inline void synthOutClose(struct VPlatMidi *m) {
+  vSynthDelete(((SynthOut *)m)->synth);
+  free(m);
+}
+
+static const VPlatMidiOps synthOutOps = {synthOutSend, synthOutPass, synthOutFlush,
+                                         synthOutReset, synthOutClose};
+
+struct VPlatMidi *vMidiSynthOpen(void) {
+  VSynth *synth = vSynthNew(1);
+  if (!synth) return NULL;
+  SynthOut *o = malloc(sizeof *o);
+  if (!o) {
+    vSynthDelete(synth);
+    return NULL;
+  }
+  *o = (SynthOut){{&synthOutOps}, synth};
+  return &o->base;
+}
+/**** End file runtime/platform/midi_fluidsynth.c ****/
+/**** Begin file runtime/platform/midi_alsa.c ****/
+/* The alsa output: the ALSA sequencer, through libasound loaded at run
+ * time, connected to the first port that is a synthesizer (a software
+ * synthesizer's port or a sound card's). */
+/* runtime/platform/midi_synth.h is already included above */
+
+#include <dlfcn.h>
+#include <stdarg.h>
+#include <stdlib.h>
+#include <string.h>
+
+typedef void AlsaSeq, AlsaClientInfo, AlsaPortInfo, AlsaCoder;
+typedef void (*AlsaErrorFn)(const char *file, int line, const char *function, int err,
+                            const char *fmt, ...);
+
+/* A sequencer event: 28 bytes, fixed by the kernel's interface; the room
+ * behind it is slack for the encoder. */
+typedef union AlsaEvent {
+  struct {
+    unsigned char type, flags, tag, queue;
+    uint32_t time[2];
+    unsigned char srcClient, srcPort, dstClient, dstPort;
+    unsigned char data[12];
+  } ev;
+  unsigned char room[64];
+} AlsaEvent;
+
+enum {
+  AlsaOpenOutput = 1,
+  AlsaCapWrite = 1 << 1,
+  AlsaCapRead = 1 << 0,
+  AlsaCapSubsRead = 1 << 5,
+  AlsaCapSubsWrite = 1 << 6,
+  AlsaTypeMidiGeneric = 1 << 1,
+  AlsaTypeMidiGm = 1 << 2,
+  AlsaTypeSynth = 1 << 10,
+  AlsaTypeSynthesizer = 1 << 18,
+  AlsaTypeApplication = 1 << 20,
+  AlsaQueueDirect = 253,
+  AlsaAddrSubscribers = 254,
+  AlsaAddrUnknown = 253
+};
+
+static struct {
+  int tried, ok;
+  int (*setErrorHandler)(AlsaErrorFn);
+  int (*open)(AlsaSeq **, const char *, int, int);
+  int (*close)(AlsaSeq *);
+  int (*setName)(AlsaSeq *, const char *);
+  int (*clientId)(AlsaSeq *);
+  int (*createPort)(AlsaSeq *, const char *, unsigned, unsigned);
+  int (*connectTo)(AlsaSeq *, int, int, int);
+  int (*clientInfoNew)(AlsaClientInfo **);
+  void (*clientInfoFree)(AlsaClientInfo *);
+  void (*clientInfoSetClient)(AlsaClientInfo *, int);
+  int (*clientInfoClient)(const AlsaClientInfo *);
+  int (*nextClient)(AlsaSeq *, AlsaClientInfo *);
+  int (*portInfoNew)(AlsaPortInfo **);
+  void (*portInfoFree)(AlsaPortInfo *);
+  void (*portInfoSetClient)(AlsaPortInfo *, int);
+  void (*portInfoSetPort)(AlsaPortInfo *, int);
+  int (*portInfoPort)(const AlsaPortInfo *);
+  unsigned (*portInfoCaps)(const AlsaPortInfo *);
+  unsigned (*portInfoType)(const AlsaPortInfo *);
+  int (*nextPort)(AlsaSeq *, AlsaPortInfo *);
+  int (*coderNew)(size_t, AlsaCoder **);
+  void (*coderFree)(AlsaCoder *);
+  void (*coderReset)(AlsaCoder *);
+  long (*encode)(AlsaCoder *, const unsigned char *, long, AlsaEvent *);
+  int (*output)(AlsaSeq *, AlsaEvent *);
+} al;
+
+static inline void alsaSilent(const char *file, int line, const char *function, int err,
+                       const char *fmt, ...) {
+  (void)file, (void)line, (void)function, (void)err, (void)fmt;
+}
+
+#define AL_SYM(field, name) ok = ok && (*(void **)&al.field = dlsym(lib, name)) != NULL
+
+static inline int alsaLoad(void) {
+  if (al.tried) return al.ok;
+  al.tried = 1;
+  void *lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!lib) return 0;
+  int ok = 1;
+  AL_SYM(setErrorHandler, "snd_lib_error_set_handler");
+  AL_SYM(open, "snd_seq_open");
+  AL_SYM(close, "snd_seq_close");
+  AL_SYM(setName, "snd_seq_set_client_name");
+  AL_SYM(clientId, "snd_seq_client_id");
+  AL_SYM(createPort, "snd_seq_create_simple_port");
+  AL_SYM(connectTo, "snd_seq_connect_to");
+  AL_SYM(clientInfoNew, "snd_seq_client_info_malloc");
+  AL_SYM(clientInfoFree, "snd_seq_client_info_free");
+  AL_SYM(clientInfoSetClient, "snd_seq_client_info_set_client");
+  AL_SYM(clientInfoClient, "snd_seq_client_info_get_client");
+  AL_SYM(nextClient, "snd_seq_query_next_client");
+  AL_SYM(portInfoNew, "snd_seq_port_info_malloc");
+  AL_SYM(portInfoFree, "snd_seq_port_info_free");
+  AL_SYM(portInfoSetClient, "snd_seq_port_info_set_client");
+  AL_SYM(portInfoSetPort, "snd_seq_port_info_set_port");
+  AL_SYM(portInfoPort, "snd_seq_port_info_get_port");
+  AL_SYM(portInfoCaps, "snd_seq_port_info_get_capability");
+  AL_SYM(portInfoType, "snd_seq_port_info_get_type");
+  AL_SYM(nextPort, "snd_seq_query_next_port");
+  AL_SYM(coderNew, "snd_midi_event_new");
+  AL_SYM(coderFree, "snd_midi_event_free");
+  AL_SYM(coderReset, "snd_midi_event_reset_encode");
+  AL_SYM(encode, "snd_midi_event_encode");
+  AL_SYM(output, "snd_seq_event_output_direct");
+  if (ok) al.setErrorHandler(alsaSilent);
+  al.ok = ok;
+  return ok;
+}
+
+void vMidiAlsaQuiet(void) { alsaLoad(); }
+
+typedef struct AlsaOut {
+  struct VPlatMidi base;
+  AlsaSeq *seq;
+  AlsaCoder *coder;
+  int port;
+} AlsaOut;
+
+/* The first writable synthesizer port of another client, as client << 8 |
+ * port; -1 when there is none. */
+static inline int alsaFindSynth(AlsaSeq *seq) {
+  AlsaClientInfo *ci = NULL;
+  AlsaPortInfo *pi = NULL;
+  int found = -1, self = al.clientId(seq);
+  unsigned wants = AlsaCapWrite | AlsaCapSubsWrite;
+  unsigned synth = AlsaTypeSynthesizer | AlsaTypeSynth | AlsaTypeMidiGm;
+  if (al.clientInfoNew(&ci) == 0 && al.portInfoNew(&pi) == 0) {
+    al.clientInfoSetClient(ci, -1);
+    while (found < 0 && al.nextClient(seq, ci) >= 0) {
+      int client = al.clientInfoClient(ci);
+      if (client == self) continue;
+      al.portInfoSetClient(pi, client);
+      al.portInfoSetPort(pi, -1);
+      while (found < 0 && al.nextPort(seq, pi) >= 0)
+        if ((al.portInfoCaps(pi) & wants) == wants && (al.portInfoType(pi) & synth))
+          found = client << 8 | al.portInfoPort(pi);
+    }
+  }
+  if (pi) al.portInfoFree(pi);
+  if (ci) al.clientInfoFree(ci);
+  return found;
+}
+
+static inline void alsaSend(struct VPlatMidi *m, uint32_t msg) {
+  AlsaOut *o = (AlsaOut *)m;
+  unsigned char b[3] = {msg & 0xFF, (msg >> 8) & 0x7F, (msg >> 16) & 0x7F};
+  AlsaEvent e;
+  memset(&e, 0, sizeof e);
+  al.coderReset(o->coder);
+  if (al.encode(o->coder, b, vMidiMsgLen(msg), &e) <= 0 || e.ev.type == 0) return;
+  e.ev.queue = AlsaQueueDirect;
+  e.ev.srcPort = (unsigned char)o->port;
+  e.ev.dstClient = AlsaAddrSubscribers;
+  e.ev.dstPort = AlsaAddrUnknown;
+  al.output(o->seq, &e);
+}
+
+static inline void alsaPass(struct VPlatMidi *m, int32_t ms) {
+  (void)m;
+  (void)ms;
+}
+static inline void alsaFlush(struct VPlatMidi *m) { (void)m; }
+
+static inline void alsaReset(struct VPlatMidi *m) {
+  for (uint32_t ch = 0; ch < 16; ch++) {
+    alsaSend(m, 0xB0 | ch | 123 << 8); /* all notes off */
+    alsaSend(m, 0xB0 | ch | 120 << 8); /* all sound off */
+  }
+}
+
+static inline void alsaClose(struct VPlatMidi *m) {
+  AlsaOut *o = (AlsaOut *)m;
+  al.coderFree(o->coder);
+  al.close(o->seq);
+  free(o);
+}
+
+static const VPlatMidiOps alsaOps = {alsaSend, alsaPass, alsaFlush, alsaReset, alsaClose};
+
+struct VPlatMidi *vMidiAlsaOpen(void) {
+  AlsaSeq *seq = NULL;
+  if (!alsaLoad() || al.open(&seq, "default", AlsaOpenOutput, 0) < 0) return NULL;
+  al.setName(seq, "vesk");
+  int port = al.createPort(seq, "music", AlsaCapRead | AlsaCapSubsRead,
+                           AlsaTypeMidiGeneric | AlsaTypeApplication);
+  int dest = port < 0 ? -1 : alsaFindSynth(seq);
+  AlsaOut *o = dest < 0 ? NULL : malloc(sizeof *o);
+  AlsaCoder *coder = NULL;
+  if (!o || al.connectTo(seq, port, dest >> 8, dest & 0xFF) < 0 || al.coderNew(16, &coder) < 0) {
+    free(o);
+    al.close(seq);
+    return NULL;
+  }
+  *o = (AlsaOut){{&alsaOps}, seq, coder, port};
+  return &o->base;
+}
+/**** End file runtime/platform/midi_alsa.c ****/
+/**** Begin file runtime/mml.c ****/
+/* The tone-string player: tone strings become timed events per track when
+ * they are appended; VPlay_run merges the 16 tracks by time and sends the
+ * messages, sleeping between them. */
+/* runtime/vesk.h is already included above */
+
+/* runtime/platform/midi.h is already included above */
+
+enum {
+  VPlayTracks = 16,
+  VPlayWholeNote = 192,
+  VPlayMaxStep = 24
+};
+
+VPlay *curPlay;
+
+/* Semitones above the octave's C, for A B C D E F G. */
+static const int32_t mmlNoteStep[7] = {9, 11, 0, 2, 4, 5, 7};
+
+static inline int32_t mmlClamp7(int64_t v) { return v < 0 ? 0 : v > 127 ? 127 : (int32_t)v; }
+
+static inline VAlloc *playAlloc(VComArg *owner) {
+  static VAlloc heap = {&VMem0};
+  return owner ? owner->mem : &heap;
+}
+
+/* A track's event storage: capacity events of two words (at least a byte). */
+static inline size_t playEventBytes(int32_t capacity) {
+  return capacity > 0 ? (size_t)capacity * 2 * sizeof(int32_t) : 1;
+}
+
+static inline void playRelease(VPlay *p) {
+  VAlloc *mem = playAlloc(p->owner);
+  size_t bytes = playEventBytes(p->capacity);
+  for (int i = 0; i < p->trackCount; i++)
+    if (p->tracks[i].events) memFree(mem, bytes, p->tracks[i].events);
+  memFree(mem, sizeof(VPlayTrack) * (size_t)p->trackCount, p->tracks);
+  memFree(mem, sizeof(VPlay), p);
+}
+
+static inline void playClose(VPlay *p) {
+  vPlatMidiReset(p->hmo);
+  vPlatMidiClose(p->hmo);
+  playRelease(p);
+}
+
+VPlay *vOpenPlay16(int32_t capacity) {
+  if (curPlay) {
+    playClose(curPlay);
+    curPlay = NULL;
+  }
+  if (capacity < 0) return NULL;
+  VAlloc *mem = playAlloc(vMainArg);
+  VPlay *p = memAlloc(mem, sizeof(VPlay));
+  if (!p) return NULL;
+  *p = (VPlay){vMainArg, NULL, VPlayTracks, 0, VPlayMaxStep, capacity, 1250.0 / 120, NULL};
+  p->tracks = memAlloc(mem, sizeof(VPlayTrack) * VPlayTracks);
+  if (!p->tracks) {
+    memFree(mem, sizeof(VPlay), p);
+    return NULL;
+  }
+  size_t bytes = playEventBytes(capacity);
+  int ok = 1;
+  for (int i = 0; i < VPlayTracks; i++) {
+    VPlayTrack *t = &p->tracks[i];
+    *t = (VPlayTrack){memAlloc(mem, bytes), 0, 0, 0, 48, i, 4, 63};
+    ok = ok && t->events;
+  }
+  if (!ok) {
+    playRelease(p);
+    return NULL;
+  }
+  p->hmo = vPlatMidiOpen();
+  curPlay = p;
+  return p;
+}
+
+static inline void mmlSkipBlanks(const char **cursor) {
+  while (**cursor == ' ' || **cursor == '\t') ++*cursor;
+}
+
+int32_t mmlNumber(const char **cursor, int32_t def) {
+  mmlSkipBlanks(cursor);
+  const char *s = *cursor;
+  if (*s < '0' || *s > '9') return def;
+  uint32_t n = 0; /* 32-bit wrap-around, as all of the language's arithmetic */
+  for (; *s >= '0' && *s <= '9'; s++) n = n * 10u + (uint32_t)(*s - '0');
+  *cursor = s;
+  return (int32_t)n;
+}
+
+int32_t mmlLength(const char **cursor, int32_t def) {
+  int32_t n = mmlNumber(cursor, -1);
+  uint32_t len = (uint32_t)(n > 0 ? VPlayWholeNote / n : def);
+  for (;;) {
+    mmlSkipBlanks(cursor);
+    if (**cursor != '.') break;
+    ++*cursor;
+    len += (uint32_t)((int32_t)len / 2);
+  }
+  return (int32_t)len;
+}
+
+static inline int32_t mmlPackMsg(int32_t status, int32_t channel, int64_t d1, int64_t d2) {
+  return status | channel | mmlClamp7(d1) << 8 | mmlClamp7(d2) << 16;
+}
+
+/* Appends events (code, value pairs) when all of them fit. */
+static inline int mmlTrackPut(VPlayTrack *t, int32_t capacity, const int32_t *ev, int32_t n) {
+  if (t->used / 2 + n > capacity) return 0;
+  for (int32_t i = 0; i < 2 * n; i++) t->events[t->used + i] = ev[i];
+  t->used += 2 * n;
+  return 1;
+}
+
+int32_t VPlay_mml(VPlay *play, int32_t track, const char *mml) {
+  if (!play || track < 0 || track >= play->trackCount || !mml) return -1;
+  VPlayTrack *t = &play->tracks[track];
+  int32_t cap = play->capacity;
+  const char *s = mml;
+  while (*s) {
+    if (*s == ' ' || *s == '\t') {
+      s++;
+      continue;
+    }
+    char c = *s >= 'a' && *s <= 'z' ? (char)(*s - 'a' + 'A') : *s;
+    s++;
+    if (c >= 'A' && c <= 'G') {
+      int64_t key = 12 * ((int64_t)t->octave + 1) + mmlNoteStep[c - 'A'];
+      mmlSkipBlanks(&s);
+      if (*s == '+' || *s == '#') s++, key++;
+      if (*s == '-') s++, key--;
+      int32_t len = mmlLength(&s, t->defLen);
+      int32_t end = (int32_t)((uint32_t)t->endTime + (uint32_t)len);
+      int32_t ev[6] = {VPlayEv_Msg, mmlPackMsg(0x90, t->channel, key, t->velocity),
+                       VPlayEv_Wait, end,
+                       VPlayEv_Msg, mmlPackMsg(0x80, t->channel, key, t->velocity)};
+      if (!mmlTrackPut(t, cap, ev, 3)) return -1;
+      t->endTime = end;
+    } else if (c == 'R') {
+      int32_t len = mmlLength(&s, t->defLen);
+      int32_t end = (int32_t)((uint32_t)t->endTime + (uint32_t)len);
+      int32_t ev[2] = {VPlayEv_Wait, end};
+      if (!mmlTrackPut(t, cap, ev, 1)) return -1;
+      t->endTime = end;
+    } else if (c == 'O') {
+      t->octave = mmlNumber(&s, t->octave);
+    } else if (c == '>') {
+      t->octave++;
+    } else if (c == '<') {
+      t->octave--;
+    } else if (c == 'L') {
+      t->defLen = mmlLength(&s, t->defLen);
+    } else if (c == 'V') {
+      t->velocity = mmlNumber(&s, t->velocity);
+    } else if (c == 'T') {
+      int32_t tempo = mmlNumber(&s, 120);
+      int32_t ev[2] = {VPlayEv_Tempo, tempo};
+      /* tempo 0 would make the next wait endless */
+      if (tempo >= 1 && !mmlTrackPut(t, cap, ev, 1)) return -1;
+    } else if (c == '@') {
+      int32_t ev[2] = {VPlayEv_Msg, mmlPackMsg(0xC0, t->channel, mmlNumber(&s, 0), 0)};
+      if (!mmlTrackPut(t, cap, ev, 1)) return -1;
+    } else {
+      break; /* outside the grammar: the rest is ignored */
+    }
+  }
+  return 0;
+}
+
+void VPlay_run(VPlay *play) {
+  if (!play) return;
+  for (;;) {
+    int64_t next = INT64_MAX, t0 = play->now; /* INT64_MAX: nothing to wait for */
+    for (int i = 0; i < play->trackCount; i++) {
+      VPlayTrack *t = &play->tracks[i];
+      int32_t pos = t->readPos;
+      while (pos < t->used) {
+        int32_t code = t->events[pos], value = t->events[pos + 1];
+        if (code == VPlayEv_Wait) {
+          if (value > t0) {
+            if (value < next) next = value;
+            break;
+          }
+        } else if (code == VPlayEv_Msg) {
+          vPlatMidiSend(play->hmo, (uint32_t)value);
+        } else if (code == VPlayEv_Tempo) {
+          play->msPerTick = 1250.0 / value;
+        }
+        pos += 2;
+      }
+      t->readPos = pos;
+    }
+    if (next == INT64_MAX) break;
+    if (next - t0 > play->maxStep) next = t0 + play->maxStep;
+    vPlatMidiSleep(play->hmo, (int32_t)((double)(next - t0) * play->msPerTick));
+    play->now = (int32_t)next;
+  }
+  vPlatMidiFlush(play->hmo);
+}
+/**** End file runtime/mml.c ****/
