@@ -139,7 +139,7 @@ void normalizeLine(std::string& line, Scan& scan) {
         // The inserted "(" is behind the scan, so parenDepth never counts it.
         line.insert(arg, 1, '(');
         autoParen = true;
-        next = arg + 1;
+        next = arg;
       }
       break;
     }

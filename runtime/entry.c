@@ -6,13 +6,6 @@
 
 #include "platform/clock.h"
 
-static int32_t openWindows(void) {
-  int32_t n = 0;
-  for (int i = 0; i < VWinMax; i++)
-    if (winTable[i] && atomic_load(&winTable[i]->state) <= 1) n++;
-  return n;
-}
-
 int main(int argc, char **argv) {
   vPlatClockMs(); /* the clock counts from here */
   vRndState = (uint32_t)time(NULL) ^ 0x92D68CA2u;
@@ -22,6 +15,6 @@ int main(int argc, char **argv) {
   vMainArg = &vca;
   vMain(&vca);
   winRefresh(NULL);
-  while (openWindows() > args.leaveOpen) sleepSliced(64);
+  while (winUserOpenCount() > args.leaveOpen) sleepSliced(64);
   return 0;
 }

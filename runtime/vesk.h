@@ -121,6 +121,8 @@ void winFlush(VWin *win);
 void winRefresh(VWin *win);
 void sleepSliced(int32_t ms);
 void vWait(int32_t ms);
+/* Windows still open that a user can close (not headless ones). */
+int32_t winUserOpenCount(void);
 int32_t VWin_isClose(VWin *win);
 int32_t resolveColour(const VWin *win, int32_t c);
 int32_t scaleCoord(const VWin *win, int32_t v);

@@ -148,6 +148,17 @@ int32_t VWin_isClose(VWin *win) {
   return !win || atomic_load(&win->state) == 2;
 }
 
+int32_t winUserOpenCount(void) {
+  int32_t n = 0;
+  for (int i = 0; i < VWinMax; i++) {
+    VWin *win = winTable[i];
+    if (!win || atomic_load(&win->state) > 1) continue;
+    struct VPlatWin *pw = atomic_load(&win->hwnd);
+    if (!pw || pw->video->userCloses) n++;
+  }
+  return n;
+}
+
 int32_t resolveColour(const VWin *win, int32_t c) {
   if (!(win->drawFlags & VDraw_DirectColour) && c >= 0) return (int32_t)win->palette[c & 15];
   return c;

@@ -5,7 +5,10 @@ The files come from runtime/files.txt in its order. A listed header is
 inlined where it is first included (or where the list names it, if nothing
 included it before) and left out afterwards; system headers stay as they
 are. Feature-test macros are moved to the top, since they must come before
-the first system header. The output depends on nothing but the sources.
+the first system header. Every library function becomes static inline (the
+VApi prefix on the headers' prototypes, and "static inline" for the files'
+own static functions), so that a program compiles only what it uses. The
+output depends on nothing but the sources.
 
     python3 tools/make_vesk1.py [--runtime DIR] --out FILE
     python3 tools/make_vesk1.py [--runtime DIR] --check FILE

@@ -183,6 +183,8 @@ VApi void winFlush(VWin *win);
 VApi void winRefresh(VWin *win);
 VApi void sleepSliced(int32_t ms);
 VApi void vWait(int32_t ms);
+/* Windows still open that a user can close (not headless ones). */
+VApi int32_t winUserOpenCount(void);
 VApi int32_t VWin_isClose(VWin *win);
 VApi int32_t resolveColour(const VWin *win, int32_t c);
 VApi int32_t scaleCoord(const VWin *win, int32_t v);
@@ -400,13 +402,6 @@ int32_t vClockMs(void) { return vPlatClockMs(); }
 
 /* runtime/platform/clock.h is already included above */
 
-static inline int32_t openWindows(void) {
-  int32_t n = 0;
-  for (int i = 0; i < VWinMax; i++)
-    if (winTable[i] && atomic_load(&winTable[i]->state) <= 1) n++;
-  return n;
-}
-
 int main(int argc, char **argv) {
   vPlatClockMs(); /* the clock counts from here */
   vRndState = (uint32_t)time(NULL) ^ 0x92D68CA2u;
@@ -416,7 +411,7 @@ int main(int argc, char **argv) {
   vMainArg = &vca;
   vMain(&vca);
   winRefresh(NULL);
-  while (openWindows() > args.leaveOpen) sleepSliced(64);
+  while (winUserOpenCount() > args.leaveOpen) sleepSliced(64);
   return 0;
 }
 /**** End file runtime/entry.c ****/
@@ -715,19 +710,22 @@ struct VPlatWin {
   const VPlatVideo *video;
   VWin *win;
   pthread_mutex_t lock;
-  pthread_cond_t cond;  /* signalled on every change below */
-  uint32_t paintAsked;  /* paint requests made */
-  uint32_t paintDone;   /* requests answered (all up to this number) */
+  pthread_cond_t cond; /* signalled on every change below */
+  uint32_t paintAsked; /* paint requests made */
+  uint32_t paintDone;  /* requests answered (all up to this number) */
   int closeAsked;
   int ready;   /* the thread has made (or failed to make) its window */
   int looping; /* the thread is in run() and can be woken */
-  int ended;  /* the thread has marked the record closed */
-  void *os;   /* the backend's own state */
+  int ended;   /* the thread has marked the record closed */
+  void *os;    /* the backend's own state */
 };
 
 /* A backend: the operations that run on the window thread. */
 struct VPlatVideo {
   const char *name;
+  /* 1 when a user can close its windows; the process entry waits only
+   * for those at the end, since nobody can close a headless window. */
+  int userCloses;
   /* Makes the OS window of pw->win (exact client area, title, not shown
    * yet) and stores the backend state in pw->os. 0 on success, -1 when no
    * window could be made (the thread then marks the record closed). */
@@ -797,10 +795,10 @@ VApi void vPlatFramesWrite(const VWin *win, uint32_t n);
 #ifndef _POSIX_C_SOURCE
 /* _POSIX_C_SOURCE is defined at the top of this file */
 #endif
-/* runtime/platform/video.h is already included above */
-
 #include <stdlib.h>
 #include <string.h>
+
+/* runtime/platform/video.h is already included above */
 
 static inline const VPlatVideo *videoChosen(void) {
 #if defined(VGraph_X11)
@@ -880,8 +878,7 @@ int vPlatWinPaint(struct VPlatWin *pw) {
   pthread_mutex_lock(&pw->lock);
   uint32_t id = ++pw->paintAsked;
   if (pw->looping) pw->video->wake(pw);
-  while (!pw->ended && (int32_t)(pw->paintDone - id) < 0)
-    pthread_cond_wait(&pw->cond, &pw->lock);
+  while (!pw->ended && (int32_t)(pw->paintDone - id) < 0) pthread_cond_wait(&pw->cond, &pw->lock);
   int painted = (int32_t)(pw->paintDone - id) >= 0;
   pthread_mutex_unlock(&pw->lock);
   return painted;
@@ -927,7 +924,9 @@ static inline int headlessCreate(struct VPlatWin *pw) {
   return 0;
 }
 
-static inline void headlessShow(struct VPlatWin *pw) { (void)pw; }
+static inline void headlessShow(struct VPlatWin *pw) {
+  (void)pw;
+}
 
 static inline void headlessRun(struct VPlatWin *pw) {
   pthread_mutex_lock(&pw->lock);
@@ -943,13 +942,17 @@ static inline void headlessRun(struct VPlatWin *pw) {
   pthread_mutex_unlock(&pw->lock);
 }
 
-static inline void headlessDestroy(struct VPlatWin *pw) { (void)pw; }
+static inline void headlessDestroy(struct VPlatWin *pw) {
+  (void)pw;
+}
 
 /* The loop above waits on the same condition variable. */
-static inline void headlessWake(struct VPlatWin *pw) { pthread_cond_broadcast(&pw->cond); }
+static inline void headlessWake(struct VPlatWin *pw) {
+  pthread_cond_broadcast(&pw->cond);
+}
 
 const VPlatVideo vPlatVideoHeadless = {
-    "headless", headlessCreate, headlessShow, headlessRun, headlessDestroy, headlessWake,
+    "headless", 0, headlessCreate, headlessShow, headlessRun, headlessDestroy, headlessWake,
 };
 /**** End file runtime/platform/video_headless.c ****/
 /**** Begin file runtime/platform/video_x11.c ****/
@@ -1021,8 +1024,8 @@ static inline void x11Init(void) {
 /* An image in a shared segment, or 0 when the server cannot take one. */
 static inline int x11AttachShm(X11Win *x, Visual *visual, int w, int h) {
   if (!XShmQueryExtension(x->dpy) || ImageByteOrder(x->dpy) != LSBFirst) return 0;
-  XImage *img = XShmCreateImage(x->dpy, visual, 24, ZPixmap, NULL, &x->shm, (unsigned)w,
-                                (unsigned)h);
+  XImage *img =
+      XShmCreateImage(x->dpy, visual, 24, ZPixmap, NULL, &x->shm, (unsigned)w, (unsigned)h);
   if (!img) return 0;
   if (img->bits_per_pixel != 32) {
     XDestroyImage(img);
@@ -1054,6 +1057,15 @@ static inline int x11AttachShm(X11Win *x, Visual *visual, int w, int h) {
   return 1;
 }
 
+/* Gives up a half-made window: closing the Display frees what the server
+ * made for it. */
+static inline int x11Fail(X11Win *x) {
+  if (x->dpy) XCloseDisplay(x->dpy);
+  if (x->wakeFd >= 0) close(x->wakeFd);
+  free(x);
+  return -1;
+}
+
 static inline int x11Create(struct VPlatWin *pw) {
   VWin *win = pw->win;
   pthread_once(&x11Once, x11Init);
@@ -1064,14 +1076,11 @@ static inline int x11Create(struct VPlatWin *pw) {
   x->dpy = x->wakeFd >= 0 ? XOpenDisplay(NULL) : NULL;
   XVisualInfo vi;
   if (!x->dpy || !XMatchVisualInfo(x->dpy, DefaultScreen(x->dpy), 24, TrueColor, &vi) ||
-      vi.red_mask != 0xFF0000 || vi.green_mask != 0x00FF00 || vi.blue_mask != 0x0000FF) {
-    if (x->dpy) XCloseDisplay(x->dpy);
-    if (x->wakeFd >= 0) close(x->wakeFd);
-    free(x);
-    return -1;
-  }
+      vi.red_mask != 0xFF0000 || vi.green_mask != 0x00FF00 || vi.blue_mask != 0x0000FF)
+    return x11Fail(x);
   XSetIOErrorExitHandler(x->dpy, x11OnIoExit, x);
   Window root = RootWindow(x->dpy, vi.screen);
+  x11ErrorSeen = 0;
   x->colormap = XCreateColormap(x->dpy, root, vi.visual, AllocNone);
   XSetWindowAttributes attrs;
   memset(&attrs, 0, sizeof attrs);
@@ -1079,8 +1088,8 @@ static inline int x11Create(struct VPlatWin *pw) {
   attrs.background_pixel = 0;
   attrs.border_pixel = 0;
   attrs.event_mask = ExposureMask | StructureNotifyMask;
-  x->window = XCreateWindow(x->dpy, root, 0, 0, (unsigned)win->width, (unsigned)win->height, 0,
-                            24, InputOutput, vi.visual,
+  x->window = XCreateWindow(x->dpy, root, 0, 0, (unsigned)win->width, (unsigned)win->height, 0, 24,
+                            InputOutput, vi.visual,
                             CWColormap | CWBackPixel | CWBorderPixel | CWEventMask, &attrs);
   XStoreName(x->dpy, x->window, win->title);
   XSizeHints *hints = XAllocSizeHints();
@@ -1094,6 +1103,9 @@ static inline int x11Create(struct VPlatWin *pw) {
   x->wmDelete = XInternAtom(x->dpy, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(x->dpy, x->window, &x->wmDelete, 1);
   x->gc = XCreateGC(x->dpy, x->window, 0, NULL);
+  /* A window the server refused would never be mapped. */
+  XSync(x->dpy, False);
+  if (x11ErrorSeen) return x11Fail(x);
   x->useShm = x11AttachShm(x, vi.visual, win->width, win->height);
   if (!x->useShm) {
     /* Over the framebuffer itself: no copy. */
@@ -1106,10 +1118,7 @@ static inline int x11Create(struct VPlatWin *pw) {
       x->image->data = NULL;
       XDestroyImage(x->image);
     }
-    XCloseDisplay(x->dpy);
-    close(x->wakeFd);
-    free(x);
-    return -1;
+    return x11Fail(x);
   }
   pw->os = x;
   return 0;
@@ -1218,7 +1227,7 @@ static inline void x11Wake(struct VPlatWin *pw) {
   }
 }
 
-const VPlatVideo vPlatVideoX11 = {"x11", x11Create, x11Show, x11Run, x11Destroy, x11Wake};
+const VPlatVideo vPlatVideoX11 = {"x11", 1, x11Create, x11Show, x11Run, x11Destroy, x11Wake};
 #endif
 /**** End file runtime/platform/video_x11.c ****/
 /**** Begin file runtime/platform/frames_png.c ****/
@@ -1243,9 +1252,8 @@ static inline void framesWritePng(FILE *f, const VWin *win, png_bytep row) {
   }
   png_init_io(png, f);
   png_set_compression_level(png, 3);
-  png_set_IHDR(png, info, (png_uint_32)win->width, (png_uint_32)win->height, 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, (png_uint_32)win->width, (png_uint_32)win->height, 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int32_t y = 0; y < win->height; y++) {
     const uint32_t *src = win->pixels + (size_t)y * (size_t)win->width;
@@ -1282,12 +1290,11 @@ void vPlatFramesWrite(const VWin *win, uint32_t n) {
 /**** Begin file runtime/win.c ****/
 /* Window records, the window table, opening, closing, flushing and the
  * per-window argument rules. The OS side lives behind platform/video.h. */
-/* runtime/vesk.h is already included above */
-
 #include <string.h>
 
 /* runtime/platform/clock.h is already included above */
 /* runtime/platform/video.h is already included above */
+/* runtime/vesk.h is already included above */
 
 VWin *winTable[VWinMax];
 VAtomic(struct VPlatWin *) hwndTable[VWinMax];
@@ -1374,8 +1381,7 @@ VWin *vOpenWin(int32_t width, int32_t height, const char *title) {
 
 VWin *vOpenWinEx(int32_t cellsW, int32_t cellsH, const char *title) {
   if (curWin) winClose(curWin);
-  if (cellsW <= 0 || cellsH <= 0 || cellsW > INT32_MAX / 16 || cellsH > INT32_MAX / 16)
-    return NULL;
+  if (cellsW <= 0 || cellsH <= 0 || cellsW > INT32_MAX / 16 || cellsH > INT32_MAX / 16) return NULL;
   VWin *win = winMake(vMainArg, cellsW * 16, cellsH * 16, title, cellsW, cellsH);
   if (!win) return NULL;
   vPlatWinStart(win);
@@ -1428,7 +1434,20 @@ void vWait(int32_t ms) {
   sleepSliced(ms);
 }
 
-int32_t VWin_isClose(VWin *win) { return !win || atomic_load(&win->state) == 2; }
+int32_t VWin_isClose(VWin *win) {
+  return !win || atomic_load(&win->state) == 2;
+}
+
+int32_t winUserOpenCount(void) {
+  int32_t n = 0;
+  for (int i = 0; i < VWinMax; i++) {
+    VWin *win = winTable[i];
+    if (!win || atomic_load(&win->state) > 1) continue;
+    struct VPlatWin *pw = atomic_load(&win->hwnd);
+    if (!pw || pw->video->userCloses) n++;
+  }
+  return n;
+}
 
 int32_t resolveColour(const VWin *win, int32_t c) {
   if (!(win->drawFlags & VDraw_DirectColour) && c >= 0) return (int32_t)win->palette[c & 15];
@@ -1449,11 +1468,20 @@ int32_t scaleCoord(const VWin *win, int32_t v) {
 /* Combines c into *p by mode; any mode above xor leaves *p alone. */
 static inline void drawCombine(uint32_t *p, uint32_t c, unsigned mode) {
   switch (mode) {
-    case VWinMode_Set: *p = c; break;
-    case VWinMode_Or: *p |= c; break;
-    case VWinMode_And: *p &= c; break;
-    case VWinMode_Xor: *p ^= c; break;
-    default: break;
+    case VWinMode_Set:
+      *p = c;
+      break;
+    case VWinMode_Or:
+      *p |= c;
+      break;
+    case VWinMode_And:
+      *p &= c;
+      break;
+    case VWinMode_Xor:
+      *p ^= c;
+      break;
+    default:
+      break;
   }
 }
 
@@ -1461,11 +1489,20 @@ static inline void drawCombine(uint32_t *p, uint32_t c, unsigned mode) {
 static inline void drawSpan(VWin *win, int32_t y, int32_t x0, int32_t x1, uint32_t c) {
   uint32_t *p = win->pixels + (size_t)y * (size_t)win->width;
   switch (win->mode) {
-    case VWinMode_Set: for (int32_t x = x0; x < x1; x++) p[x] = c; break;
-    case VWinMode_Or: for (int32_t x = x0; x < x1; x++) p[x] |= c; break;
-    case VWinMode_And: for (int32_t x = x0; x < x1; x++) p[x] &= c; break;
-    case VWinMode_Xor: for (int32_t x = x0; x < x1; x++) p[x] ^= c; break;
-    default: break;
+    case VWinMode_Set:
+      for (int32_t x = x0; x < x1; x++) p[x] = c;
+      break;
+    case VWinMode_Or:
+      for (int32_t x = x0; x < x1; x++) p[x] |= c;
+      break;
+    case VWinMode_And:
+      for (int32_t x = x0; x < x1; x++) p[x] &= c;
+      break;
+    case VWinMode_Xor:
+      for (int32_t x = x0; x < x1; x++) p[x] ^= c;
+      break;
+    default:
+      break;
   }
 }
 
@@ -1564,7 +1601,9 @@ int32_t vRgb8(int32_t r, int32_t g, int32_t b) {
   return (int32_t)(((uint32_t)r << 16) | ((uint32_t)g << 8) | (uint32_t)b);
 }
 
-int32_t VWin_col16(int32_t i) { return (int32_t)VWinPalette[i & 15]; }
+int32_t VWin_col16(int32_t i) {
+  return (int32_t)VWinPalette[i & 15];
+}
 /**** End file runtime/draw.c ****/
 /**** Begin file runtime/glyph.c ****/
 /* Glyph cells: ten 16 x 16 patterns drawn with a foreground and a

@@ -36,6 +36,9 @@ struct VPlatWin {
 /* A backend: the operations that run on the window thread. */
 struct VPlatVideo {
   const char *name;
+  /* 1 when a user can close its windows; the process entry waits only
+   * for those at the end, since nobody can close a headless window. */
+  int userCloses;
   /* Makes the OS window of pw->win (exact client area, title, not shown
    * yet) and stores the backend state in pw->os. 0 on success, -1 when no
    * window could be made (the thread then marks the record closed). */

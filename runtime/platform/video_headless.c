@@ -36,5 +36,5 @@ static void headlessWake(struct VPlatWin *pw) {
 }
 
 const VPlatVideo vPlatVideoHeadless = {
-    "headless", headlessCreate, headlessShow, headlessRun, headlessDestroy, headlessWake,
+    "headless", 0, headlessCreate, headlessShow, headlessRun, headlessDestroy, headlessWake,
 };

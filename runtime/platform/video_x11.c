@@ -269,5 +269,5 @@ static void x11Wake(struct VPlatWin *pw) {
   }
 }
 
-const VPlatVideo vPlatVideoX11 = {"x11", x11Create, x11Show, x11Run, x11Destroy, x11Wake};
+const VPlatVideo vPlatVideoX11 = {"x11", 1, x11Create, x11Show, x11Run, x11Destroy, x11Wake};
 #endif

@@ -101,6 +101,28 @@ TEST_F(Crepl, SyntaxErrorEndsWithStatusOne) {
   EXPECT_EQ(read("kox0hist.c"), ";int a = 1;\n");
 }
 
+// The history is read whole up to 1,048,571 bytes; a larger one ends crepl.
+TEST_F(Crepl, HistoryFileSizeLimit) {
+  for (size_t size : {size_t{1048571}, size_t{1048572}}) {
+    TempDir own;
+    std::string hist;
+    while (hist.size() + 64 <= size) hist += "//" + std::string(61, 'h') + "\n";
+    hist += "//" + std::string(size - hist.size() - 3, 'h') + "\n";
+    ASSERT_EQ(hist.size(), size);
+    writeFile(own.path / "kox0hist.c", hist);
+    SessionEnd r = runSession(own.path, ";pr 1\n");
+    if (size == 1048571) {
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(r.out, "1ko>1\n1ko>");
+    } else {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.out, "1ko>");
+      EXPECT_EQ(r.err, "too large file : kox0hist.c\n");
+      EXPECT_EQ(readFile(own.path / "kox0hist.c"), hist);
+    }
+  }
+}
+
 // Near misses of the commands are program lines, and crepl goes on.
 TEST_F(Crepl, LinesThatOnlyLookLikeCommands) {
   const struct {

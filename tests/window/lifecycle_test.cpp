@@ -309,6 +309,22 @@ TEST_P(X11Windows, TheProcessEntryWaitsForAnOpenWindow) {
   if (!WIFEXITED(status)) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
 }
 
+// Nobody can close a headless window, so the entry does not wait for one.
+TEST(HeadlessEntry, DoesNotWaitForAWindowNobodyCanClose) {
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    setenv("VESK_VIDEO", "headless", 1);
+    execl(WIN_PROBE, WIN_PROBE, "headless probe", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  bool ended = waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+  if (!ended) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
+  ASSERT_TRUE(ended) << "the entry waited for a headless window";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, X11Windows, testing::Values("x11"),
                          [](const auto& info) { return info.param; });
 
