@@ -26,17 +26,25 @@ struct Fold {
 };
 
 constexpr Fold kFolds[] = {
-    {"PR", "pr"},     {"GO", "go"},     {"IF", "if"},     {"PRS", "prs"},   {"PRF", "prf"},
-    {"INT", "int"},   {"FOR", "for"},   {"PRSP", "prsp"}, {"PRLF", "prlf"}, {"PRINTF", "printf"},
+    {"PR", "pr"},   {"GO", "go"},   {"IF", "if"},     {"PRS", "prs"},   {"PRF", "prf"},
+    {"INT", "int"}, {"FOR", "for"}, {"PRSP", "prsp"}, {"PRLF", "prlf"}, {"PRINTF", "printf"},
 };
 
 // The macros whose argument list the normaliser opens when it was left out.
 constexpr std::string_view kAutoParenWords[] = {"pr", "go", "prs", "prf", "prsp", "prlf"};
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-bool isPunct(char c) { return c != '\0' && std::strchr("(){}[];,", c) != nullptr; }
-bool isOperator(char c) { return c != '\0' && std::strchr("=+-*/!%&^~|<>?:.#", c) != nullptr; }
-bool isQuote(char c) { return c == '"' || c == '\''; }
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n';
+}
+bool isPunct(char c) {
+  return c != '\0' && std::strchr("(){}[];,", c) != nullptr;
+}
+bool isOperator(char c) {
+  return c != '\0' && std::strchr("=+-*/!%&^~|<>?:.#", c) != nullptr;
+}
+bool isQuote(char c) {
+  return c == '"' || c == '\'';
+}
 
 bool tokenIs(const std::string& line, Token t, std::string_view word) {
   return std::string_view(line).substr(t.start, t.length) == word;
@@ -93,7 +101,8 @@ void normalizeLine(std::string& line, Scan& scan) {
     const char first = line[t.start];
     if (t.length >= 2 && isOperator(first) && line.compare(t.start, 2, "//") == 0) return;
 
-    if (t.length == 1 && first >= 'I' && first <= 'N') line[t.start] = static_cast<char>(first - 'I' + 'i');
+    if (t.length == 1 && first >= 'I' && first <= 'N')
+      line[t.start] = static_cast<char>(first - 'I' + 'i');
     for (const Fold& f : kFolds) {
       if (tokenIs(line, t, f.upper)) {
         line.replace(t.start, t.length, f.lower);
@@ -139,7 +148,7 @@ void normalizeLine(std::string& line, Scan& scan) {
         // The inserted "(" is behind the scan, so parenDepth never counts it.
         line.insert(arg, 1, '(');
         autoParen = true;
-        next = arg;
+        next = arg + 1;
       }
       break;
     }

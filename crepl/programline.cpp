@@ -22,7 +22,9 @@ constexpr const char* kCompile =
     "tmp.c -lX11 -lXext -lpng -lpthread -lm -ldl";
 constexpr const char* kRun = "./tmp.exe";
 
-void cannotWrite(const char* path) { fprintf(stderr, "cannot write : %s : %s\n", path, strerror(errno)); }
+void cannotWrite(const char* path) {
+  fprintf(stderr, "cannot write : %s : %s\n", path, strerror(errno));
+}
 
 bool fileOpens(const char* path) {
   FILE* f = fopen(path, "r");
@@ -38,7 +40,9 @@ void echoLines(const std::string& all) {
   }
 }
 
-bool isHistoryLine(const std::string& text) { return text.size() >= 2 && text[0] == ';' && text[1] != '\n'; }
+bool isHistoryLine(const std::string& text) {
+  return text.size() >= 2 && text[0] == ';' && text[1] != '\n';
+}
 
 // ";;" keeps the line as a comment, never run again.
 bool appendHistory(std::string text) {

@@ -1,16 +1,16 @@
 /* Console and string conveniences for C programs. Results are blocks of the
  * process heap, owned by the caller (release them with free). Each takes the
  * program's VComArg first and does not use it. */
-#include "vesk.h"
-
 #include <ctype.h>
 #include <stdarg.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include "vesk.h"
+
 enum {
-  VWordMax = 65535,    /* characters of a word that vReadWord keeps */
-  VFmtStart = 262144   /* vStrFmt's first buffer; it grows for longer results */
+  VWordMax = 65535,  /* characters of a word that vReadWord keeps */
+  VFmtStart = 262144 /* vStrFmt's first buffer; it grows for longer results */
 };
 
 /* One word as "%s" reads it. At the end of input, null. A longer word is

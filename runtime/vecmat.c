@@ -1,23 +1,33 @@
 /* Double-precision 3-D vectors, 3x3 row-major matrices and a clamp. Every
  * sum of products is formed left to right as written. */
-#include "vesk.h"
-
 #include <math.h>
+
+#include "vesk.h"
 
 VVec3 vVec3(double x, double y, double z) {
   VVec3 v = {x, y, z};
   return v;
 }
 
-VVec3 VVec3_add(VVec3 a, VVec3 b) { return vVec3(a.x + b.x, a.y + b.y, a.z + b.z); }
+VVec3 VVec3_add(VVec3 a, VVec3 b) {
+  return vVec3(a.x + b.x, a.y + b.y, a.z + b.z);
+}
 
-VVec3 VVec3_sub(VVec3 a, VVec3 b) { return vVec3(a.x - b.x, a.y - b.y, a.z - b.z); }
+VVec3 VVec3_sub(VVec3 a, VVec3 b) {
+  return vVec3(a.x - b.x, a.y - b.y, a.z - b.z);
+}
 
-VVec3 VVec3_scale(double s, VVec3 v) { return vVec3(s * v.x, s * v.y, s * v.z); }
+VVec3 VVec3_scale(double s, VVec3 v) {
+  return vVec3(s * v.x, s * v.y, s * v.z);
+}
 
-double VVec3_dot(VVec3 a, VVec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+double VVec3_dot(VVec3 a, VVec3 b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
-double VVec3_len(VVec3 v) { return sqrt(VVec3_dot(v, v)); }
+double VVec3_len(VVec3 v) {
+  return sqrt(VVec3_dot(v, v));
+}
 
 /* Zero, tiny and not-a-number lengths fail the strict test and leave v as
  * it is. */
@@ -37,7 +47,8 @@ VMat3 VMat3_mul(VMat3 a, VMat3 b) {
   VMat3 p;
   for (int r = 0; r < 3; r++)
     for (int c = 0; c < 3; c++)
-      p.m[3 * r + c] = a.m[3 * r] * b.m[c] + a.m[3 * r + 1] * b.m[3 + c] + a.m[3 * r + 2] * b.m[6 + c];
+      p.m[3 * r + c] =
+          a.m[3 * r] * b.m[c] + a.m[3 * r + 1] * b.m[3 + c] + a.m[3 * r + 2] * b.m[6 + c];
   return p;
 }
 

@@ -539,24 +539,34 @@ double vInput(VComArg *vCA, const char *prompt) {
 /**** Begin file runtime/vecmat.c ****/
 /* Double-precision 3-D vectors, 3x3 row-major matrices and a clamp. Every
  * sum of products is formed left to right as written. */
-/* runtime/vesk.h is already included above */
-
 #include <math.h>
+
+/* runtime/vesk.h is already included above */
 
 VVec3 vVec3(double x, double y, double z) {
   VVec3 v = {x, y, z};
   return v;
 }
 
-VVec3 VVec3_add(VVec3 a, VVec3 b) { return vVec3(a.x + b.x, a.y + b.y, a.z + b.z); }
+VVec3 VVec3_add(VVec3 a, VVec3 b) {
+  return vVec3(a.x + b.x, a.y + b.y, a.z + b.z);
+}
 
-VVec3 VVec3_sub(VVec3 a, VVec3 b) { return vVec3(a.x - b.x, a.y - b.y, a.z - b.z); }
+VVec3 VVec3_sub(VVec3 a, VVec3 b) {
+  return vVec3(a.x - b.x, a.y - b.y, a.z - b.z);
+}
 
-VVec3 VVec3_scale(double s, VVec3 v) { return vVec3(s * v.x, s * v.y, s * v.z); }
+VVec3 VVec3_scale(double s, VVec3 v) {
+  return vVec3(s * v.x, s * v.y, s * v.z);
+}
 
-double VVec3_dot(VVec3 a, VVec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+double VVec3_dot(VVec3 a, VVec3 b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
-double VVec3_len(VVec3 v) { return sqrt(VVec3_dot(v, v)); }
+double VVec3_len(VVec3 v) {
+  return sqrt(VVec3_dot(v, v));
+}
 
 /* Zero, tiny and not-a-number lengths fail the strict test and leave v as
  * it is. */
@@ -576,7 +586,8 @@ VMat3 VMat3_mul(VMat3 a, VMat3 b) {
   VMat3 p;
   for (int r = 0; r < 3; r++)
     for (int c = 0; c < 3; c++)
-      p.m[3 * r + c] = a.m[3 * r] * b.m[c] + a.m[3 * r + 1] * b.m[3 + c] + a.m[3 * r + 2] * b.m[6 + c];
+      p.m[3 * r + c] =
+          a.m[3 * r] * b.m[c] + a.m[3 * r + 1] * b.m[3 + c] + a.m[3 * r + 2] * b.m[6 + c];
   return p;
 }
 
@@ -615,16 +626,16 @@ double vClampDbl(double x, double low, double high) {
 /* Console and string conveniences for C programs. Results are blocks of the
  * process heap, owned by the caller (release them with free). Each takes the
  * program's VComArg first and does not use it. */
-/* runtime/vesk.h is already included above */
-
 #include <ctype.h>
 #include <stdarg.h>
 #include <stdlib.h>
 #include <string.h>
 
+/* runtime/vesk.h is already included above */
+
 enum {
-  VWordMax = 65535,    /* characters of a word that vReadWord keeps */
-  VFmtStart = 262144   /* vStrFmt's first buffer; it grows for longer results */
+  VWordMax = 65535,  /* characters of a word that vReadWord keeps */
+  VFmtStart = 262144 /* vStrFmt's first buffer; it grows for longer results */
 };
 
 /* One word as "%s" reads it. At the end of input, null. A longer word is

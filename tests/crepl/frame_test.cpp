@@ -31,7 +31,8 @@ TEST(ProgramFrame, HistoryAndLine) {
   const std::string hist = ";int a = 5;\n;//1int g;\n; ;//1not at the start;\n;//0 hi;\n";
   const std::string text = ";//1 int h;\n";
   std::string expected = std::string(kHead) + "int g;\n int h;\n" + kEntry +
-                         "\n#line 1 \"kox0hist.c\"\n" + hist + "\n#line 1 \"cmdline\"\n" + text + "}\n";
+                         "\n#line 1 \"kox0hist.c\"\n" + hist + "\n#line 1 \"cmdline\"\n" + text +
+                         "}\n";
   EXPECT_EQ(programFrame(hist + text, {{"kox0hist.c", hist}, {"cmdline", text}}), expected);
 }
 

@@ -1,7 +1,6 @@
 // Ctrl+C, as a terminal sends it: SIGINT to crepl's whole process group.
-#include <signal.h>
-
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include "session.h"
 

@@ -116,7 +116,8 @@ void normalizeToStderr(const char* text) {
 }
 
 TEST(NormalizeDeathTest, CharacterOfNoClassEndsTheProcess) {
-  EXPECT_EXIT(normalizeToStderr("x = a $ b;"), testing::ExitedWithCode(1), "^syntax error : \\$ b;\n$");
+  EXPECT_EXIT(normalizeToStderr("x = a $ b;"), testing::ExitedWithCode(1),
+              "^syntax error : \\$ b;\n$");
   EXPECT_EXIT(normalizeToStderr("pr 1;\nx @abcdefghijklmn"), testing::ExitedWithCode(1),
               "^syntax error : @abcdefghi\n$");
   EXPECT_EXIT(normalizeToStderr("x = 1;\r"), testing::ExitedWithCode(1), "^syntax error : \r\n$");

@@ -94,7 +94,9 @@ void Session::closeInput() {
   input_ = -1;
 }
 
-std::string Session::out() const { return readFile(outFile_); }
+std::string Session::out() const {
+  return readFile(outFile_);
+}
 
 bool Session::waitForOutput(const std::string& text, size_t skip, std::chrono::seconds timeout) {
   auto until = std::chrono::steady_clock::now() + timeout;
@@ -106,7 +108,9 @@ bool Session::waitForOutput(const std::string& text, size_t skip, std::chrono::s
   return false;
 }
 
-void Session::interrupt() { kill(-pid_, SIGINT); }
+void Session::interrupt() {
+  kill(-pid_, SIGINT);
+}
 
 SessionEnd Session::finish() {
   closeInput();
@@ -121,7 +125,8 @@ SessionEnd Session::finish() {
   return end;
 }
 
-SessionEnd runSession(const fs::path& dir, const std::string& input, const std::string& pathPrefix) {
+SessionEnd runSession(const fs::path& dir, const std::string& input,
+                      const std::string& pathPrefix) {
   Session s(dir, pathPrefix);
   s.type(input);
   return s.finish();

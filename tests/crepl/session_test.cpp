@@ -1,11 +1,12 @@
 // crepl sessions with the real gcc, each in a fresh directory.
+#include "session.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
 #include "crepl/frame.h"
-#include "session.h"
 
 namespace fs = std::filesystem;
 
@@ -18,12 +19,16 @@ class Crepl : public testing::Test {
   }
   std::string read(const std::string& name) const { return readFile(dir.path / name); }
   bool exists(const std::string& name) const { return fs::exists(dir.path / name); }
-  void write(const std::string& name, const std::string& text) const { writeFile(dir.path / name, text); }
+  void write(const std::string& name, const std::string& text) const {
+    writeFile(dir.path / name, text);
+  }
 
   TempDir dir;
 };
 
-std::string lineProgram(const std::string& text) { return programFrame(text, {{"cmdline", text}}); }
+std::string lineProgram(const std::string& text) {
+  return programFrame(text, {{"cmdline", text}});
+}
 
 std::string historyProgram(const std::string& hist, const std::string& text) {
   return programFrame(hist + text, {{"kox0hist.c", hist}, {"cmdline", text}});
@@ -128,7 +133,8 @@ TEST_F(Crepl, LinesThatOnlyLookLikeCommands) {
   const struct {
     const char* typed;
     const char* body;
-  } cases[] = {{"exit ", "exit ;\n"}, {"Exit", "Exit;\n"}, {"shell", "shell;\n"}, {"run", "run;\n"}};
+  } cases[] = {
+      {"exit ", "exit ;\n"}, {"Exit", "Exit;\n"}, {"shell", "shell;\n"}, {"run", "run;\n"}};
   for (const auto& c : cases) {
     TempDir own;
     SessionEnd r = runSession(own.path, std::string(c.typed) + "\n");
@@ -143,7 +149,8 @@ TEST_F(Crepl, ShellAndRunCommands) {
   fs::create_directory(bin);
   write("bin/korun", "#!/bin/sh\necho \"korun:$*\"\n");
   fs::permissions(bin / "korun", fs::perms::owner_all);
-  SessionEnd r = session("shell echo hi\nSHELL echo HI\nrun demo.c\nRUN 'my prog.c' x\n", bin.string());
+  SessionEnd r =
+      session("shell echo hi\nSHELL echo HI\nrun demo.c\nRUN 'my prog.c' x\n", bin.string());
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "1ko>hi\n\n1ko>HI\n\n1ko>korun:demo.c\n\n1ko>korun:my prog.c x\n\n1ko>");
 }
@@ -186,7 +193,8 @@ TEST_F(Crepl, UnwritableFilesSkipTheCompile) {
     EXPECT_EQ(r.out, "1ko>\n1ko>") << file;
     EXPECT_EQ(r.err, "cannot write : " + std::string(file) + " : Is a directory\n");
     EXPECT_FALSE(fs::exists(own.path / "tmp.exe")) << file;
-    EXPECT_TRUE(fs::is_directory(own.path / "kox0hist.c") || !fs::exists(own.path / "kox0hist.c")) << file;
+    EXPECT_TRUE(fs::is_directory(own.path / "kox0hist.c") || !fs::exists(own.path / "kox0hist.c"))
+        << file;
   }
 }
 

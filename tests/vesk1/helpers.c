@@ -14,21 +14,25 @@
 
 static int failures;
 
-#define CHECK(cond)                                                   \
-  do {                                                                \
-    if (!(cond)) {                                                    \
-      printf("FAIL line %d: %s\n", __LINE__, #cond);                  \
-      failures++;                                                     \
-    }                                                                 \
+#define CHECK(cond)                                  \
+  do {                                               \
+    if (!(cond)) {                                   \
+      printf("FAIL line %d: %s\n", __LINE__, #cond); \
+      failures++;                                    \
+    }                                                \
   } while (0)
 
-static int near(double a, double b) { return fabs(a - b) < 1e-12; }
+static int near(double a, double b) {
+  return fabs(a - b) < 1e-12;
+}
 
 static int vecNear(VVec3 v, double x, double y, double z) {
   return near(v.x, x) && near(v.y, y) && near(v.z, z);
 }
 
-static int vecSame(VVec3 a, VVec3 b) { return memcmp(&a, &b, sizeof a) == 0; }
+static int vecSame(VVec3 a, VVec3 b) {
+  return memcmp(&a, &b, sizeof a) == 0;
+}
 
 static void vectorsAndMatrices(void) {
   const double pi = acos(-1.0);

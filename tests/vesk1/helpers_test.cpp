@@ -58,7 +58,9 @@ class Helpers : public testing::Test {
 
 const char* const kExpected = "-12\nhelpers: 0 failed\n";
 
-TEST_F(Helpers, SeparateSources) { EXPECT_EQ(run(SEPARATE_EXE), kExpected); }
+TEST_F(Helpers, SeparateSources) {
+  EXPECT_EQ(run(SEPARATE_EXE), kExpected);
+}
 
 // No warning either way: crepl prints gcc's messages for every line.
 TEST_F(Helpers, SingleFile) {
@@ -74,8 +76,8 @@ TEST_F(Helpers, SingleFile) {
     const fs::path err = dir / "gcc.txt";
     std::string command = "gcc ";
     command += flags;
-    command += " -DVESK_SINGLE_FILE -I" + quoted(VESK1_DIR) + " -o " + quoted(exe) + " " + quoted(HELPERS_C) +
-               " -lX11 -lXext -lpng -lpthread -lm -ldl 2> " + quoted(err);
+    command += " -DVESK_SINGLE_FILE -I" + quoted(VESK1_DIR) + " -o " + quoted(exe) + " " +
+               quoted(HELPERS_C) + " -lX11 -lXext -lpng -lpthread -lm -ldl 2> " + quoted(err);
     int status = shell(command);
     EXPECT_EQ(status, 0) << flags;
     EXPECT_EQ(readAll(err), "") << flags;
