@@ -754,9 +754,9 @@ struct VPlatVideo {
   void (*wake)(struct VPlatWin *pw);
 };
 
-extern const VPlatVideo vPlatVideoHeadless;
+VApi const VPlatVideo *vPlatVideoHeadless(void);
 #if defined(VGraph_X11)
-extern const VPlatVideo vPlatVideoX11;
+VApi const VPlatVideo *vPlatVideoX11(void);
 #endif
 
 /* ---- Used by the window records (interpreter thread) ------------------ */
@@ -814,11 +814,11 @@ VApi void vPlatFramesWrite(const VWin *win, uint32_t n);
 static inline const VPlatVideo *videoChosen(void) {
 #if defined(VGraph_X11)
   const char *v = getenv("VESK_VIDEO");
-  if (v && *v) return strcmp(v, "x11") == 0 ? &vPlatVideoX11 : &vPlatVideoHeadless;
+  if (v && *v) return strcmp(v, "x11") == 0 ? vPlatVideoX11() : vPlatVideoHeadless();
   const char *display = getenv("DISPLAY");
-  if (display && *display) return &vPlatVideoX11;
+  if (display && *display) return vPlatVideoX11();
 #endif
-  return &vPlatVideoHeadless;
+  return vPlatVideoHeadless();
 }
 
 static inline void videoSetReady(struct VPlatWin *pw) {
@@ -962,9 +962,14 @@ static inline void headlessWake(struct VPlatWin *pw) {
   pthread_cond_broadcast(&pw->cond);
 }
 
-const VPlatVideo vPlatVideoHeadless = {
-    "headless", 0, headlessCreate, headlessShow, headlessRun, headlessDestroy, headlessWake,
-};
+const VPlatVideo *vPlatVideoHeadless(void) {
+  /* Inside a function, so that a program that opens no window compiles
+   * none of the backend (the single-file library is static inline). */
+  static const VPlatVideo video = {
+      "headless", 0, headlessCreate, headlessShow, headlessRun, headlessDestroy, headlessWake,
+  };
+  return &video;
+}
 /**** End file runtime/platform/video_headless.c ****/
 /**** Begin file runtime/platform/video_x11.c ****/
 /* The X11 backend: one Display per window thread, a 24-bit TrueColor
@@ -1238,7 +1243,10 @@ static inline void x11Wake(struct VPlatWin *pw) {
   }
 }
 
-const VPlatVideo vPlatVideoX11 = {"x11", 1, x11Create, x11Show, x11Run, x11Destroy, x11Wake};
+const VPlatVideo *vPlatVideoX11(void) {
+  static const VPlatVideo video = {"x11", 1, x11Create, x11Show, x11Run, x11Destroy, x11Wake};
+  return &video;
+}
 #endif
 /**** End file runtime/platform/video_x11.c ****/
 /**** Begin file runtime/platform/frames_png.c ****/
@@ -2020,10 +2028,13 @@ static inline void noneTime(struct VPlatMidi *m, int32_t ms) {
 }
 static inline void noneOp(struct VPlatMidi *m) { (void)m; }
 
-static const VPlatMidiOps noneOps = {noneSend, noneTime, noneOp, noneOp, noneOp};
-static struct VPlatMidi noneMidi = {&noneOps};
-
-struct VPlatMidi *vMidiNoneOpen(void) { return &noneMidi; }
+struct VPlatMidi *vMidiNoneOpen(void) {
+  /* The table lives in here so that a program that never opens this
+   * output compiles none of it (the single-file library is static inline). */
+  static const VPlatMidiOps noneOps = {noneSend, noneTime, noneOp, noneOp, noneOp};
+  static struct VPlatMidi noneMidi = {&noneOps};
+  return &noneMidi;
+}
 /**** End file runtime/platform/midi_none.c ****/
 /**** Begin file runtime/platform/midi_smf.c ****/
 /* The smf:PATH output: a Standard MIDI File (format 0) of every message at
@@ -2118,9 +2129,10 @@ static inline void smfFlush(struct VPlatMidi *m) {
 /* Nothing sounds on in a file once a run has ended. */
 static inline void smfReset(struct VPlatMidi *m) { (void)m; }
 
-static const VPlatMidiOps smfOps = {smfSend, smfPass, smfFlush, smfReset, smfFlush};
-
 struct VPlatMidi *vMidiSmfOpen(const char *path) {
+  /* The table lives in here so that a program that never opens this
+   * output compiles none of it (the single-file library is static inline). */
+  static const VPlatMidiOps smfOps = {smfSend, smfPass, smfFlush, smfReset, smfFlush};
   SmfOut *o = &smfOut;
   if (o->path && strcmp(o->path, path) == 0) return &o->base;
   FILE *f = fopen(path, "wb");
@@ -2214,9 +2226,10 @@ static inline void wavReset(struct VPlatMidi *m) {
   if (o->synth) vSynthAllOff(o->synth);
 }
 
-static const VPlatMidiOps wavOps = {wavSend, wavPass, wavFlush, wavReset, wavFlush};
-
 struct VPlatMidi *vMidiWavOpen(const char *path) {
+  /* The table lives in here so that a program that never opens this
+   * output compiles none of it (the single-file library is static inline). */
+  static const VPlatMidiOps wavOps = {wavSend, wavPass, wavFlush, wavReset, wavFlush};
   WavOut *o = &wavOut;
   if (o->path && strcmp(o->path, path) == 0) return &o->base;
   FILE *f = fopen(path, "wb+");
@@ -2397,10 +2410,11 @@ static inline void synthOutClose(struct VPlatMidi *m) {
   free(m);
 }
 
-static const VPlatMidiOps synthOutOps = {synthOutSend, synthOutPass, synthOutFlush,
-                                         synthOutReset, synthOutClose};
-
 struct VPlatMidi *vMidiSynthOpen(void) {
+  /* The table lives in here so that a program that never opens this
+   * output compiles none of it (the single-file library is static inline). */
+  static const VPlatMidiOps synthOutOps = {synthOutSend, synthOutPass, synthOutFlush,
+                                           synthOutReset, synthOutClose};
   VSynth *synth = vSynthNew(1);
   if (!synth) return NULL;
   SynthOut *o = malloc(sizeof *o);
@@ -2595,9 +2609,10 @@ static inline void alsaClose(struct VPlatMidi *m) {
   free(o);
 }
 
-static const VPlatMidiOps alsaOps = {alsaSend, alsaPass, alsaFlush, alsaReset, alsaClose};
-
 struct VPlatMidi *vMidiAlsaOpen(void) {
+  /* The table lives in here so that a program that never opens this
+   * output compiles none of it (the single-file library is static inline). */
+  static const VPlatMidiOps alsaOps = {alsaSend, alsaPass, alsaFlush, alsaReset, alsaClose};
   AlsaSeq *seq = NULL;
   if (!alsaLoad() || al.open(&seq, "default", AlsaOpenOutput, 0) < 0) return NULL;
   al.setName(seq, "vesk");

@@ -180,9 +180,10 @@ static void alsaClose(struct VPlatMidi *m) {
   free(o);
 }
 
-static const VPlatMidiOps alsaOps = {alsaSend, alsaPass, alsaFlush, alsaReset, alsaClose};
-
 struct VPlatMidi *vMidiAlsaOpen(void) {
+  /* The table lives in here so that a program that never opens this
+   * output compiles none of it (the single-file library is static inline). */
+  static const VPlatMidiOps alsaOps = {alsaSend, alsaPass, alsaFlush, alsaReset, alsaClose};
   AlsaSeq *seq = NULL;
   if (!alsaLoad() || al.open(&seq, "default", AlsaOpenOutput, 0) < 0) return NULL;
   al.setName(seq, "vesk");

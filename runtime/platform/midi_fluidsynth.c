@@ -23,10 +23,11 @@ static void synthOutClose(struct VPlatMidi *m) {
   free(m);
 }
 
-static const VPlatMidiOps synthOutOps = {synthOutSend, synthOutPass, synthOutFlush,
-                                         synthOutReset, synthOutClose};
-
 struct VPlatMidi *vMidiSynthOpen(void) {
+  /* The table lives in here so that a program that never opens this
+   * output compiles none of it (the single-file library is static inline). */
+  static const VPlatMidiOps synthOutOps = {synthOutSend, synthOutPass, synthOutFlush,
+                                           synthOutReset, synthOutClose};
   VSynth *synth = vSynthNew(1);
   if (!synth) return NULL;
   SynthOut *o = malloc(sizeof *o);

@@ -11,7 +11,10 @@ static void noneTime(struct VPlatMidi *m, int32_t ms) {
 }
 static void noneOp(struct VPlatMidi *m) { (void)m; }
 
-static const VPlatMidiOps noneOps = {noneSend, noneTime, noneOp, noneOp, noneOp};
-static struct VPlatMidi noneMidi = {&noneOps};
-
-struct VPlatMidi *vMidiNoneOpen(void) { return &noneMidi; }
+struct VPlatMidi *vMidiNoneOpen(void) {
+  /* The table lives in here so that a program that never opens this
+   * output compiles none of it (the single-file library is static inline). */
+  static const VPlatMidiOps noneOps = {noneSend, noneTime, noneOp, noneOp, noneOp};
+  static struct VPlatMidi noneMidi = {&noneOps};
+  return &noneMidi;
+}

@@ -90,9 +90,10 @@ static void smfFlush(struct VPlatMidi *m) {
 /* Nothing sounds on in a file once a run has ended. */
 static void smfReset(struct VPlatMidi *m) { (void)m; }
 
-static const VPlatMidiOps smfOps = {smfSend, smfPass, smfFlush, smfReset, smfFlush};
-
 struct VPlatMidi *vMidiSmfOpen(const char *path) {
+  /* The table lives in here so that a program that never opens this
+   * output compiles none of it (the single-file library is static inline). */
+  static const VPlatMidiOps smfOps = {smfSend, smfPass, smfFlush, smfReset, smfFlush};
   SmfOut *o = &smfOut;
   if (o->path && strcmp(o->path, path) == 0) return &o->base;
   FILE *f = fopen(path, "wb");

@@ -71,9 +71,10 @@ static void wavReset(struct VPlatMidi *m) {
   if (o->synth) vSynthAllOff(o->synth);
 }
 
-static const VPlatMidiOps wavOps = {wavSend, wavPass, wavFlush, wavReset, wavFlush};
-
 struct VPlatMidi *vMidiWavOpen(const char *path) {
+  /* The table lives in here so that a program that never opens this
+   * output compiles none of it (the single-file library is static inline). */
+  static const VPlatMidiOps wavOps = {wavSend, wavPass, wavFlush, wavReset, wavFlush};
   WavOut *o = &wavOut;
   if (o->path && strcmp(o->path, path) == 0) return &o->base;
   FILE *f = fopen(path, "wb+");

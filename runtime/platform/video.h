@@ -56,9 +56,9 @@ struct VPlatVideo {
   void (*wake)(struct VPlatWin *pw);
 };
 
-extern const VPlatVideo vPlatVideoHeadless;
+const VPlatVideo *vPlatVideoHeadless(void);
 #if defined(VGraph_X11)
-extern const VPlatVideo vPlatVideoX11;
+const VPlatVideo *vPlatVideoX11(void);
 #endif
 
 /* ---- Used by the window records (interpreter thread) ------------------ */

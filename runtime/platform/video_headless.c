@@ -35,6 +35,11 @@ static void headlessWake(struct VPlatWin *pw) {
   pthread_cond_broadcast(&pw->cond);
 }
 
-const VPlatVideo vPlatVideoHeadless = {
-    "headless", 0, headlessCreate, headlessShow, headlessRun, headlessDestroy, headlessWake,
-};
+const VPlatVideo *vPlatVideoHeadless(void) {
+  /* Inside a function, so that a program that opens no window compiles
+   * none of the backend (the single-file library is static inline). */
+  static const VPlatVideo video = {
+      "headless", 0, headlessCreate, headlessShow, headlessRun, headlessDestroy, headlessWake,
+  };
+  return &video;
+}

@@ -12,11 +12,11 @@
 static const VPlatVideo *videoChosen(void) {
 #if defined(VGraph_X11)
   const char *v = getenv("VESK_VIDEO");
-  if (v && *v) return strcmp(v, "x11") == 0 ? &vPlatVideoX11 : &vPlatVideoHeadless;
+  if (v && *v) return strcmp(v, "x11") == 0 ? vPlatVideoX11() : vPlatVideoHeadless();
   const char *display = getenv("DISPLAY");
-  if (display && *display) return &vPlatVideoX11;
+  if (display && *display) return vPlatVideoX11();
 #endif
-  return &vPlatVideoHeadless;
+  return vPlatVideoHeadless();
 }
 
 static void videoSetReady(struct VPlatWin *pw) {

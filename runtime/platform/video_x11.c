@@ -269,5 +269,8 @@ static void x11Wake(struct VPlatWin *pw) {
   }
 }
 
-const VPlatVideo vPlatVideoX11 = {"x11", 1, x11Create, x11Show, x11Run, x11Destroy, x11Wake};
+const VPlatVideo *vPlatVideoX11(void) {
+  static const VPlatVideo video = {"x11", 1, x11Create, x11Show, x11Run, x11Destroy, x11Wake};
+  return &video;
+}
 #endif
