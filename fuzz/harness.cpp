@@ -39,8 +39,9 @@ VArgs fuzzArgs = {1, argv, 0};
 VComArg fuzzArg = {&fuzzHeap, 0, 0, 0, &fuzzArgs};
 
 // A window thread may still be leaving its lock when it has reported its
-// end, so its shared state is kept (it is small) while the record goes.
-std::vector<VPlatWin*> endedThreads;
+// end, so its shared state is kept (it is small) while the record goes;
+// the list itself is never destroyed, so the states stay reachable.
+std::vector<VPlatWin*>& endedThreads = *new std::vector<VPlatWin*>;
 
 void stop() { throw FuzzStop{}; }
 

@@ -32,5 +32,5 @@ void fuzzReset();
 // The input as a zero-terminated text.
 std::string fuzzText(const uint8_t* data, size_t size);
 
-// A window of the fuzz allocator's largest size still opens: 16 MiB.
+// The fuzz allocator's largest block: a 2048 x 2048 window still opens.
 constexpr size_t FuzzMaxBlock = size_t{16} << 20;

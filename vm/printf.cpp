@@ -18,7 +18,10 @@
 
 namespace {
 
-enum class Kind { Literal, Percent, Int32, Int64, Double, Pointer, Text };
+// Cut: a spec that the end of the format cuts off; the C library answers
+// it with -1 and nothing printed, and is not given it (its parse of such a
+// format is undefined).
+enum class Kind { Literal, Cut, Percent, Int32, Int64, Double, Pointer, Text };
 
 // One conversion spec: the text to give the C library (length modifier
 // already rewritten for the host) and what it consumes.
@@ -102,7 +105,7 @@ int parseSpec(const char* f, size_t at, Spec* s) {
       // Not a conversion (or cut off by the end of the format): the C
       // library prints it its own way and takes no value.
       if (s->stars) return refuse();
-      s->kind = Kind::Literal;
+      s->kind = conv ? Kind::Literal : Kind::Cut;
       s->text.assign(f + at, s->end - at);
       return 0;
   }
@@ -112,6 +115,7 @@ int parseSpec(const char* f, size_t at, Spec* s) {
 int wordsOf(const Spec& s) {
   switch (s.kind) {
     case Kind::Literal:
+    case Kind::Cut:
       return 0;
     case Kind::Percent:
       return s.stars;
@@ -143,6 +147,8 @@ int emit(const Spec& s, const int32_t* w) {
   switch (s.kind) {
     case Kind::Literal:
       return std::printf(t);
+    case Kind::Cut:
+      return -1;
     case Kind::Percent:
       return std::fputc('%', stdout) == EOF ? -1 : 1;
     case Kind::Int32:
@@ -164,6 +170,22 @@ int emit(const Spec& s, const int32_t* w) {
   return 0;
 }
 
+#ifdef VESK_FUZZ_BUILD
+// Fuzz builds only: a width or precision for which the C library would
+// allocate and print gigabytes is refused, so that a run keeps to its memory.
+bool fuzzTooWide(const Spec& s, const int32_t* w) {
+  constexpr int64_t Max = 1 << 16;
+  for (int k = 0; k < s.stars; k++)
+    if (w[k] > Max || w[k] < -Max) return true;
+  int64_t n = 0;
+  for (char c : s.text) {
+    n = isDigit(c) ? n * 10 + (c - '0') : 0;
+    if (n > Max) return true;
+  }
+  return false;
+}
+#endif
+
 // Walks the format; when print is false only checks it.
 int walk(const char* format, const int32_t* words, int nwords, bool print, int32_t* printed) {
   int used = 0;
@@ -182,6 +204,9 @@ int walk(const char* format, const int32_t* words, int nwords, bool print, int32
     int need = wordsOf(s);
     if (used + need > nwords)
       return vmFail("printf: the format needs more than %d values", nwords);
+#ifdef VESK_FUZZ_BUILD
+    if (fuzzTooWide(s, words + used)) return vmFail("printf: the fuzz build refuses this width");
+#endif
     if (s.kind == Kind::Text && !objText(words[used + s.stars]))
       return vmFail("printf: %%s of something that is no text: %s %d",
                     objKindName(words[used + s.stars]), words[used + s.stars]);

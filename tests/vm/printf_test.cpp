@@ -146,10 +146,14 @@ TEST(Printf, RefusedConversions) {
 }
 
 TEST(Printf, FormatCutAfterPercentCountsAsTheCLibraryDoes) {
-  Printed p = run("ab%", {});
-  EXPECT_EQ(p.rc, 0);
-  EXPECT_EQ(p.out, "ab");
-  EXPECT_EQ(p.count, -1);
+  // Also cut after flags, a width or a length (found by fuzzing: such a
+  // spec must not reach the C library).
+  for (const char* format : {"ab%", "ab%l", "ab%1", "ab%-5.2h", "ab%#"}) {
+    Printed p = run(format, {});
+    EXPECT_EQ(p.rc, 0) << format;
+    EXPECT_EQ(p.out, "ab") << format;
+    EXPECT_EQ(p.count, -1) << format;
+  }
 }
 
 }  // namespace
