@@ -102,8 +102,8 @@ int parseSpec(const char* f, size_t at, Spec* s) {
       s->kind = Kind::Percent;
       return 0;
     default:
-      // Not a conversion (or cut off by the end of the format): the C
-      // library prints it its own way and takes no value.
+      // Not a conversion: the C library prints it its own way and takes
+      // no value. One cut off by the end of the format is a Cut.
       if (s->stars) return refuse();
       s->kind = conv ? Kind::Literal : Kind::Cut;
       s->text.assign(f + at, s->end - at);
