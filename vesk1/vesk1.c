@@ -349,20 +349,17 @@ int32_t vPlatClockMs(void) {
 
 static inline void *vmem0Self(VAlloc *obj) { return obj; }
 
-/* Returns the released block's address as a value; nobody reads through it. */
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuse-after-free"
-#endif
+/* free() returns the released block's address as a value (nobody reads
+ * through it). The heap's free is called through a pointer the compiler
+ * cannot see through, or it would take the return for a use after free. */
+static void (*volatile const heapFree)(void *) = free;
+
 static inline void *vmem0Free(VAlloc *obj, size_t size, void *block) {
   (void)obj;
   (void)size;
-  free(block);
+  heapFree(block);
   return block;
 }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 static inline void *vmem0Alloc(VAlloc *obj, size_t size) {
   (void)obj;

@@ -155,6 +155,19 @@ TEST_F(Crepl, ShellAndRunCommands) {
   EXPECT_EQ(r.out, "1ko>hi\n\n1ko>HI\n\n1ko>korun:demo.c\n\n1ko>korun:my prog.c x\n\n1ko>");
 }
 
+// The precompiled vesk1.c.gch beside crepl is valid for crepl's own compile
+// command: gcc -H marks a header it takes precompiled with "!".
+TEST_F(Crepl, LineProgramsUseThePrecompiledLibrary) {
+  const fs::path bin = dir.path / "bin";
+  fs::create_directory(bin);
+  write("bin/gcc", "#!/bin/sh\nPATH=${PATH#*:} exec gcc -H \"$@\" 2>>headers.txt\n");
+  fs::permissions(bin / "gcc", fs::perms::owner_all);
+  SessionEnd r = session("pr 5\n", bin.string());
+  EXPECT_EQ(r.out, "1ko>5\n1ko>");
+  EXPECT_NE(read("headers.txt").find("! "), std::string::npos) << read("headers.txt").substr(0, 400);
+  EXPECT_NE(read("headers.txt").find("vesk1.c.gch"), std::string::npos);
+}
+
 // -I./vesk1 comes before the copy beside crepl.
 TEST_F(Crepl, LocalVesk1FolderWins) {
   fs::create_directory(dir.path / "vesk1");
