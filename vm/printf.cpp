@@ -1,9 +1,9 @@
 // printf over 32-bit argument words.
 //
-// Each conversion spec is cut out of the format, its values are rebuilt
+// Each conversion is cut out of the format, its values are rebuilt
 // from the words as a 32-bit x86 caller would have pushed them (ints and
 // pointers one word, doubles and 64-bit integers two, low word first), and
-// the spec is handed to the C library's own printf with host types. The
+// the conversion is handed to the C library's own printf with host types. The
 // whole format is checked before anything is printed, so a refused format
 // prints nothing.
 #include "vm/printf.h"
@@ -18,24 +18,24 @@
 
 namespace {
 
-// Cut: a spec that the end of the format cuts off; the C library answers
+// Cut: a conversion that the end of the format cuts off; the C library answers
 // it with -1 and nothing printed, and is not given it (its parse of such a
 // format is undefined).
 enum class Kind { Literal, Cut, Percent, Int32, Int64, Double, Pointer, Text };
 
-// One conversion spec: the text to give the C library (length modifier
+// One conversion: the text to give the C library (length modifier
 // already rewritten for the host) and what it consumes.
 struct Spec {
   std::string text;
   Kind kind = Kind::Literal;
   int stars = 0;  // '*' width and precision, one word each, before the value
-  size_t end = 0;  // index in the format just past the spec
+  size_t end = 0;  // index in the format just past the conversion
 };
 
 bool isFlag(char c) { return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0' || c == '\''; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The spec that starts at format[at] (a '%'). Returns 0 or vmFail().
+// The conversion that starts at format[at] (a '%'). Returns 0 or vmFail().
 int parseSpec(const char* f, size_t at, Spec* s) {
   size_t i = at + 1;
   while (isFlag(f[i])) i++;
@@ -111,7 +111,7 @@ int parseSpec(const char* f, size_t at, Spec* s) {
   }
 }
 
-// Words one spec consumes.
+// Words one conversion consumes.
 int wordsOf(const Spec& s) {
   switch (s.kind) {
     case Kind::Literal:
@@ -131,7 +131,7 @@ uint64_t pairAt(const int32_t* w) {
   return static_cast<uint32_t>(w[0]) | static_cast<uint64_t>(static_cast<uint32_t>(w[1])) << 32;
 }
 
-// Prints one spec with its values; the C library's count.
+// Prints one conversion with its values; the C library's count.
 int emit(const Spec& s, const int32_t* w) {
   const char* t = s.text.c_str();
   int star[2] = {s.stars > 0 ? w[0] : 0, s.stars > 1 ? w[1] : 0};
