@@ -16,10 +16,6 @@ namespace {
 
 constexpr const char* kHistFile = "kox0hist.c";
 constexpr const char* kProgramFile = "tmp.c";
-constexpr const char* kCompile =
-    "gcc -Wall -Wextra -Wl,-s,-Map,tmp_map.txt -Wno-unused-function -Wno-unused-but-set-variable "
-    "-Wno-unused-label -O0 -DVArch_X86_64 -DVGraph_X11 -DVDbgLv=1 -DVStatic= -I./vesk1 -o tmp.exe "
-    "tmp.c -lX11 -lXext -lpng -lpthread -lm -ldl";
 constexpr const char* kRun = "./tmp.exe";
 
 void cannotWrite(const char* path) {
@@ -87,5 +83,5 @@ void runProgramLine(std::string line) {
     cannotWrite(kProgramFile);
     return;
   }
-  if (runChild(kCompile) == 0) runChild(kRun);
+  if (runChild(compileCommand("-O0", "tmp.exe")) == 0) runChild(kRun);
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "crepl/frame.h"
 #include "crepl/selfdir.h"
 
 namespace {
@@ -117,12 +118,6 @@ bool cacheDirExists() {
   return stat(kCacheDir, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string gccCommand(const std::string& exe) {
-  return "gcc -Wall -Wextra -Wl,-s,-Map,tmp_map.txt -Wno-unused-function -Wno-unused-but-set-variable "
-         "-Wno-unused-label -Os -DVArch_X86_64 -DVGraph_X11 -DVDbgLv=1 -DVStatic= -I./vesk1 -o " +
-         shellQuote(exe) + " tmp.c -lX11 -lXext -lpng -lpthread -lm -ldl";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -154,7 +149,7 @@ int main(int argc, char** argv) {
 
   fputs("compiling...\n", stderr);
   if (runCommand("kox0 " + shellQuote(argument) + " > tmp.c") != 0) return 1;
-  if (runCommand(gccCommand(exe)) != 0) {
+  if (runCommand(compileCommand("-Os", shellQuote(exe))) != 0) {
     if (!cacheDirExists()) {
       fputs("korun: the directory cache does not exist; create it with: mkdir cache\n", stderr);
     }
