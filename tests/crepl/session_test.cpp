@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "crepl/frame.h"
+#include "translate/frame.h"
 
 namespace fs = std::filesystem;
 
