@@ -1,10 +1,14 @@
 // The executor.
 //
-// Before a run the ic is copied into `code`, checked once, and each opcode
-// is replaced by the offset of its handler from the first handler label;
-// jump targets become byte offsets into `code`. The loop then dispatches
-// with one indirect jump per instruction and checks only what a program
-// can break at run time: divisors, array handles and indexes, texts.
+// Before a run the ic is prepared (vm/prepare.h): checked once, copied into
+// `code` with each instruction's handler address, jump targets as pointers
+// and runs of instructions fused into one handler (vm/fused.h). The loop
+// then dispatches with one indirect jump per handler and checks only what a
+// program can break at run time: divisors, array handles and indexes,
+// texts.
+//
+// Each core opcode's effect is written once, as a step on an instruction
+// p; its own handler and every run it is part of are made of these steps.
 #include "vm/exec.h"
 
 #include <cstdio>
@@ -15,90 +19,16 @@
 #include "vm/calls.h"
 #include "vm/ic.h"
 #include "vm/objects.h"
+#include "vm/prepare.h"
 #include "vm/printf.h"
 #include "vm/vmerror.h"
 
+bool execFuse = true;
+
 namespace {
 
-int32_t code[IcWords + IcInstrWords];
-
-// Internal handlers beyond the 66 opcodes: an instruction that must not run
-// (a bad opcode, operand or jump target) is turned into one of these.
-enum : int32_t { HBadOp = OpCount, HBadJump, HandlerCount };
-
-bool isJump(int32_t op) { return op >= OpGoto && op <= OpLoop; }
-
-bool isCall(int32_t op) {
-  return op == OpPrintf || op == OpPrintf5 || op == OpTime || op == OpInput ||
-         (op >= OpOpenWin && op <= OpPlayRun);
-}
-
-bool isTokenWord(int32_t w) { return w >= 0 && w < TokenSlots; }
-
-// Which operand words of an instruction name tokens.
-bool operandsValid(const int32_t* in) {
-  int32_t op = in[0];
-  for (int k = 1; k <= 4; k++) {
-    if (isJump(op) && k == 2) continue;            // the target
-    if (op == OpArrInit && (k == 2 || k == 3)) continue;  // block handle, count
-    if (!isTokenWord(in[k])) return false;
-  }
-  return true;
-}
-
-// Copies the ic into `code` and checks it once, so that the loop needs no
-// checks: every word 0 becomes a handler number (an instruction that must
-// not run becomes HBadOp or HBadJump, the OpArgs of a call group OpArgs),
-// every jump target a byte offset of the start of an instruction group.
-// Returns the number of instructions, the OpEnd last included.
-int32_t prepare() {
-  int32_t n = 0;
-  int32_t limit = icCount / IcInstrWords;
-  if (limit > IcMaxInstrs) limit = IcMaxInstrs;
-  if (limit < 0) limit = 0;
-  while (n < limit) {
-    std::memcpy(&code[n * 5], &icBuf[n * 5], 5 * sizeof(int32_t));
-    if (code[n * 5] == OpEnd) break;
-    n++;
-  }
-  if (n == limit) {  // no OpEnd: the program ends where the ic does
-    int32_t* e = &code[n * 5];
-    e[0] = OpEnd;
-    e[1] = e[2] = e[3] = e[4] = 0;
-  }
-  int32_t len = n + 1;
-  static bool groupStart[IcMaxInstrs + 1];
-  for (int32_t i = 0; i < len; i++) groupStart[i] = true;
-  for (int32_t i = 0; i < len - 1; i++) {
-    int32_t* in = &code[i * 5];
-    int32_t op = in[0];
-    if (op < 0 || op >= OpCount || op == OpArgs || !operandsValid(in)) {
-      in[0] = HBadOp;
-      continue;
-    }
-    if (!isCall(op)) continue;
-    int32_t ext = opcodeWords(op) / 5 - 1;
-    bool ok = i + ext < len - 1;
-    for (int32_t e = 1; e <= ext && i + e < len - 1; e++) {
-      int32_t* x = &code[(i + e) * 5];
-      x[0] = OpArgs;
-      ok = ok && operandsValid(x);
-      groupStart[i + e] = false;
-    }
-    if (!ok) in[0] = HBadOp;
-    i += ext;
-  }
-  for (int32_t i = 0; i < len - 1; i++) {
-    int32_t* in = &code[i * 5];
-    if (!isJump(in[0])) continue;
-    int32_t t = in[2];
-    if (t < 0 || t % 5 != 0 || t / 5 >= len || !groupStart[t / 5])
-      in[0] = HBadJump;
-    else
-      in[2] = t * static_cast<int32_t>(sizeof(int32_t));
-  }
-  return len;
-}
+Instr code[IcMaxInstrs + 1];
+uint16_t ids[IcMaxInstrs + 1];
 
 [[gnu::cold, gnu::noinline]] int arrayFail(int32_t handle, int32_t index) {
   Obj* o = objGet(handle, ObjArray);
@@ -115,12 +45,12 @@ int32_t prepare() {
   return vmFail("out of memory for an array of %d", n);
 }
 
-int arrInit(const int32_t* in, const int32_t* V) {
-  Obj* a = objGet(V[in[1]], ObjArray);
-  if (!a) return arrayFail(V[in[1]], 0);
-  Obj* b = objGet(in[2], ObjBlock);
+int arrInit(const Instr* in, const int32_t* V) {
+  Obj* a = objGet(V[in->a], ObjArray);
+  if (!a) return arrayFail(V[in->a], 0);
+  Obj* b = objGet(in->b, ObjBlock);
   if (!b) return vmFail("bad initialiser block");
-  uint32_t n = static_cast<uint32_t>(in[3]);
+  uint32_t n = static_cast<uint32_t>(in->c);
   if (n > b->size) n = b->size;
   if (n > a->count) n = a->count;  // a list longer than the array is cut
   std::memcpy(a->data, b->ptr, n * sizeof(int32_t));
@@ -147,8 +77,8 @@ int printfCall(const int32_t* in, int32_t* V, int nwords) {
   return 0;
 }
 
-[[gnu::cold, gnu::noinline]] void reportError(const int32_t* ip) {
-  int32_t line = icLine[(ip - code) / 5];
+[[gnu::cold, gnu::noinline]] void reportError(const Instr* ip) {
+  int32_t line = icLine[ip - code];
   if (line > 0)
     std::printf("runtime error : %s (line %d)\n", vmErrorText(), line);
   else
@@ -168,43 +98,55 @@ inline int32_t wrapMul(int32_t a, int32_t b) {
 }  // namespace
 
 int exec(int32_t startClock) {
-  static void* const labels[HandlerCount] = {
+  static const void* const labels[HandlerCount] = {
 #define OPCODE(name, num, words, operands, effect) &&L_##name,
 #include "vm/opcodes.h"
 #undef OPCODE
-      &&L_BadOp, &&L_BadJump};
+      &&L_BadOp, &&L_BadJump,
+#define FUSE2(a, b) &&L_##a##_##b,
+#define FUSE3(a, b, c) &&L_##a##_##b##_##c,
+      VESK_FUSED(FUSE2, FUSE3)
+#undef FUSE2
+#undef FUSE3
+  };
 
-  int32_t len = prepare();
-  for (int32_t i = 0; i < len; i++) {
-    int32_t* in = &code[i * 5];
-    in[0] = static_cast<int32_t>(static_cast<char*>(labels[in[0]]) - static_cast<char*>(&&L_Cpy));
-  }
+  int32_t len = prepare(code, ids, execFuse);
+  for (int32_t i = 0; i < len; i++) code[i].handler = labels[ids[i]];
 
-  int32_t* const V = tokenVal;
-  const char* const base = static_cast<const char*>(&&L_Cpy);
-  const int32_t* ip = code;
+  // The value array lives in a register for the whole loop: as a known
+  // address it would be rematerialised in every handler.
+  int32_t* V = tokenVal;
+  asm("" : "+r"(V));
+  const Instr* ip = code;
   Obj* tab = objTab;
   uint32_t tabCount = objCount;
 
-#define DISPATCH() goto* (base + ip[0])
-#define NEXT()  \
-  do {          \
-    ip += 5;    \
-    DISPATCH(); \
+  // Every handler ends in a dispatch of its own (the build keeps GCC from
+  // merging them), so each indirect jump is predicted on its own history.
+#define DISPATCH() goto* ip->handler
+#define NEXT(n)  \
+  do {           \
+    ip += (n);   \
+    DISPATCH();  \
   } while (0)
 #ifdef VESK_EXEC_BUDGET
   // Test builds: every taken jump spends one unit, so no run is endless.
   int32_t budget = VESK_EXEC_BUDGET;
-#define SPEND() \
-  if (--budget < 0) goto budget_spent
+#define SPEND(p) \
+  if (--budget < 0) FAIL_AT(p, budget_spent)
 #else
-#define SPEND()
+#define SPEND(p)
 #endif
-#define JUMP() \
-  do {                                                                          \
-    SPEND();                                                                    \
-    ip = reinterpret_cast<const int32_t*>(reinterpret_cast<const char*>(code) + ip[2]); \
-    DISPATCH();                                                                 \
+#define JUMP(p)          \
+  do {                   \
+    SPEND(p);            \
+    ip = (p)->target;    \
+    DISPATCH();          \
+  } while (0)
+#define FAIL_AT(p, where) \
+  do {                    \
+    ip = (p);             \
+    goto where;           \
   } while (0)
 #define FAIL_IF(x) \
   do {             \
@@ -215,157 +157,159 @@ int exec(int32_t startClock) {
     tab = objTab;        \
     tabCount = objCount; \
   } while (0)
-#define A V[ip[1]]
-#define B V[ip[2]]
-#define C V[ip[3]]
-#define D V[ip[4]]
+#define A(p) V[(p)->a]
+#define B(p) V[(p)->b]
+#define C(p) V[(p)->c]
+#define D(p) V[(p)->d]
+
+  // The steps: each core opcode's effect on instruction p. A step that
+  // fails stops the run at p; a jump step that is taken leaves the handler.
+#define STEP_Cpy(p) A(p) = B(p)
+#define STEP_Ceq(p) A(p) = B(p) == C(p)
+#define STEP_Cne(p) A(p) = B(p) != C(p)
+#define STEP_Clt(p) A(p) = B(p) < C(p)
+#define STEP_Cge(p) A(p) = B(p) >= C(p)
+#define STEP_Cle(p) A(p) = B(p) <= C(p)
+#define STEP_Cgt(p) A(p) = B(p) > C(p)
+#define STEP_Add(p) A(p) = wrapAdd(B(p), C(p))
+#define STEP_Sub(p) A(p) = wrapSub(B(p), C(p))
+#define STEP_Mul(p) A(p) = wrapMul(B(p), C(p))
+#define STEP_Div(p)                                        \
+  do {                                                     \
+    int32_t b_ = B(p), c_ = C(p);                          \
+    if (c_ == 0) [[unlikely]] FAIL_AT(p, divide_by_zero);  \
+    A(p) = c_ == -1 ? wrapSub(0, b_) : b_ / c_;            \
+  } while (0)
+#define STEP_Mod(p)                                        \
+  do {                                                     \
+    int32_t b_ = B(p), c_ = C(p);                          \
+    if (c_ == 0) [[unlikely]] FAIL_AT(p, divide_by_zero);  \
+    A(p) = c_ == -1 ? 0 : b_ % c_;                         \
+  } while (0)
+#define STEP_And(p) A(p) = B(p) & C(p)
+#define STEP_Xor(p) A(p) = B(p) ^ C(p)
+#define STEP_Shr(p) A(p) = B(p) >> (C(p) & 31)
+#define STEP_Inc(p) A(p) = wrapAdd(A(p), 1)
+#define STEP_Neg(p) A(p) = wrapSub(0, B(p))
+#define STEP_Goto(p) JUMP(p)
+#define STEP_Jeq(p) \
+  do {               \
+    if (C(p) == D(p)) JUMP(p); \
+  } while (0)
+#define STEP_Jne(p) \
+  do {               \
+    if (C(p) != D(p)) JUMP(p); \
+  } while (0)
+#define STEP_Jlt(p) \
+  do {               \
+    if (C(p) < D(p)) JUMP(p); \
+  } while (0)
+#define STEP_Jge(p) \
+  do {               \
+    if (C(p) >= D(p)) JUMP(p); \
+  } while (0)
+#define STEP_Jle(p) \
+  do {               \
+    if (C(p) <= D(p)) JUMP(p); \
+  } while (0)
+#define STEP_Jgt(p) \
+  do {               \
+    if (C(p) > D(p)) JUMP(p); \
+  } while (0)
+#define STEP_Loop(p)                \
+  do {                              \
+    int32_t v_ = wrapAdd(C(p), 1);  \
+    C(p) = v_;                      \
+    if (v_ < D(p)) JUMP(p);         \
+  } while (0)
+#define STEP_ArrSet(p)                                                              \
+  do {                                                                              \
+    uint32_t k_ = static_cast<uint32_t>(A(p)) - static_cast<uint32_t>(ObjBase);     \
+    uint32_t i_ = static_cast<uint32_t>(B(p));                                      \
+    if (k_ >= tabCount || i_ >= tab[k_].count) [[unlikely]] FAIL_AT(p, array_fail); \
+    tab[k_].data[i_] = C(p);                                                        \
+  } while (0)
+#define STEP_ArrGet(p)                                                              \
+  do {                                                                              \
+    uint32_t k_ = static_cast<uint32_t>(A(p)) - static_cast<uint32_t>(ObjBase);     \
+    uint32_t i_ = static_cast<uint32_t>(B(p));                                      \
+    if (k_ >= tabCount || i_ >= tab[k_].count) [[unlikely]] FAIL_AT(p, array_fail); \
+    C(p) = tab[k_].data[i_];                                                        \
+  } while (0)
 
   DISPATCH();
 
-L_Cpy:
-  A = B;
-  NEXT();
-L_Ceq:
-  A = B == C;
-  NEXT();
-L_Cne:
-  A = B != C;
-  NEXT();
-L_Clt:
-  A = B < C;
-  NEXT();
-L_Cge:
-  A = B >= C;
-  NEXT();
-L_Cle:
-  A = B <= C;
-  NEXT();
-L_Cgt:
-  A = B > C;
-  NEXT();
-L_Add:
-  A = wrapAdd(B, C);
-  NEXT();
-L_Sub:
-  A = wrapSub(B, C);
-  NEXT();
-L_Mul:
-  A = wrapMul(B, C);
-  NEXT();
-L_Div: {
-  int32_t b = B, c = C;
-  if (c == 0) [[unlikely]] goto divide_by_zero;
-  A = c == -1 ? wrapSub(0, b) : b / c;
-  NEXT();
-}
-L_Mod: {
-  int32_t b = B, c = C;
-  if (c == 0) [[unlikely]] goto divide_by_zero;
-  A = c == -1 ? 0 : b % c;
-  NEXT();
-}
-L_And:
-  A = B & C;
-  NEXT();
-L_Xor:
-  A = B ^ C;
-  NEXT();
-L_Shr:
-  A = B >> (C & 31);
-  NEXT();
-L_Inc:
-  A = wrapAdd(A, 1);
-  NEXT();
-L_Neg:
-  A = wrapSub(0, B);
-  NEXT();
-L_Goto:
-  JUMP();
-L_Jeq:
-  if (C == D) JUMP();
-  NEXT();
-L_Jne:
-  if (C != D) JUMP();
-  NEXT();
-L_Jlt:
-  if (C < D) JUMP();
-  NEXT();
-L_Jge:
-  if (C >= D) JUMP();
-  NEXT();
-L_Jle:
-  if (C <= D) JUMP();
-  NEXT();
-L_Jgt:
-  if (C > D) JUMP();
-  NEXT();
-L_Loop: {
-  int32_t v = wrapAdd(C, 1);
-  C = v;
-  if (v < D) JUMP();
-  NEXT();
-}
+  // One handler per opcode that has a step, and one per run.
+#define SINGLE(op) \
+  L_##op:          \
+  STEP_##op(ip);   \
+  NEXT(1);
+  SINGLE(Cpy) SINGLE(Ceq) SINGLE(Cne) SINGLE(Clt) SINGLE(Cge) SINGLE(Cle) SINGLE(Cgt)
+  SINGLE(Add) SINGLE(Sub) SINGLE(Mul) SINGLE(Div) SINGLE(Mod) SINGLE(And) SINGLE(Xor)
+  SINGLE(Shr) SINGLE(Inc) SINGLE(Neg) SINGLE(Goto) SINGLE(Jeq) SINGLE(Jne) SINGLE(Jlt)
+  SINGLE(Jge) SINGLE(Jle) SINGLE(Jgt) SINGLE(Loop) SINGLE(ArrSet) SINGLE(ArrGet)
+#undef SINGLE
+#define FUSE2(a, b)     \
+  L_##a##_##b:          \
+  STEP_##a(ip);         \
+  STEP_##b(ip + 1);     \
+  NEXT(2);
+#define FUSE3(a, b, c)  \
+  L_##a##_##b##_##c:    \
+  STEP_##a(ip);         \
+  STEP_##b(ip + 1);     \
+  STEP_##c(ip + 2);     \
+  NEXT(3);
+  VESK_FUSED(FUSE2, FUSE3)
+#undef FUSE2
+#undef FUSE3
+
 L_Print:
-  std::printf("%d\n", A);
-  NEXT();
+  std::printf("%d\n", A(ip));
+  NEXT(1);
 L_Time:
   std::printf("time: %.3f[sec]\n", (vClockMs() - startClock) / 1000.0);
-  NEXT();
+  NEXT(1);
 L_End:
   return 0;
 L_Prints: {
-  const char* s = objText(A);
-  FAIL_IF(!s && textFail(A));
+  const char* s = objText(A(ip));
+  FAIL_IF(!s && textFail(A(ip)));
   std::puts(s);
-  NEXT();
+  NEXT(1);
 }
 L_ArrNew: {
-  int32_t n = B;
+  int32_t n = B(ip);
   int32_t h = n >= 0 ? objNewArray(n) : 0;
   FAIL_IF(!h && arrNewFail(n));
-  A = h;
+  A(ip) = h;
   RELOAD_OBJECTS();
-  NEXT();
+  NEXT(1);
 }
 L_ArrInit:
   FAIL_IF(arrInit(ip, V));
-  NEXT();
-L_ArrSet: {
-  uint32_t k = static_cast<uint32_t>(A) - static_cast<uint32_t>(ObjBase);
-  uint32_t i = static_cast<uint32_t>(B);
-  if (k >= tabCount || i >= tab[k].count) [[unlikely]] goto array_fail;
-  tab[k].data[i] = C;
-  NEXT();
-}
-L_ArrGet: {
-  uint32_t k = static_cast<uint32_t>(A) - static_cast<uint32_t>(ObjBase);
-  uint32_t i = static_cast<uint32_t>(B);
-  if (k >= tabCount || i >= tab[k].count) [[unlikely]] goto array_fail;
-  C = tab[k].data[i];
-  NEXT();
-}
+  NEXT(1);
 L_Printf:
-  FAIL_IF(printfCall(ip, V, 2));
-  NEXT();
+  FAIL_IF(printfCall(ip->words, V, 2));
+  NEXT(1);
 L_Printf5:
-  FAIL_IF(printfCall(ip, V, 6));
-  ip += 5;
-  NEXT();
+  FAIL_IF(printfCall(ip->words, V, 6));
+  NEXT(2);
 L_Prsp:
   std::putchar(' ');
-  NEXT();
+  NEXT(1);
 L_Prlf:
   std::putchar('\n');
-  NEXT();
+  NEXT(1);
 L_Prs: {
-  const char* s = objText(A);
-  FAIL_IF(!s && textFail(A));
+  const char* s = objText(A(ip));
+  FAIL_IF(!s && textFail(A(ip)));
   std::fputs(s, stdout);
-  NEXT();
+  NEXT(1);
 }
 L_Input:
-  FAIL_IF(input(ip, V));
-  NEXT();
+  FAIL_IF(input(ip->words, V));
+  NEXT(1);
 
   // Built-in calls: one handler each, then past the whole group.
 L_OpenWin:
@@ -394,11 +338,10 @@ L_ArgMaxRndInt:
 L_OpenPlay16:
 L_PlayMml:
 L_PlayRun: {
-  int32_t op = icBuf[ip - code];
-  FAIL_IF(callHandlers[op](ip, V));
+  int32_t op = ip->words[0];
+  FAIL_IF(callHandlers[op](ip->words, V));
   RELOAD_OBJECTS();
-  ip += opcodeWords(op);
-  DISPATCH();
+  NEXT(opcodeWords(op) / IcInstrWords);
 }
 
 L_Args:
@@ -407,7 +350,7 @@ L_BadOp:
   goto fail;
 L_BadJump:
   vmFail("jump to label %s, which is no instruction of this program",
-         isTokenWord(ip[1]) && tokenStr[ip[1]] ? tokenStr[ip[1]] : "?");
+         ip->a >= 0 && ip->a < TokenSlots && tokenStr[ip->a] ? tokenStr[ip->a] : "?");
   goto fail;
 
 divide_by_zero:
@@ -419,7 +362,7 @@ budget_spent:
   goto fail;
 #endif
 array_fail:
-  arrayFail(A, B);
+  arrayFail(A(ip), B(ip));
 fail:
   reportError(ip);
   return 1;

@@ -7,3 +7,7 @@
 // reading taken before compiling, for OpTime. Returns 0 when OpEnd was
 // reached, 1 after a runtime error, whose line has been printed.
 int exec(int32_t startClock);
+
+// Whether runs of instructions are fused into one handler (vm/fused.h);
+// on unless a test compares the plain executor with the fused one.
+extern bool execFuse;

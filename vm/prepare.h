@@ -1,0 +1,46 @@
+// The executor's prepared copy of the ic: checked once before a run, so
+// that the loop needs no checks beyond what a program can break at run
+// time, and laid out for dispatch.
+#pragma once
+
+#include <cstdint>
+
+#include "vm/fused.h"
+#include "vm/ic.h"
+
+// What runs at an instruction: its opcode's handler, an internal one, or
+// the handler of a run of instructions from vm/fused.h.
+enum HandlerId : uint16_t {
+#define OPCODE(name, num, words, operands, effect) H##name = num,
+#include "vm/opcodes.h"
+#undef OPCODE
+  HBadOp,    // an opcode that must not run, or an operand that names no token
+  HBadJump,  // a jump whose target is no instruction of this program
+#define FUSE2(a, b) H##a##_##b,
+#define FUSE3(a, b, c) H##a##_##b##_##c,
+  VESK_FUSED(FUSE2, FUSE3)
+#undef FUSE2
+#undef FUSE3
+  HandlerCount
+};
+static_assert(int{HBadOp} == int{OpCount}, "the internal handlers follow the opcodes");
+
+// One prepared instruction: the address of its handler (the executor's
+// label), the operands as in the ic, and for a jump the instruction it
+// goes to; for a built-in call, its words in the ic (its OpArgs follow).
+struct Instr {
+  const void* handler;
+  int32_t a, b, c, d;
+  union {
+    const Instr* target;
+    const int32_t* words;
+  };
+};
+static_assert(sizeof(Instr) == 32, "one instruction is 32 bytes: a shift, not a multiply");
+
+// Copies the ic (icBuf, icCount words) into code and ids: the operands and
+// jump targets into code, into ids[i] the handler of instruction i. With
+// fuse, an instruction that starts a run of vm/fused.h gets the run's
+// handler where that saves dispatches. Returns the number of instructions,
+// the OpEnd last included (one is added when the ic has none).
+int32_t prepare(Instr* code, uint16_t* ids, bool fuse);
