@@ -103,11 +103,9 @@ int exec(int32_t startClock) {
 #include "vm/opcodes.h"
 #undef OPCODE
       &&L_BadOp, &&L_BadJump,
-#define FUSE2(a, b) &&L_##a##_##b,
-#define FUSE3(a, b, c) &&L_##a##_##b##_##c,
-      VESK_FUSED(FUSE2, FUSE3)
-#undef FUSE2
-#undef FUSE3
+#define FUSE(name, ...) &&L_##name,
+      VESK_FUSED(FUSE, FUSE, FUSE)
+#undef FUSE
   };
 
   int32_t len = prepare(code, ids, execFuse);
@@ -162,107 +160,108 @@ int exec(int32_t startClock) {
 #define C(p) V[(p)->c]
 #define D(p) V[(p)->d]
 
-  // The steps: each core opcode's effect on instruction p. A step that
+  // The steps (vm/fused.h): each core opcode's effect on instruction p,
+  // from its input values x, y, z; r names the value written. A step that
   // fails stops the run at p; a jump step that is taken leaves the handler.
-#define STEP_Cpy(p) A(p) = B(p)
-#define STEP_Ceq(p) A(p) = B(p) == C(p)
-#define STEP_Cne(p) A(p) = B(p) != C(p)
-#define STEP_Clt(p) A(p) = B(p) < C(p)
-#define STEP_Cge(p) A(p) = B(p) >= C(p)
-#define STEP_Cle(p) A(p) = B(p) <= C(p)
-#define STEP_Cgt(p) A(p) = B(p) > C(p)
-#define STEP_Add(p) A(p) = wrapAdd(B(p), C(p))
-#define STEP_Sub(p) A(p) = wrapSub(B(p), C(p))
-#define STEP_Mul(p) A(p) = wrapMul(B(p), C(p))
-#define STEP_Div(p)                                        \
-  do {                                                     \
-    int32_t b_ = B(p), c_ = C(p);                          \
-    if (c_ == 0) [[unlikely]] FAIL_AT(p, divide_by_zero);  \
-    A(p) = c_ == -1 ? wrapSub(0, b_) : b_ / c_;            \
-  } while (0)
-#define STEP_Mod(p)                                        \
-  do {                                                     \
-    int32_t b_ = B(p), c_ = C(p);                          \
-    if (c_ == 0) [[unlikely]] FAIL_AT(p, divide_by_zero);  \
-    A(p) = c_ == -1 ? 0 : b_ % c_;                         \
-  } while (0)
-#define STEP_And(p) A(p) = B(p) & C(p)
-#define STEP_Xor(p) A(p) = B(p) ^ C(p)
-#define STEP_Shr(p) A(p) = B(p) >> (C(p) & 31)
-#define STEP_Inc(p) A(p) = wrapAdd(A(p), 1)
-#define STEP_Neg(p) A(p) = wrapSub(0, B(p))
-#define STEP_Goto(p) JUMP(p)
-#define STEP_Jeq(p) \
-  do {               \
-    if (C(p) == D(p)) JUMP(p); \
-  } while (0)
-#define STEP_Jne(p) \
-  do {               \
-    if (C(p) != D(p)) JUMP(p); \
-  } while (0)
-#define STEP_Jlt(p) \
-  do {               \
-    if (C(p) < D(p)) JUMP(p); \
-  } while (0)
-#define STEP_Jge(p) \
-  do {               \
-    if (C(p) >= D(p)) JUMP(p); \
-  } while (0)
-#define STEP_Jle(p) \
-  do {               \
-    if (C(p) <= D(p)) JUMP(p); \
-  } while (0)
-#define STEP_Jgt(p) \
-  do {               \
-    if (C(p) > D(p)) JUMP(p); \
-  } while (0)
-#define STEP_Loop(p)                \
-  do {                              \
-    int32_t v_ = wrapAdd(C(p), 1);  \
-    C(p) = v_;                      \
-    if (v_ < D(p)) JUMP(p);         \
-  } while (0)
-#define STEP_ArrSet(p)                                                              \
-  do {                                                                              \
-    uint32_t k_ = static_cast<uint32_t>(A(p)) - static_cast<uint32_t>(ObjBase);     \
-    uint32_t i_ = static_cast<uint32_t>(B(p));                                      \
-    if (k_ >= tabCount || i_ >= tab[k_].count) [[unlikely]] FAIL_AT(p, array_fail); \
-    tab[k_].data[i_] = C(p);                                                        \
-  } while (0)
-#define STEP_ArrGet(p)                                                              \
-  do {                                                                              \
-    uint32_t k_ = static_cast<uint32_t>(A(p)) - static_cast<uint32_t>(ObjBase);     \
-    uint32_t i_ = static_cast<uint32_t>(B(p));                                      \
-    if (k_ >= tabCount || i_ >= tab[k_].count) [[unlikely]] FAIL_AT(p, array_fail); \
-    C(p) = tab[k_].data[i_];                                                        \
-  } while (0)
+#define STEP_Cpy(p, r, x) \
+  const int32_t r = (x);  \
+  A(p) = r
+#define STEP_OP2(p, r, value) \
+  const int32_t r = (value);  \
+  A(p) = r
+#define STEP_Ceq(p, r, x, y) STEP_OP2(p, r, (x) == (y))
+#define STEP_Cne(p, r, x, y) STEP_OP2(p, r, (x) != (y))
+#define STEP_Clt(p, r, x, y) STEP_OP2(p, r, (x) < (y))
+#define STEP_Cge(p, r, x, y) STEP_OP2(p, r, (x) >= (y))
+#define STEP_Cle(p, r, x, y) STEP_OP2(p, r, (x) <= (y))
+#define STEP_Cgt(p, r, x, y) STEP_OP2(p, r, (x) > (y))
+#define STEP_Add(p, r, x, y) STEP_OP2(p, r, wrapAdd((x), (y)))
+#define STEP_Sub(p, r, x, y) STEP_OP2(p, r, wrapSub((x), (y)))
+#define STEP_Mul(p, r, x, y) STEP_OP2(p, r, wrapMul((x), (y)))
+#define STEP_And(p, r, x, y) STEP_OP2(p, r, (x) & (y))
+#define STEP_Xor(p, r, x, y) STEP_OP2(p, r, (x) ^ (y))
+#define STEP_Shr(p, r, x, y) STEP_OP2(p, r, (x) >> ((y) & 31))
+#define STEP_Div(p, r, x, y)                                     \
+  const int32_t r##n = (x), r##d = (y);                          \
+  if (r##d == 0) [[unlikely]] FAIL_AT(p, divide_by_zero);        \
+  STEP_OP2(p, r, r##d == -1 ? wrapSub(0, r##n) : r##n / r##d)
+#define STEP_Mod(p, r, x, y)                                     \
+  const int32_t r##n = (x), r##d = (y);                          \
+  if (r##d == 0) [[unlikely]] FAIL_AT(p, divide_by_zero);        \
+  STEP_OP2(p, r, r##d == -1 ? 0 : r##n % r##d)
+#define STEP_Inc(p, r, x) STEP_OP2(p, r, wrapAdd((x), 1))
+#define STEP_Neg(p, r, x) STEP_OP2(p, r, wrapSub(0, (x)))
+#define STEP_Goto(p, r, x) JUMP(p)
+#define STEP_Jeq(p, r, x, y) if ((x) == (y)) JUMP(p)
+#define STEP_Jne(p, r, x, y) if ((x) != (y)) JUMP(p)
+#define STEP_Jlt(p, r, x, y) if ((x) < (y)) JUMP(p)
+#define STEP_Jge(p, r, x, y) if ((x) >= (y)) JUMP(p)
+#define STEP_Jle(p, r, x, y) if ((x) <= (y)) JUMP(p)
+#define STEP_Jgt(p, r, x, y) if ((x) > (y)) JUMP(p)
+#define STEP_Loop(p, r, x, y)           \
+  const int32_t r = wrapAdd((x), 1);    \
+  C(p) = r;                             \
+  if (r < (y)) JUMP(p)
+  // An element: the handle and the index checked with one compare each.
+#define ELEMENT(p, r, x, y)                                                       \
+  const uint32_t r##k = static_cast<uint32_t>(x) - static_cast<uint32_t>(ObjBase); \
+  const uint32_t r##i = static_cast<uint32_t>(y);                                 \
+  if (r##k >= tabCount || r##i >= tab[r##k].count) [[unlikely]] FAIL_AT(p, array_fail)
+#define STEP_ArrSet(p, r, x, y, z) \
+  ELEMENT(p, r, x, y);             \
+  tab[r##k].data[r##i] = (z)
+#define STEP_ArrGet(p, r, x, y)              \
+  ELEMENT(p, r, x, y);                       \
+  const int32_t r = tab[r##k].data[r##i];    \
+  C(p) = r
+
+  // A step's inputs: its own operands, or Rk, the value of step k.
+#define IN(k, x) IN_##x(k)
+#define IN_a(k) A(ip + (k))
+#define IN_b(k) B(ip + (k))
+#define IN_c(k) C(ip + (k))
+#define IN_d(k) D(ip + (k))
+#define IN_R0(k) r0
+#define IN_R1(k) r1
+#define IN_R2(k) r2
+#define CALL_STEP(step, ...) step(__VA_ARGS__)
+#define RUN_STEP(op, k, ins) CALL_STEP(STEP_##op, ip + (k), r##k, VESK_EACH(IN, k, ins))
 
   DISPATCH();
 
-  // One handler per opcode that has a step, and one per run.
-#define SINGLE(op) \
-  L_##op:          \
-  STEP_##op(ip);   \
-  NEXT(1);
-  SINGLE(Cpy) SINGLE(Ceq) SINGLE(Cne) SINGLE(Clt) SINGLE(Cge) SINGLE(Cle) SINGLE(Cgt)
-  SINGLE(Add) SINGLE(Sub) SINGLE(Mul) SINGLE(Div) SINGLE(Mod) SINGLE(And) SINGLE(Xor)
-  SINGLE(Shr) SINGLE(Inc) SINGLE(Neg) SINGLE(Goto) SINGLE(Jeq) SINGLE(Jne) SINGLE(Jlt)
-  SINGLE(Jge) SINGLE(Jle) SINGLE(Jgt) SINGLE(Loop) SINGLE(ArrSet) SINGLE(ArrGet)
-#undef SINGLE
-#define FUSE2(a, b)     \
-  L_##a##_##b:          \
-  STEP_##a(ip);         \
-  STEP_##b(ip + 1);     \
-  NEXT(2);
-#define FUSE3(a, b, c)  \
-  L_##a##_##b##_##c:    \
-  STEP_##a(ip);         \
-  STEP_##b(ip + 1);     \
-  STEP_##c(ip + 2);     \
-  NEXT(3);
-  VESK_FUSED(FUSE2, FUSE3)
+  // One handler for each opcode that is a step, and one for each run.
+#define STEP(op, ins, dest) \
+  L_##op : {                \
+    RUN_STEP(op, 0, ins);   \
+    NEXT(1);                \
+  }
+  VESK_STEPS(STEP)
+#undef STEP
+#define FUSE2(name, o0, i0, o1, i1) \
+  L_##name : {                      \
+    RUN_STEP(o0, 0, i0);            \
+    RUN_STEP(o1, 1, i1);            \
+    NEXT(2);                        \
+  }
+#define FUSE3(name, o0, i0, o1, i1, o2, i2) \
+  L_##name : {                              \
+    RUN_STEP(o0, 0, i0);                    \
+    RUN_STEP(o1, 1, i1);                    \
+    RUN_STEP(o2, 2, i2);                    \
+    NEXT(3);                                \
+  }
+#define FUSE4(name, o0, i0, o1, i1, o2, i2, o3, i3) \
+  L_##name : {                                      \
+    RUN_STEP(o0, 0, i0);                            \
+    RUN_STEP(o1, 1, i1);                            \
+    RUN_STEP(o2, 2, i2);                            \
+    RUN_STEP(o3, 3, i3);                            \
+    NEXT(4);                                        \
+  }
+  VESK_FUSED(FUSE2, FUSE3, FUSE4)
 #undef FUSE2
 #undef FUSE3
+#undef FUSE4
 
 L_Print:
   std::printf("%d\n", A(ip));

@@ -24,27 +24,101 @@ bool operandsValid(int32_t op, const int32_t* in) {
   return true;
 }
 
+// The operand letters of vm/fused.h as numbers: 1 to 4 name op1 to op4,
+// -1 - k the value that step k of a run wrote.
+namespace letters {
+constexpr int8_t none = 0, a = 1, b = 2, c = 3, d = 4, R0 = -1, R1 = -2, R2 = -3;
+}
+
+constexpr int MaxRun = 4;
+constexpr int MaxInputs = 3;
+
+struct Step {
+  int8_t inputs[MaxInputs];
+  int8_t dest;
+};
+
+// Indexed by opcode; a step's opcode has at least one input.
+#define LETTER(k, x) letters::x
+constexpr auto steps = [] {
+  struct {
+    Step s[OpCount] = {};
+  } t;
+#define STEP(op, ins, out) t.s[Op##op] = {{VESK_EACH(LETTER, 0, ins)}, letters::out};
+  VESK_STEPS(STEP)
+#undef STEP
+  return t;
+}();
+
+bool isStep(int32_t op) { return op >= 0 && op < OpCount && steps.s[op].inputs[0] != 0; }
+
 struct Run {
   HandlerId id;
   int len;
-  int32_t ops[3];
+  int32_t ops[MaxRun];
+  int8_t inputs[MaxRun][MaxInputs];
 };
 
+#define INPUTS(k, ins) {VESK_EACH(LETTER, k, ins)}
 constexpr Run runs[] = {
-#define FUSE2(a, b) {H##a##_##b, 2, {Op##a, Op##b, 0}},
-#define FUSE3(a, b, c) {H##a##_##b##_##c, 3, {Op##a, Op##b, Op##c}},
-    VESK_FUSED(FUSE2, FUSE3)
+#define FUSE2(name, o0, i0, o1, i1) {H##name, 2, {Op##o0, Op##o1}, {INPUTS(0, i0), INPUTS(1, i1)}},
+#define FUSE3(name, o0, i0, o1, i1, o2, i2) \
+  {H##name, 3, {Op##o0, Op##o1, Op##o2}, {INPUTS(0, i0), INPUTS(1, i1), INPUTS(2, i2)}},
+#define FUSE4(name, o0, i0, o1, i1, o2, i2, o3, i3)                                         \
+  {H##name, 4, {Op##o0, Op##o1, Op##o2, Op##o3},                                            \
+   {INPUTS(0, i0), INPUTS(1, i1), INPUTS(2, i2), INPUTS(3, i3)}},
+    VESK_FUSED(FUSE2, FUSE3, FUSE4)
 #undef FUSE2
 #undef FUSE3
+#undef FUSE4
 };
+#undef INPUTS
+#undef LETTER
 
+// Every step of a run is a step; each input is the step's own operand at
+// that place or the value of an earlier step that writes one; a Goto
+// only ends a run.
 constexpr bool runsWellFormed() {
-  for (const Run& r : runs)
-    for (int k = 0; k + 1 < r.len; k++)
-      if (r.ops[k] == OpGoto) return false;
+  for (const Run& r : runs) {
+    for (int k = 0; k < r.len; k++) {
+      const Step& s = steps.s[r.ops[k]];
+      if (s.inputs[0] == 0 || (r.ops[k] == OpGoto && k != r.len - 1)) return false;
+      for (int j = 0; j < MaxInputs; j++) {
+        int8_t in = r.inputs[k][j];
+        if ((in == 0) != (s.inputs[j] == 0)) return false;
+        if (in > 0 && in != s.inputs[j]) return false;
+        if (in < 0 && (-1 - in >= k || steps.s[r.ops[-1 - in]].dest == 0)) return false;
+      }
+    }
+  }
   return true;
 }
-static_assert(runsWellFormed(), "a Goto can only end a run");
+static_assert(runsWellFormed(), "each run's steps and inputs agree with the STEP rows");
+
+int32_t operand(const int32_t* w, int8_t letter) { return w[letter]; }
+
+// Whether run r fits the ic at instruction i: its opcodes, and each value
+// it hands on from step to step is the slot's.
+bool runFits(const Run& r, const uint16_t* single, int32_t i, int32_t len) {
+  if (i + r.len > len) return false;
+  for (int k = 0; k < r.len; k++)
+    if (single[i + k] != r.ops[k]) return false;
+  for (int k = 0; k < r.len; k++) {
+    const int32_t* w = &icBuf[(i + k) * IcInstrWords];
+    for (int j = 0; j < MaxInputs; j++) {
+      int8_t in = r.inputs[k][j];
+      if (in >= 0) continue;
+      int m = -1 - in;
+      int32_t slot = operand(&icBuf[(i + m) * IcInstrWords], steps.s[r.ops[m]].dest);
+      if (operand(w, steps.s[r.ops[k]].inputs[j]) != slot) return false;
+      for (int q = m + 1; q < k; q++) {
+        int8_t dest = steps.s[r.ops[q]].dest;
+        if (dest && operand(&icBuf[(i + q) * IcInstrWords], dest) == slot) return false;
+      }
+    }
+  }
+  return true;
+}
 
 // Gives each instruction the run (or single handler) that starts the
 // fewest dispatches on the way from it to the next jump: a run's steps
@@ -57,11 +131,9 @@ void fuseRuns(uint16_t* ids, int32_t len) {
   cost[len] = 0;
   for (int32_t i = len - 1; i >= 0; i--) {
     cost[i] = 1 + cost[i + 1];
+    if (!isStep(single[i])) continue;
     for (const Run& r : runs) {
-      if (single[i] != r.ops[0] || i + r.len > len) continue;
-      bool match = true;
-      for (int k = 1; k < r.len; k++) match = match && single[i + k] == r.ops[k];
-      if (!match) continue;
+      if (r.ops[0] != single[i] || !runFits(r, single, i, len)) continue;
       int32_t c = 1 + (r.ops[r.len - 1] == OpGoto ? 0 : cost[i + r.len]);
       if (c <= cost[i]) {
         cost[i] = c;

@@ -16,11 +16,9 @@ enum HandlerId : uint16_t {
 #undef OPCODE
   HBadOp,    // an opcode that must not run, or an operand that names no token
   HBadJump,  // a jump whose target is no instruction of this program
-#define FUSE2(a, b) H##a##_##b,
-#define FUSE3(a, b, c) H##a##_##b##_##c,
-  VESK_FUSED(FUSE2, FUSE3)
-#undef FUSE2
-#undef FUSE3
+#define FUSE(name, ...) H##name,
+  VESK_FUSED(FUSE, FUSE, FUSE)
+#undef FUSE
   HandlerCount
 };
 static_assert(int{HBadOp} == int{OpCount}, "the internal handlers follow the opcodes");
@@ -41,6 +39,6 @@ static_assert(sizeof(Instr) == 32, "one instruction is 32 bytes: a shift, not a 
 // Copies the ic (icBuf, icCount words) into code and ids: the operands and
 // jump targets into code, into ids[i] the handler of instruction i. With
 // fuse, an instruction that starts a run of vm/fused.h gets the run's
-// handler where that saves dispatches. Returns the number of instructions,
+// handler where that saves dispatches and the run's inputs hold. Returns the number of instructions,
 // the OpEnd last included (one is added when the ic has none).
 int32_t prepare(Instr* code, uint16_t* ids, bool fuse);
