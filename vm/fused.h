@@ -76,6 +76,12 @@
   FUSE3(CgeCpyJeq, Cge, (b, c), Cpy, (b), Jeq, (R0, d))                        \
   FUSE3(CleCpyJeq, Cle, (b, c), Cpy, (b), Jeq, (R0, d))                        \
   FUSE3(CgtCpyJeq, Cgt, (b, c), Cpy, (b), Jeq, (R0, d))                        \
+  FUSE3(CeqCpyJne, Ceq, (b, c), Cpy, (b), Jne, (R0, d))                        \
+  FUSE3(CneCpyJne, Cne, (b, c), Cpy, (b), Jne, (R0, d))                        \
+  FUSE3(CltCpyJne, Clt, (b, c), Cpy, (b), Jne, (R0, d))                        \
+  FUSE3(CgeCpyJne, Cge, (b, c), Cpy, (b), Jne, (R0, d))                        \
+  FUSE3(CleCpyJne, Cle, (b, c), Cpy, (b), Jne, (R0, d))                        \
+  FUSE3(CgtCpyJne, Cgt, (b, c), Cpy, (b), Jne, (R0, d))                        \
   FUSE4(AddCltCpyJeq, Add, (b, c), Clt, (R0, c), Cpy, (b), Jeq, (R1, d))       \
   /* a computed value compared and tested: if (a + b > c), if (a[i] == 0) */  \
   FUSE3(AddCgtJne, Add, (b, c), Cgt, (R0, c), Jne, (R1, d))                    \

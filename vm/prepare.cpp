@@ -123,7 +123,9 @@ bool runFits(const Run& r, const uint16_t* single, int32_t i, int32_t len) {
 // Gives each instruction the run (or single handler) that starts the
 // fewest dispatches on the way from it to the next jump: a run's steps
 // are dispatched once, and from the instruction after it the choice made
-// there goes on. Only instructions that kept their opcode's handler fuse.
+// there goes on. Of runs that cost the same the longest wins, then the
+// one that hands on the most values. Only instructions that kept their
+// opcode's handler fuse.
 void fuseRuns(uint16_t* ids, int32_t len) {
   static int32_t cost[IcMaxInstrs + 1];
   static uint16_t single[IcMaxInstrs];
@@ -132,11 +134,17 @@ void fuseRuns(uint16_t* ids, int32_t len) {
   for (int32_t i = len - 1; i >= 0; i--) {
     cost[i] = 1 + cost[i + 1];
     if (!isStep(single[i])) continue;
+    int best = 0;  // the length, then the values handed on, of the run chosen
     for (const Run& r : runs) {
       if (r.ops[0] != single[i] || !runFits(r, single, i, len)) continue;
       int32_t c = 1 + (r.ops[r.len - 1] == OpGoto ? 0 : cost[i + r.len]);
-      if (c <= cost[i]) {
+      int handedOn = 0;
+      for (const auto& step : r.inputs)
+        for (int8_t in : step) handedOn += in < 0;
+      int rank = r.len * 16 + handedOn;
+      if (c < cost[i] || (c == cost[i] && rank > best)) {
         cost[i] = c;
+        best = rank;
         ids[i] = r.id;
       }
     }
