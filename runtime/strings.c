@@ -13,39 +13,54 @@ enum {
   VFmtStart = 262144 /* vStrFmt's first buffer; it grows for longer results */
 };
 
+/* buf cut down to size bytes; buf itself, which is only larger, when the
+ * heap cannot move it. */
+VLocal char *vesk__strShrink(char *buf, size_t size) {
+  char *s = realloc(buf, size);
+  return s ? s : buf;
+}
+
 /* One word as "%s" reads it. At the end of input, null. A longer word is
  * cut at VWordMax characters and the rest of it is read and dropped, so the
  * next call starts at the next word. The blank that ends a word stays
- * unread. */
-char *vReadWord(VComArg *vCA) {
+ * unread. Null too when memory runs out; the word then stays unread. */
+VApi char *vReadWord(VComArg *vCA) {
   (void)vCA;
   int c;
   while ((c = getchar()) != EOF && isspace(c)) {
   }
   if (c == EOF) return NULL;
   char *buf = malloc(VWordMax + 1);
+  if (!buf) {
+    ungetc(c, stdin);
+    return NULL;
+  }
   size_t n = 0;
   for (; c != EOF && !isspace(c); c = getchar())
     if (n < VWordMax) buf[n++] = (char)c;
   if (c != EOF) ungetc(c, stdin);
   buf[n] = '\0';
-  return realloc(buf, n + 1);
+  return vesk__strShrink(buf, n + 1);
 }
 
-char *vStrCat(VComArg *vCA, const char *a, const char *b) {
+/* Null when memory runs out. */
+VApi char *vStrCat(VComArg *vCA, const char *a, const char *b) {
   (void)vCA;
   size_t la = strlen(a), lb = strlen(b);
   char *s = malloc(la + lb + 1);
+  if (!s) return NULL;
   memcpy(s, a, la);
   memcpy(s + la, b, lb + 1);
   return s;
 }
 
-/* Null when the format cannot be applied (vsnprintf reports an error). */
-char *vStrFmt(VComArg *vCA, const char *format, ...) {
+/* Null when the format cannot be applied (vsnprintf reports an error) or
+ * memory runs out. */
+VApi char *vStrFmt(VComArg *vCA, const char *format, ...) {
   (void)vCA;
   size_t size = VFmtStart;
   char *buf = malloc(size);
+  if (!buf) return NULL;
   va_list ap;
   va_start(ap, format);
   va_list again;
@@ -53,8 +68,13 @@ char *vStrFmt(VComArg *vCA, const char *format, ...) {
   int n = vsnprintf(buf, size, format, ap);
   if (n >= 0 && (size_t)n >= size) {
     size = (size_t)n + 1;
-    buf = realloc(buf, size);
-    n = vsnprintf(buf, size, format, again);
+    char *grown = realloc(buf, size);
+    if (grown) {
+      buf = grown;
+      n = vsnprintf(buf, size, format, again);
+    } else {
+      n = -1;
+    }
   }
   va_end(again);
   va_end(ap);
@@ -62,10 +82,10 @@ char *vStrFmt(VComArg *vCA, const char *format, ...) {
     free(buf);
     return NULL;
   }
-  return realloc(buf, (size_t)n + 1);
+  return vesk__strShrink(buf, (size_t)n + 1);
 }
 
-int32_t vPrintInt(VComArg *vCA, int32_t n) {
+VApi int32_t vPrintInt(VComArg *vCA, int32_t n) {
   (void)vCA;
   return printf("%d\n", n);
 }
