@@ -9,6 +9,7 @@
 #include <string>
 
 #include "runtime/vesk.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -46,13 +47,11 @@ std::string take(char* s) {
   return text;
 }
 
+// Makes standard input read the given text.
 void feed(const char* text) {
-  std::string path = testing::TempDir() + "words.txt";
-  FILE* f = std::fopen(path.c_str(), "w");
-  ASSERT_NE(f, nullptr);
-  std::fputs(text, f);
-  std::fclose(f);
-  ASSERT_NE(std::freopen(path.c_str(), "r", stdin), nullptr);
+  static TempDir dir;
+  writeFile(dir / "words.txt", text);
+  ASSERT_NE(std::freopen((dir / "words.txt").c_str(), "r", stdin), nullptr);
 }
 
 TEST(Strings, NullWhenTheHeapRefusesTheResult) {
@@ -61,8 +60,9 @@ TEST(Strings, NullWhenTheHeapRefusesTheResult) {
   refuseMalloc = true;
   EXPECT_EQ(take(vStrFmt(nullptr, "%d", 5)), "(null)");
   // Longer than the first buffer: the growth is refused.
+  const std::string longText(300000, 'w');
   refuseRealloc = true;
-  EXPECT_EQ(take(vStrFmt(nullptr, "%300000d", 5)), "(null)");
+  EXPECT_EQ(take(vStrFmt(nullptr, "%s", longText.c_str())), "(null)");
   EXPECT_FALSE(refuseMalloc || refuseRealloc);
 }
 

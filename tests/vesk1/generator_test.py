@@ -8,10 +8,11 @@ usage: generator_test.py SOURCE_DIR
 """
 import os
 import shutil
-import subprocess
 import sys
-import tempfile
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
+import vtest  # noqa: E402
 
 ROOT = None
 
@@ -24,10 +25,7 @@ def append(rel, text):
 
 
 def create(rel, text):
-    def apply(runtime):
-        with open(os.path.join(runtime, rel), "w", encoding="utf-8") as f:
-            f.write(text)
-    return apply
+    return lambda runtime: vtest.write_file(os.path.join(runtime, rel), text)
 
 
 # What breaks the single file, and the part of the message that says so.
@@ -53,17 +51,16 @@ CASES = [
 class Refusals(unittest.TestCase):
     def test_each_defect_stops_the_generator(self):
         for name, breaks, message in CASES:
-            with self.subTest(name), tempfile.TemporaryDirectory() as work:
-                runtime = os.path.join(work, "runtime")
+            with self.subTest(name), vtest.TempDir() as work:
+                runtime = work / "runtime"
                 shutil.copytree(os.path.join(ROOT, "runtime"), runtime)
                 breaks(runtime)
-                out = os.path.join(work, "vesk1.c")
-                done = subprocess.run(
+                out = work / "vesk1.c"
+                done = vtest.run_child(
                     [sys.executable, os.path.join(ROOT, "tools", "make_vesk1.py"),
-                     "--runtime", runtime, "--out", out],
-                    capture_output=True, text=True, timeout=120)
-                self.assertEqual(done.returncode, 1, done.stderr)
-                self.assertIn(message, done.stderr)
+                     "--runtime", runtime, "--out", out], timeout=120)
+                self.assertEqual(done.status, 1, done.err)
+                self.assertIn(message, done.err.decode())
                 self.assertFalse(os.path.exists(out))
 
 
