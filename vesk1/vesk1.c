@@ -101,7 +101,7 @@
  *   VLocal    a helper private to one file; its name starts with vesk__
  *   VData     a library global, on its declaration in a header
  *   VDataDef  the same global, on its definition in the file that owns it
- * The few helpers that are inline in both builds are written static inline,
+ * A file's helpers that are inline in both builds are written static inline,
  * and the library's other file-scope data static; both are named vesk__. */
 #ifdef VSingleFile
 #ifndef VApi
