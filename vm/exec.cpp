@@ -14,16 +14,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "compiler/tokens.h"
 #include "runtime/vesk.h"
 #include "vm/calls.h"
 #include "vm/ic.h"
 #include "vm/objects.h"
 #include "vm/prepare.h"
-#include "vm/printf.h"
+#include "vm/slots.h"
 #include "vm/vmerror.h"
 
 bool execFuse = true;
+int32_t execStartClock;
 
 namespace {
 
@@ -34,10 +34,6 @@ uint16_t ids[IcMaxInstrs + 1];
   Obj* o = objGet(handle, ObjArray);
   if (!o) return vmFail("not an array: %s %d", objKindName(handle), handle);
   return vmFail("index %d outside array of %u", index, o->count);
-}
-
-[[gnu::cold, gnu::noinline]] int textFail(int32_t value) {
-  return vmFail("not a text: %s %d", objKindName(value), value);
 }
 
 [[gnu::cold, gnu::noinline]] int arrNewFail(int32_t n) {
@@ -54,26 +50,6 @@ int arrInit(const Instr* in, const int32_t* V) {
   if (n > b->size) n = b->size;
   if (n > a->count) n = a->count;  // a list longer than the array is cut
   std::memcpy(a->data, b->ptr, n * sizeof(int32_t));
-  return 0;
-}
-
-int input(const int32_t* in, int32_t* V) {
-  const char* prompt = nullptr;
-  if (V[in[2]] != 0 && !(prompt = objText(V[in[2]]))) return textFail(V[in[2]]);
-  double r = vInput(vMainArg, prompt);
-  V[in[1]] = r > -2147483649.0 && r < 2147483648.0 ? static_cast<int32_t>(r) : INT32_MIN;
-  return 0;
-}
-
-int printfCall(const int32_t* in, int32_t* V, int nwords) {
-  const char* fmt = objText(V[in[2]]);
-  if (!fmt) return textFail(V[in[2]]);
-  int32_t words[6] = {V[in[3]], V[in[4]]};
-  if (nwords == 6)  // the OpArgs after the call
-    for (int k = 0; k < 4; k++) words[2 + k] = V[in[6 + k]];
-  int32_t printed;
-  if (vmPrintf(fmt, words, nwords, &printed)) return 1;
-  V[in[1]] = printed;
   return 0;
 }
 
@@ -108,6 +84,7 @@ int exec(int32_t startClock) {
 #undef FUSE
   };
 
+  execStartClock = startClock;
   int32_t len = prepare(code, ids, execFuse);
   for (int32_t i = 0; i < len; i++) code[i].handler = labels[ids[i]];
 
@@ -266,14 +243,11 @@ int exec(int32_t startClock) {
 L_Print:
   std::printf("%d\n", A(ip));
   NEXT(1);
-L_Time:
-  std::printf("time: %.3f[sec]\n", (vClockMs() - startClock) / 1000.0);
-  NEXT(1);
 L_End:
   return 0;
 L_Prints: {
   const char* s = objText(A(ip));
-  FAIL_IF(!s && textFail(A(ip)));
+  FAIL_IF(!s && vmNotText(A(ip)));
   std::puts(s);
   NEXT(1);
 }
@@ -288,12 +262,6 @@ L_ArrNew: {
 L_ArrInit:
   FAIL_IF(arrInit(ip, V));
   NEXT(1);
-L_Printf:
-  FAIL_IF(printfCall(ip->words, V, 2));
-  NEXT(1);
-L_Printf5:
-  FAIL_IF(printfCall(ip->words, V, 6));
-  NEXT(2);
 L_Prsp:
   std::putchar(' ');
   NEXT(1);
@@ -302,46 +270,18 @@ L_Prlf:
   NEXT(1);
 L_Prs: {
   const char* s = objText(A(ip));
-  FAIL_IF(!s && textFail(A(ip)));
+  FAIL_IF(!s && vmNotText(A(ip)));
   std::fputs(s, stdout);
   NEXT(1);
 }
-L_Input:
-  FAIL_IF(input(ip->words, V));
-  NEXT(1);
 
-  // Built-in calls: one handler each, then past the whole group.
-L_OpenWin:
-L_SetPix:
-L_Rgb8:
-L_FillRect:
-L_SetMode:
-L_DrawLine:
-L_FillOvalCent:
-L_Wait:
-L_Ff16Sqrt:
-L_Ff16Sin:
-L_Ff16Cos:
-L_WinIsClose:
-L_Mul64Shr:
-L_ArgMaxLstInt:
-L_WinCol16:
-L_UpdateMinMax:
-L_SwapTmp:
-L_OpenWinEx:
-L_EchBox:
-L_Ech:
-L_Rnd:
-L_GetEch:
-L_ArgMaxRndInt:
-L_OpenPlay16:
-L_PlayMml:
-L_PlayRun: {
-  int32_t op = ip->words[0];
-  FAIL_IF(callHandlers[op](ip->words, V));
-  RELOAD_OBJECTS();
-  NEXT(opcodeWords(op) / IcInstrWords);
-}
+  // Built-in calls: each handler called directly with the words of its
+  // group, then past the whole group.
+#define CALL(name, num, groupWords, id, call, minArgs, maxArgs, handler, arguments) \
+  L_##name : FAIL_IF(handler(ip->words, V));                                        \
+  RELOAD_OBJECTS();                                                                 \
+  NEXT((groupWords) / IcInstrWords);
+#include "vm/opcodes.h"
 
 L_Args:
 L_BadOp:

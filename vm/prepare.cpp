@@ -1,15 +1,11 @@
 #include "vm/prepare.h"
 
-#include "compiler/tokens.h"
+#include "vm/calls.h"
+#include "vm/slots.h"
 
 namespace {
 
 bool isJump(int32_t op) { return op >= OpGoto && op <= OpLoop; }
-
-bool isCall(int32_t op) {
-  return op == OpPrintf || op == OpPrintf5 || op == OpTime || op == OpInput ||
-         (op >= OpOpenWin && op <= OpPlayRun);
-}
 
 bool isTokenWord(int32_t w) { return w >= 0 && w < TokenSlots; }
 
@@ -180,7 +176,7 @@ int32_t prepare(Instr* code, uint16_t* ids, bool fuse) {
     groupStart[i] = true;
   }
   for (int32_t i = 0; i < n; i++) {
-    if (!isCall(ids[i])) continue;
+    if (ids[i] >= OpCount || !isCall(ids[i])) continue;
     int32_t ext = opcodeWords(ids[i]) / IcInstrWords - 1;
     bool ok = i + ext < n;
     for (int32_t e = 1; e <= ext && i + e < n; e++) {

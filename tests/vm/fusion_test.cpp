@@ -227,8 +227,7 @@ const fs::path source = VESK_SOURCE_DIR;
 // allocate.
 struct ShellStart : testing::Environment {
   void SetUp() override {
-    std::free(lexer(fixedTokenList));
-    tokenStr[0] = const_cast<char*>("");
+    compilerInit();
     static VAlloc mem = {&VMem0};
     static VArgs args = {0, nullptr, 0};
     static VComArg arg = {&mem, 0, 0, 0, &args};
