@@ -79,9 +79,16 @@ int exec(int32_t startClock) {
 #include "vm/opcodes.h"
 #undef OPCODE
       &&L_BadOp, &&L_BadJump,
-#define FUSE(name, ...) &&L_##name,
-      VESK_FUSED(FUSE, FUSE, FUSE)
+#define SELF_moves(name)
+#define SELF_jumps(name) &&L_##name##Self,
+#define STEP(kind, op, inputs, dest) SELF_##kind(op)
+      VESK_STEPS(STEP)
+#undef STEP
+#define FUSE(kind, name, ...) &&L_##name, SELF_##kind(name)
+      VESK_FUSED(FUSE)
 #undef FUSE
+#undef SELF_moves
+#undef SELF_jumps
   };
 
   execStartClock = startClock;
@@ -118,6 +125,12 @@ int exec(int32_t startClock) {
     ip = (p)->target;    \
     DISPATCH();          \
   } while (0)
+  // The twins' jump: the target is where ip is.
+#define JUMP_BACK(p) \
+  do {               \
+    SPEND(p);        \
+    DISPATCH();      \
+  } while (0)
 #define FAIL_AT(p, where) \
   do {                    \
     ip = (p);             \
@@ -139,55 +152,56 @@ int exec(int32_t startClock) {
 
   // The steps (vm/fused.h): each core opcode's effect on instruction p,
   // from its input values x, y, z; r names the value written. A step that
-  // fails stops the run at p; a jump step that is taken leaves the handler.
-#define STEP_Cpy(p, r, x) \
+  // fails stops the run at p; a jump step that is taken leaves the handler
+  // through J.
+#define STEP_Cpy(p, r, J, x) \
   const int32_t r = (x);  \
   A(p) = r
 #define STEP_OP2(p, r, value) \
   const int32_t r = (value);  \
   A(p) = r
-#define STEP_Ceq(p, r, x, y) STEP_OP2(p, r, (x) == (y))
-#define STEP_Cne(p, r, x, y) STEP_OP2(p, r, (x) != (y))
-#define STEP_Clt(p, r, x, y) STEP_OP2(p, r, (x) < (y))
-#define STEP_Cge(p, r, x, y) STEP_OP2(p, r, (x) >= (y))
-#define STEP_Cle(p, r, x, y) STEP_OP2(p, r, (x) <= (y))
-#define STEP_Cgt(p, r, x, y) STEP_OP2(p, r, (x) > (y))
-#define STEP_Add(p, r, x, y) STEP_OP2(p, r, wrapAdd((x), (y)))
-#define STEP_Sub(p, r, x, y) STEP_OP2(p, r, wrapSub((x), (y)))
-#define STEP_Mul(p, r, x, y) STEP_OP2(p, r, wrapMul((x), (y)))
-#define STEP_And(p, r, x, y) STEP_OP2(p, r, (x) & (y))
-#define STEP_Xor(p, r, x, y) STEP_OP2(p, r, (x) ^ (y))
-#define STEP_Shr(p, r, x, y) STEP_OP2(p, r, (x) >> ((y) & 31))
-#define STEP_Div(p, r, x, y)                                     \
+#define STEP_Ceq(p, r, J, x, y) STEP_OP2(p, r, (x) == (y))
+#define STEP_Cne(p, r, J, x, y) STEP_OP2(p, r, (x) != (y))
+#define STEP_Clt(p, r, J, x, y) STEP_OP2(p, r, (x) < (y))
+#define STEP_Cge(p, r, J, x, y) STEP_OP2(p, r, (x) >= (y))
+#define STEP_Cle(p, r, J, x, y) STEP_OP2(p, r, (x) <= (y))
+#define STEP_Cgt(p, r, J, x, y) STEP_OP2(p, r, (x) > (y))
+#define STEP_Add(p, r, J, x, y) STEP_OP2(p, r, wrapAdd((x), (y)))
+#define STEP_Sub(p, r, J, x, y) STEP_OP2(p, r, wrapSub((x), (y)))
+#define STEP_Mul(p, r, J, x, y) STEP_OP2(p, r, wrapMul((x), (y)))
+#define STEP_And(p, r, J, x, y) STEP_OP2(p, r, (x) & (y))
+#define STEP_Xor(p, r, J, x, y) STEP_OP2(p, r, (x) ^ (y))
+#define STEP_Shr(p, r, J, x, y) STEP_OP2(p, r, (x) >> ((y) & 31))
+#define STEP_Div(p, r, J, x, y)                                     \
   const int32_t r##n = (x), r##d = (y);                          \
   if (r##d == 0) [[unlikely]] FAIL_AT(p, divide_by_zero);        \
   STEP_OP2(p, r, r##d == -1 ? wrapSub(0, r##n) : r##n / r##d)
-#define STEP_Mod(p, r, x, y)                                     \
+#define STEP_Mod(p, r, J, x, y)                                     \
   const int32_t r##n = (x), r##d = (y);                          \
   if (r##d == 0) [[unlikely]] FAIL_AT(p, divide_by_zero);        \
   STEP_OP2(p, r, r##d == -1 ? 0 : r##n % r##d)
-#define STEP_Inc(p, r, x) STEP_OP2(p, r, wrapAdd((x), 1))
-#define STEP_Neg(p, r, x) STEP_OP2(p, r, wrapSub(0, (x)))
-#define STEP_Goto(p, r, x) JUMP(p)
-#define STEP_Jeq(p, r, x, y) if ((x) == (y)) JUMP(p)
-#define STEP_Jne(p, r, x, y) if ((x) != (y)) JUMP(p)
-#define STEP_Jlt(p, r, x, y) if ((x) < (y)) JUMP(p)
-#define STEP_Jge(p, r, x, y) if ((x) >= (y)) JUMP(p)
-#define STEP_Jle(p, r, x, y) if ((x) <= (y)) JUMP(p)
-#define STEP_Jgt(p, r, x, y) if ((x) > (y)) JUMP(p)
-#define STEP_Loop(p, r, x, y)           \
+#define STEP_Inc(p, r, J, x) STEP_OP2(p, r, wrapAdd((x), 1))
+#define STEP_Neg(p, r, J, x) STEP_OP2(p, r, wrapSub(0, (x)))
+#define STEP_Goto(p, r, J, x) J(p)
+#define STEP_Jeq(p, r, J, x, y) if ((x) == (y)) J(p)
+#define STEP_Jne(p, r, J, x, y) if ((x) != (y)) J(p)
+#define STEP_Jlt(p, r, J, x, y) if ((x) < (y)) J(p)
+#define STEP_Jge(p, r, J, x, y) if ((x) >= (y)) J(p)
+#define STEP_Jle(p, r, J, x, y) if ((x) <= (y)) J(p)
+#define STEP_Jgt(p, r, J, x, y) if ((x) > (y)) J(p)
+#define STEP_Loop(p, r, J, x, y)           \
   const int32_t r = wrapAdd((x), 1);    \
   C(p) = r;                             \
-  if (r < (y)) JUMP(p)
+  if (r < (y)) J(p)
   // An element: the handle and the index checked with one compare each.
 #define ELEMENT(p, r, x, y)                                                       \
   const uint32_t r##k = static_cast<uint32_t>(x) - static_cast<uint32_t>(ObjBase); \
   const uint32_t r##i = static_cast<uint32_t>(y);                                 \
   if (r##k >= tabCount || r##i >= tab[r##k].count) [[unlikely]] FAIL_AT(p, array_fail)
-#define STEP_ArrSet(p, r, x, y, z) \
+#define STEP_ArrSet(p, r, J, x, y, z) \
   ELEMENT(p, r, x, y);             \
   tab[r##k].data[r##i] = (z)
-#define STEP_ArrGet(p, r, x, y)              \
+#define STEP_ArrGet(p, r, J, x, y)              \
   ELEMENT(p, r, x, y);                       \
   const int32_t r = tab[r##k].data[r##i];    \
   C(p) = r
@@ -202,43 +216,46 @@ int exec(int32_t startClock) {
 #define IN_R1(k) r1
 #define IN_R2(k) r2
 #define CALL_STEP(step, ...) step(__VA_ARGS__)
-#define RUN_STEP(op, k, ins) CALL_STEP(STEP_##op, ip + (k), r##k, VESK_EACH(IN, k, ins))
+#define RUN_STEP(op, k, J, ins) CALL_STEP(STEP_##op, ip + (k), r##k, J, VESK_EACH(IN, k, ins))
+  // A run's steps; J is the last one's jump.
+#define RUN1(J, o0, i0)  \
+  RUN_STEP(o0, 0, J, i0); \
+  NEXT(1);
+#define RUN2(J, o0, i0, o1, i1) \
+  RUN_STEP(o0, 0, JUMP, i0);    \
+  RUN_STEP(o1, 1, J, i1);       \
+  NEXT(2);
+#define RUN3(J, o0, i0, o1, i1, o2, i2) \
+  RUN_STEP(o0, 0, JUMP, i0);            \
+  RUN_STEP(o1, 1, JUMP, i1);            \
+  RUN_STEP(o2, 2, J, i2);               \
+  NEXT(3);
+#define RUN4(J, o0, i0, o1, i1, o2, i2, o3, i3) \
+  RUN_STEP(o0, 0, JUMP, i0);                    \
+  RUN_STEP(o1, 1, JUMP, i1);                    \
+  RUN_STEP(o2, 2, JUMP, i2);                    \
+  RUN_STEP(o3, 3, J, i3);                       \
+  NEXT(4);
 
   DISPATCH();
 
-  // One handler for each opcode that is a step, and one for each run.
-#define STEP(op, ins, dest) \
-  L_##op : {                \
-    RUN_STEP(op, 0, ins);   \
-    NEXT(1);                \
+  // One handler for each opcode that is a step, and one for each run; a
+  // twin for each of them that may jump back to its start.
+#define HANDLER_moves(name, ...) \
+  L_##name : {                   \
+    VESK_RUN(RUN, JUMP, __VA_ARGS__) \
   }
+#define HANDLER_jumps(name, ...)          \
+  HANDLER_moves(name, __VA_ARGS__)        \
+  L_##name##Self : {                      \
+    VESK_RUN(RUN, JUMP_BACK, __VA_ARGS__) \
+  }
+#define STEP(kind, op, inputs, dest) HANDLER_##kind(op, op, inputs)
   VESK_STEPS(STEP)
 #undef STEP
-#define FUSE2(name, o0, i0, o1, i1) \
-  L_##name : {                      \
-    RUN_STEP(o0, 0, i0);            \
-    RUN_STEP(o1, 1, i1);            \
-    NEXT(2);                        \
-  }
-#define FUSE3(name, o0, i0, o1, i1, o2, i2) \
-  L_##name : {                              \
-    RUN_STEP(o0, 0, i0);                    \
-    RUN_STEP(o1, 1, i1);                    \
-    RUN_STEP(o2, 2, i2);                    \
-    NEXT(3);                                \
-  }
-#define FUSE4(name, o0, i0, o1, i1, o2, i2, o3, i3) \
-  L_##name : {                                      \
-    RUN_STEP(o0, 0, i0);                            \
-    RUN_STEP(o1, 1, i1);                            \
-    RUN_STEP(o2, 2, i2);                            \
-    RUN_STEP(o3, 3, i3);                            \
-    NEXT(4);                                        \
-  }
-  VESK_FUSED(FUSE2, FUSE3, FUSE4)
-#undef FUSE2
-#undef FUSE3
-#undef FUSE4
+#define FUSE(kind, name, ...) HANDLER_##kind(name, __VA_ARGS__)
+  VESK_FUSED(FUSE)
+#undef FUSE
 
 L_Print:
   std::printf("%d\n", A(ip));

@@ -32,15 +32,20 @@ constexpr int MaxInputs = 3;
 struct Step {
   int8_t inputs[MaxInputs];
   int8_t dest;
+  bool jumps;
+  HandlerId self;  // the twin of its handler, for a step that jumps
 };
 
-// Indexed by opcode; a step's opcode has at least one input.
 #define LETTER(k, x) letters::x
+#define SELF_moves(name) HBadOp
+#define SELF_jumps(name) H##name##Self
+// Indexed by opcode; a step's opcode has at least one input.
 constexpr auto steps = [] {
   struct {
     Step s[OpCount] = {};
   } t;
-#define STEP(op, ins, out) t.s[Op##op] = {{VESK_EACH(LETTER, 0, ins)}, letters::out};
+#define STEP(kind, op, ins, out) \
+  t.s[Op##op] = {{VESK_EACH(LETTER, 0, ins)}, letters::out, SELF_##kind(op) != HBadOp, SELF_##kind(op)};
   VESK_STEPS(STEP)
 #undef STEP
   return t;
@@ -49,33 +54,42 @@ constexpr auto steps = [] {
 bool isStep(int32_t op) { return op >= 0 && op < OpCount && steps.s[op].inputs[0] != 0; }
 
 struct Run {
-  HandlerId id;
+  HandlerId id, self;
   int len;
   int32_t ops[MaxRun];
   int8_t inputs[MaxRun][MaxInputs];
 };
 
 #define INPUTS(k, ins) {VESK_EACH(LETTER, k, ins)}
+#define RUN1(x, o0, i0) 1, {Op##o0}, {INPUTS(0, i0)}
+#define RUN2(x, o0, i0, o1, i1) 2, {Op##o0, Op##o1}, {INPUTS(0, i0), INPUTS(1, i1)}
+#define RUN3(x, o0, i0, o1, i1, o2, i2) \
+  3, {Op##o0, Op##o1, Op##o2}, {INPUTS(0, i0), INPUTS(1, i1), INPUTS(2, i2)}
+#define RUN4(x, o0, i0, o1, i1, o2, i2, o3, i3) \
+  4, {Op##o0, Op##o1, Op##o2, Op##o3}, {INPUTS(0, i0), INPUTS(1, i1), INPUTS(2, i2), INPUTS(3, i3)}
 constexpr Run runs[] = {
-#define FUSE2(name, o0, i0, o1, i1) {H##name, 2, {Op##o0, Op##o1}, {INPUTS(0, i0), INPUTS(1, i1)}},
-#define FUSE3(name, o0, i0, o1, i1, o2, i2) \
-  {H##name, 3, {Op##o0, Op##o1, Op##o2}, {INPUTS(0, i0), INPUTS(1, i1), INPUTS(2, i2)}},
-#define FUSE4(name, o0, i0, o1, i1, o2, i2, o3, i3)                                         \
-  {H##name, 4, {Op##o0, Op##o1, Op##o2, Op##o3},                                            \
-   {INPUTS(0, i0), INPUTS(1, i1), INPUTS(2, i2), INPUTS(3, i3)}},
-    VESK_FUSED(FUSE2, FUSE3, FUSE4)
-#undef FUSE2
-#undef FUSE3
-#undef FUSE4
+#define FUSE(kind, name, ...) {H##name, SELF_##kind(name), VESK_RUN(RUN, _, __VA_ARGS__)},
+    VESK_FUSED(FUSE)
+#undef FUSE
 };
+#undef RUN1
+#undef RUN2
+#undef RUN3
+#undef RUN4
 #undef INPUTS
+#undef SELF_moves
+#undef SELF_jumps
 #undef LETTER
 
-// Every step of a run is a step; each input is the step's own operand at
-// that place or the value of an earlier step that writes one; a Goto
-// only ends a run.
+// The steps that jump are the jumps; every step of a run is a step; each
+// input is the step's own operand at that place or the value of an
+// earlier step that writes one; a Goto only ends a run, and a run has a
+// twin when its last step jumps.
 constexpr bool runsWellFormed() {
+  for (int32_t op = 0; op < OpCount; op++)
+    if (steps.s[op].inputs[0] != 0 && steps.s[op].jumps != (op >= OpGoto && op <= OpLoop)) return false;
   for (const Run& r : runs) {
+    if ((r.self != HBadOp) != steps.s[r.ops[r.len - 1]].jumps) return false;
     for (int k = 0; k < r.len; k++) {
       const Step& s = steps.s[r.ops[k]];
       if (s.inputs[0] == 0 || (r.ops[k] == OpGoto && k != r.len - 1)) return false;
@@ -89,7 +103,7 @@ constexpr bool runsWellFormed() {
   }
   return true;
 }
-static_assert(runsWellFormed(), "each run's steps and inputs agree with the STEP rows");
+static_assert(runsWellFormed(), "each run's kind, steps and inputs agree with the STEP rows");
 
 int32_t operand(const int32_t* w, int8_t letter) { return w[letter]; }
 
@@ -147,6 +161,31 @@ void fuseRuns(uint16_t* ids, int32_t len) {
   }
 }
 
+// The length of a handler's run and its twin (HBadOp when it has none).
+struct Shape {
+  int len;
+  HandlerId self;
+};
+
+constexpr auto shapes = [] {
+  struct {
+    Shape s[HandlerCount] = {};
+  } t;
+  for (Shape& s : t.s) s = {1, HBadOp};
+  for (int32_t op = 0; op < OpCount; op++)
+    if (steps.s[op].jumps) t.s[op].self = steps.s[op].self;
+  for (const Run& r : runs) t.s[r.id] = {r.len, r.self};
+  return t;
+}();
+
+// A handler whose last step jumps back to where it starts runs as its twin.
+void loopTwins(const Instr* code, uint16_t* ids, int32_t len) {
+  for (int32_t i = 0; i < len; i++) {
+    const Shape& s = shapes.s[ids[i]];
+    if (s.self != HBadOp && i + s.len <= len && code[i + s.len - 1].target == &code[i]) ids[i] = s.self;
+  }
+}
+
 }  // namespace
 
 int32_t prepare(Instr* code, uint16_t* ids, bool fuse) {
@@ -196,6 +235,9 @@ int32_t prepare(Instr* code, uint16_t* ids, bool fuse) {
     else
       code[i].target = &code[t / IcInstrWords];
   }
-  if (fuse) fuseRuns(ids, n);
+  if (fuse) {
+    fuseRuns(ids, n);
+    loopTwins(code, ids, n);
+  }
   return len;
 }

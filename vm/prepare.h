@@ -16,9 +16,17 @@ enum HandlerId : uint16_t {
 #undef OPCODE
   HBadOp,    // an opcode that must not run, or an operand that names no token
   HBadJump,  // a jump whose target is no instruction of this program
-#define FUSE(name, ...) H##name,
-  VESK_FUSED(FUSE, FUSE, FUSE)
+  // the twins of the handlers that may jump back to their start
+#define SELF_moves(name)
+#define SELF_jumps(name) H##name##Self,
+#define STEP(kind, op, inputs, dest) SELF_##kind(op)
+  VESK_STEPS(STEP)
+#undef STEP
+#define FUSE(kind, name, ...) H##name, SELF_##kind(name)
+  VESK_FUSED(FUSE)
 #undef FUSE
+#undef SELF_moves
+#undef SELF_jumps
   HandlerCount
 };
 static_assert(int{HBadOp} == int{OpCount}, "the internal handlers follow the opcodes");
@@ -39,6 +47,7 @@ static_assert(sizeof(Instr) == 32, "one instruction is 32 bytes: a shift, not a 
 // Copies the ic (icBuf, icCount words) into code and ids: the operands and
 // jump targets into code, into ids[i] the handler of instruction i. With
 // fuse, an instruction that starts a run of vm/fused.h gets the run's
-// handler where that saves dispatches and the run's inputs hold. Returns the number of instructions,
+// handler where that saves dispatches and the run's inputs hold, and a
+// handler whose jump goes back to its own start its twin. Returns the number of instructions,
 // the OpEnd last included (one is added when the ic has none).
 int32_t prepare(Instr* code, uint16_t* ids, bool fuse);

@@ -36,7 +36,7 @@ struct StepInfo {
 
 const std::map<Opcode, StepInfo>& stepTable() {
   static const std::map<Opcode, StepInfo> steps = {
-#define STEP(op, ins, dest) {Op##op, {{VESK_EACH(LETTER, 0, ins)}, letters::dest}},
+#define STEP(kind, op, ins, dest) {Op##op, {{VESK_EACH(LETTER, 0, ins)}, letters::dest}},
       VESK_STEPS(STEP)
 #undef STEP
   };
@@ -45,7 +45,7 @@ const std::map<Opcode, StepInfo>& stepTable() {
 
 struct RunInfo {
   const char* name;
-  HandlerId id;
+  HandlerId id, self;  // self: the twin, or HBadOp
   std::vector<Opcode> ops;
   std::vector<std::vector<int>> inputs;
 };
@@ -53,15 +53,22 @@ struct RunInfo {
 const std::vector<RunInfo>& runTable() {
   static const std::vector<RunInfo> runs = {
 #define IN(k, i) {VESK_EACH(LETTER, k, i)}
-#define FUSE2(name, o0, i0, o1, i1) {#name, H##name, {Op##o0, Op##o1}, {IN(0, i0), IN(1, i1)}},
-#define FUSE3(name, o0, i0, o1, i1, o2, i2) \
-  {#name, H##name, {Op##o0, Op##o1, Op##o2}, {IN(0, i0), IN(1, i1), IN(2, i2)}},
-#define FUSE4(name, o0, i0, o1, i1, o2, i2, o3, i3) \
-  {#name, H##name, {Op##o0, Op##o1, Op##o2, Op##o3}, {IN(0, i0), IN(1, i1), IN(2, i2), IN(3, i3)}},
-      VESK_FUSED(FUSE2, FUSE3, FUSE4)
-#undef FUSE2
-#undef FUSE3
-#undef FUSE4
+#define RUN1(x, o0, i0) {Op##o0}, {IN(0, i0)}
+#define RUN2(x, o0, i0, o1, i1) {Op##o0, Op##o1}, {IN(0, i0), IN(1, i1)}
+#define RUN3(x, o0, i0, o1, i1, o2, i2) {Op##o0, Op##o1, Op##o2}, {IN(0, i0), IN(1, i1), IN(2, i2)}
+#define RUN4(x, o0, i0, o1, i1, o2, i2, o3, i3) \
+  {Op##o0, Op##o1, Op##o2, Op##o3}, {IN(0, i0), IN(1, i1), IN(2, i2), IN(3, i3)}
+#define SELF_moves(name) HBadOp
+#define SELF_jumps(name) H##name##Self
+#define FUSE(kind, name, ...) {#name, H##name, SELF_##kind(name), VESK_RUN(RUN, _, __VA_ARGS__)},
+      VESK_FUSED(FUSE)
+#undef FUSE
+#undef SELF_moves
+#undef SELF_jumps
+#undef RUN1
+#undef RUN2
+#undef RUN3
+#undef RUN4
 #undef IN
   };
   return runs;
@@ -267,6 +274,8 @@ const char* const shapes[] = {
     "fa = 1; fb = 1; if (fa == fb || fa < fb || fa >= fb || fa <= fb || fa > fb || fa != fb) goto L9; L9: fc = 0;",
     "fa = 1; fb = 1; if (fa == fb && fa != fb) goto L10; if (fa < fb && fa >= fb) goto L10; L10: fc = 0;",
     "fa = 1; fb = 1; if (fa >= fb || fc) goto L11; L11: if (fa <= fb || fc) goto L12; L12: fc = 0;",
+    "fb = 0; for (fi = 0; fi <= 9;) { fb++; fi = fi + 2; } for (fi = 9; fi > 0;) { fb++; fi = fi - 2; } "
+    "for (fi = 9; fi >= 0;) { fb++; fi = fi - 4; } for (fi = 0; fi < 5; fi++) { }",
 };
 
 // Runs the programs in a child, one after another from the same start, and
@@ -362,7 +371,11 @@ TEST(Fusion, EveryRunIsChosenForTheCompilersShapes) {
     chosen.insert(static_cast<uint16_t>(std::stoi(r.out.substr(at, end - at))));
     at = end + 1;
   }
-  for (const RunInfo& info : runTable()) EXPECT_TRUE(chosen.count(info.id)) << info.name << " is never chosen";
+  for (const RunInfo& info : runTable())
+    EXPECT_TRUE(chosen.count(info.id) || chosen.count(info.self)) << info.name << " is never chosen";
+  // Loops whose body is one handler run as its twin.
+  for (HandlerId twin : {HLoopSelf, HAddLoopSelf, HAddCpyJltSelf, HArrSetAddJltSelf})
+    EXPECT_TRUE(chosen.count(twin)) << twin;
 }
 
 }  // namespace
