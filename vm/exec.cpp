@@ -215,6 +215,7 @@ int exec(int32_t startClock) {
 #define IN_R0(k) r0
 #define IN_R1(k) r1
 #define IN_R2(k) r2
+#define IN_R3(k) r3
 #define CALL_STEP(step, ...) step(__VA_ARGS__)
 #define RUN_STEP(op, k, J, ins) CALL_STEP(STEP_##op, ip + (k), r##k, J, VESK_EACH(IN, k, ins))
   // A run's steps; J is the last one's jump.
@@ -236,6 +237,13 @@ int exec(int32_t startClock) {
   RUN_STEP(o2, 2, JUMP, i2);                    \
   RUN_STEP(o3, 3, J, i3);                       \
   NEXT(4);
+#define RUN5(J, o0, i0, o1, i1, o2, i2, o3, i3, o4, i4) \
+  RUN_STEP(o0, 0, JUMP, i0);                            \
+  RUN_STEP(o1, 1, JUMP, i1);                            \
+  RUN_STEP(o2, 2, JUMP, i2);                            \
+  RUN_STEP(o3, 3, JUMP, i3);                            \
+  RUN_STEP(o4, 4, J, i4);                               \
+  NEXT(5);
 
   DISPATCH();
 

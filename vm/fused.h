@@ -27,7 +27,7 @@
   STEP(moves, ArrSet, (a, b, c), none) STEP(moves, ArrGet, (a, b), c)
 // clang-format on
 
-/* Runs: two to four instructions in a row that the executor runs as one
+/* Runs: two to five instructions in a row that the executor runs as one
  * handler wherever the ic holds them.
  *
  * Only the executor's prepared copy changes: every instruction of a run
@@ -118,6 +118,11 @@
   FUSE(jumps, AddLoop, Add, (b, c), Loop, (c, d))                                    \
   FUSE(jumps, IncLoop, Inc, (a), Loop, (c, d))                                       \
   FUSE(jumps, ArrSetLoop, ArrSet, (a, b, c), Loop, (c, d))                           \
+  /* a loop that sums an expression: s = s + (i * j) % 7, or in steps */      \
+  FUSE(jumps, MulModAddLoop, Mul, (b, c), Mod, (R0, c), Add, (b, R1), Loop, (c, d)) \
+  FUSE(jumps, MulModAddCpyLoop, Mul, (b, c), Mod, (R0, c), Add, (b, R1), Cpy, (R2), Loop, (c, d)) \
+  /* t = a + b; t = t % m; a = b; b = t; then the loop */                     \
+  FUSE(jumps, AddModCpyCpyLoop, Add, (b, c), Mod, (R0, c), Cpy, (b), Cpy, (R1), Loop, (c, d)) \
   /* longer expressions: s = s + (i * j) % 7; t = (a + b) % m; */             \
   FUSE(moves, MulModAddCpy, Mul, (b, c), Mod, (R0, c), Add, (b, R1), Cpy, (R2))      \
   FUSE(moves, AddModCpy, Add, (b, c), Mod, (R0, c), Cpy, (R1))                       \
@@ -160,9 +165,9 @@
 #define VESK_EACH2(f, k, x, y) f(k, x), f(k, y)
 #define VESK_EACH3(f, k, x, y, z) f(k, x), f(k, y), f(k, z)
 
-/* VESK_RUN(f, x, op0, inputs0, op1, inputs1, ...) is f1 to f4, by the
+/* VESK_RUN(f, x, op0, inputs0, op1, inputs1, ...) is f1 to f5, by the
  * number of steps of a FUSE row, of x and the steps: f2(x, op0, inputs0,
  * op1, inputs1). */
 #define VESK_RUN(f, x, ...) \
-  VESK_RUN_PICK(__VA_ARGS__, f##4, _, f##3, _, f##2, _, f##1, _)(x, __VA_ARGS__)
-#define VESK_RUN_PICK(x1, x2, x3, x4, x5, x6, x7, x8, name, ...) name
+  VESK_RUN_PICK(__VA_ARGS__, f##5, _, f##4, _, f##3, _, f##2, _, f##1, _)(x, __VA_ARGS__)
+#define VESK_RUN_PICK(x1, x2, x3, x4, x5, x6, x7, x8, x9, x10, name, ...) name

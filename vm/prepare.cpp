@@ -23,10 +23,10 @@ bool operandsValid(int32_t op, const int32_t* in) {
 // The operand letters of vm/fused.h as numbers: 1 to 4 name op1 to op4,
 // -1 - k the value that step k of a run wrote.
 namespace letters {
-constexpr int8_t none = 0, a = 1, b = 2, c = 3, d = 4, R0 = -1, R1 = -2, R2 = -3;
+constexpr int8_t none = 0, a = 1, b = 2, c = 3, d = 4, R0 = -1, R1 = -2, R2 = -3, R3 = -4;
 }
 
-constexpr int MaxRun = 4;
+constexpr int MaxRun = 5;
 constexpr int MaxInputs = 3;
 
 struct Step {
@@ -67,6 +67,9 @@ struct Run {
   3, {Op##o0, Op##o1, Op##o2}, {INPUTS(0, i0), INPUTS(1, i1), INPUTS(2, i2)}
 #define RUN4(x, o0, i0, o1, i1, o2, i2, o3, i3) \
   4, {Op##o0, Op##o1, Op##o2, Op##o3}, {INPUTS(0, i0), INPUTS(1, i1), INPUTS(2, i2), INPUTS(3, i3)}
+#define RUN5(x, o0, i0, o1, i1, o2, i2, o3, i3, o4, i4)         \
+  5, {Op##o0, Op##o1, Op##o2, Op##o3, Op##o4},                   \
+      {INPUTS(0, i0), INPUTS(1, i1), INPUTS(2, i2), INPUTS(3, i3), INPUTS(4, i4)}
 constexpr Run runs[] = {
 #define FUSE(kind, name, ...) {H##name, SELF_##kind(name), VESK_RUN(RUN, _, __VA_ARGS__)},
     VESK_FUSED(FUSE)
@@ -76,6 +79,7 @@ constexpr Run runs[] = {
 #undef RUN2
 #undef RUN3
 #undef RUN4
+#undef RUN5
 #undef INPUTS
 #undef SELF_moves
 #undef SELF_jumps

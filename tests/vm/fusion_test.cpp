@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 // The operand letters of vm/fused.h: 1 to 4 name op1 to op4, -1 - k the
 // value of step k of the run.
 namespace letters {
-constexpr int none = 0, a = 1, b = 2, c = 3, d = 4, R0 = -1, R1 = -2, R2 = -3;
+constexpr int none = 0, a = 1, b = 2, c = 3, d = 4, R0 = -1, R1 = -2, R2 = -3, R3 = -4;
 }
 #define LETTER(k, x) letters::x
 
@@ -58,6 +58,8 @@ const std::vector<RunInfo>& runTable() {
 #define RUN3(x, o0, i0, o1, i1, o2, i2) {Op##o0, Op##o1, Op##o2}, {IN(0, i0), IN(1, i1), IN(2, i2)}
 #define RUN4(x, o0, i0, o1, i1, o2, i2, o3, i3) \
   {Op##o0, Op##o1, Op##o2, Op##o3}, {IN(0, i0), IN(1, i1), IN(2, i2), IN(3, i3)}
+#define RUN5(x, o0, i0, o1, i1, o2, i2, o3, i3, o4, i4) \
+  {Op##o0, Op##o1, Op##o2, Op##o3, Op##o4}, {IN(0, i0), IN(1, i1), IN(2, i2), IN(3, i3), IN(4, i4)}
 #define SELF_moves(name) HBadOp
 #define SELF_jumps(name) H##name##Self
 #define FUSE(kind, name, ...) {#name, H##name, SELF_##kind(name), VESK_RUN(RUN, _, __VA_ARGS__)},
@@ -69,6 +71,7 @@ const std::vector<RunInfo>& runTable() {
 #undef RUN2
 #undef RUN3
 #undef RUN4
+#undef RUN5
 #undef IN
   };
   return runs;
@@ -276,6 +279,7 @@ const char* const shapes[] = {
     "fa = 1; fb = 1; if (fa >= fb || fc) goto L11; L11: if (fa <= fb || fc) goto L12; L12: fc = 0;",
     "fb = 0; for (fi = 0; fi <= 9;) { fb++; fi = fi + 2; } for (fi = 9; fi > 0;) { fb++; fi = fi - 2; } "
     "for (fi = 9; fi >= 0;) { fb++; fi = fi - 4; } for (fi = 0; fi < 5; fi++) { }",
+    "fa = 3; fb = 4; fs = 1; fs = fs + (fa * fb) % 7; fc = (fa + fb) % 5 * 2; fd = 1;",
 };
 
 // Runs the programs in a child, one after another from the same start, and
