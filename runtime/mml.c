@@ -3,6 +3,8 @@
  * messages, sleeping between them. */
 #include "vesk.h"
 
+#include <stdlib.h>
+
 #include "platform/midi.h"
 
 enum {
@@ -38,12 +40,23 @@ static void playRelease(VPlay *p) {
 }
 
 static void playClose(VPlay *p) {
-  vPlatMidiReset(p->hmo);
+  vPlatMidiAllNotesOff(p->hmo);
   vPlatMidiClose(p->hmo);
   playRelease(p);
 }
 
+/* However the process ends, the open player's notes end with it, and its
+ * output is closed (a file output complete, a device let go). */
+static void playAtExit(void) {
+  if (!curPlay) return;
+  vPlatMidiAllNotesOff(curPlay->hmo);
+  vPlatMidiClose(curPlay->hmo);
+  curPlay->hmo = vMidiNoneOpen();
+}
+
 VPlay *vOpenPlay16(int32_t capacity) {
+  static int exitHooked;
+  if (!exitHooked) exitHooked = atexit(playAtExit) == 0;
   if (curPlay) {
     playClose(curPlay);
     curPlay = NULL;

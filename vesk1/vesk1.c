@@ -1886,12 +1886,17 @@ typedef struct VPlatMidiOps {
   void (*send)(struct VPlatMidi *m, uint32_t msg);
   void (*pass)(struct VPlatMidi *m, int32_t ms); /* planned time moves on */
   void (*flush)(struct VPlatMidi *m);
-  void (*reset)(struct VPlatMidi *m);
+  /* After the note-offs of vPlatMidiAllNotesOff: whatever the backend can
+   * do besides, such as all-notes-off on every channel of a device. */
+  void (*allNotesOff)(struct VPlatMidi *m);
   void (*close)(struct VPlatMidi *m);
 } VPlatMidiOps;
 
 struct VPlatMidi {
   const VPlatMidiOps *ops;
+  /* Note-ons sent without their note-off yet, per channel and key, kept by
+   * vPlatMidiSend for vPlatMidiAllNotesOff. */
+  uint8_t sounding[16][128];
 };
 
 /* Opens the output chosen by VESK_MIDI. Never null: the fallback is the
@@ -1910,8 +1915,16 @@ VApi void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms);
  * file behind, so the process may end at any time after this. */
 VApi void vPlatMidiFlush(struct VPlatMidi *m);
 
-/* Silences every note on every channel. */
-VApi void vPlatMidiReset(struct VPlatMidi *m);
+/* Releases every sounding note on every channel of this output, at once:
+ * each note-on that has had no note-off gets one (so a file output holds
+ * the note-offs too), then the backend sends all-notes-off on the 16
+ * channels (a synthesizer on the sequencer, the software synthesizer). Notes
+ * that were released before ring out their release as usual. Safe at any
+ * moment and any number of times; the output stays open.
+ *
+ * Called wherever music stops before its note-offs came: a player that is
+ * closed, a run that stops early (an error, an interrupt), the process end. */
+VApi void vPlatMidiAllNotesOff(struct VPlatMidi *m);
 
 /* Releases the output; m must not be used afterwards. */
 VApi void vPlatMidiClose(struct VPlatMidi *m);
@@ -1959,8 +1972,8 @@ VApi VSynth *vSynthNew(int audio);
 /* Hands one short message to the synthesizer. */
 VApi void vSynthSend(VSynth *s, uint32_t msg);
 
-/* Ends every note on every channel. */
-VApi void vSynthAllOff(VSynth *s);
+/* All-notes-off on every channel: the notes go into their release. */
+VApi void vSynthAllNotesOff(VSynth *s);
 
 /* Renders frames of 16-bit stereo, interleaved left, right, into lr. */
 VApi void vSynthRender(VSynth *s, int frames, int16_t *lr);
@@ -2000,7 +2013,24 @@ struct VPlatMidi *vPlatMidiOpen(void) {
   return m ? m : vMidiNoneOpen();
 }
 
-void vPlatMidiSend(struct VPlatMidi *m, uint32_t msg) { m->ops->send(m, msg); }
+void vPlatMidiSend(struct VPlatMidi *m, uint32_t msg) {
+  unsigned status = msg & 0xF0, key = (msg >> 8) & 0x7F;
+  uint8_t *n = &m->sounding[msg & 0x0F][key];
+  if (status == 0x90 && (msg >> 16 & 0x7F)) {
+    if (*n < UINT8_MAX) ++*n;
+  } else if ((status == 0x80 || status == 0x90) && *n) {
+    --*n; /* velocity 0 is a note-off too */
+  }
+  m->ops->send(m, msg);
+}
+
+void vPlatMidiAllNotesOff(struct VPlatMidi *m) {
+  for (uint32_t ch = 0; ch < 16; ch++)
+    for (uint32_t key = 0; key < 128; key++)
+      for (; m->sounding[ch][key]; m->sounding[ch][key]--)
+        m->ops->send(m, 0x80 | ch | key << 8 | 64u << 16);
+  m->ops->allNotesOff(m);
+}
 
 void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms) {
   m->ops->pass(m, ms);
@@ -2008,7 +2038,6 @@ void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms) {
 }
 
 void vPlatMidiFlush(struct VPlatMidi *m) { m->ops->flush(m); }
-void vPlatMidiReset(struct VPlatMidi *m) { m->ops->reset(m); }
 void vPlatMidiClose(struct VPlatMidi *m) { m->ops->close(m); }
 /**** End file runtime/platform/midi_open.c ****/
 /**** Begin file runtime/platform/midi_none.c ****/
@@ -2029,7 +2058,7 @@ struct VPlatMidi *vMidiNoneOpen(void) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
   static const VPlatMidiOps noneOps = {noneSend, noneTime, noneOp, noneOp, noneOp};
-  static struct VPlatMidi noneMidi = {&noneOps};
+  static struct VPlatMidi noneMidi = {.ops = &noneOps};
   return &noneMidi;
 }
 /**** End file runtime/platform/midi_none.c ****/
@@ -2123,13 +2152,13 @@ static inline void smfFlush(struct VPlatMidi *m) {
   fclose(f);
 }
 
-/* Nothing sounds on in a file once a run has ended. */
-static inline void smfReset(struct VPlatMidi *m) { (void)m; }
+/* The note-offs that vPlatMidiAllNotesOff wrote are all a file needs. */
+static inline void smfAllNotesOff(struct VPlatMidi *m) { (void)m; }
 
 struct VPlatMidi *vMidiSmfOpen(const char *path) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps smfOps = {smfSend, smfPass, smfFlush, smfReset, smfFlush};
+  static const VPlatMidiOps smfOps = {smfSend, smfPass, smfFlush, smfAllNotesOff, smfFlush};
   SmfOut *o = &smfOut;
   if (o->path && strcmp(o->path, path) == 0) return &o->base;
   FILE *f = fopen(path, "wb");
@@ -2142,7 +2171,7 @@ struct VPlatMidi *vMidiSmfOpen(const char *path) {
   fclose(f);
   free(o->path);
   free(o->data);
-  *o = (SmfOut){{&smfOps}, strcpy(copy, path), NULL, 0, 0, 0, 0, 0};
+  *o = (SmfOut){.base = {.ops = &smfOps}, .path = strcpy(copy, path)};
   static const unsigned char tempo[6] = {0xFF, 0x51, 3, 0x07, 0xA1, 0x20};
   smfEvent(o, tempo, sizeof tempo);
   smfFlush(&o->base);
@@ -2218,15 +2247,15 @@ static inline void wavFlush(struct VPlatMidi *m) {
   fflush(o->f);
 }
 
-static inline void wavReset(struct VPlatMidi *m) {
+static inline void wavAllNotesOff(struct VPlatMidi *m) {
   WavOut *o = (WavOut *)m;
-  if (o->synth) vSynthAllOff(o->synth);
+  if (o->synth) vSynthAllNotesOff(o->synth);
 }
 
 struct VPlatMidi *vMidiWavOpen(const char *path) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps wavOps = {wavSend, wavPass, wavFlush, wavReset, wavFlush};
+  static const VPlatMidiOps wavOps = {wavSend, wavPass, wavFlush, wavAllNotesOff, wavFlush};
   WavOut *o = &wavOut;
   if (o->path && strcmp(o->path, path) == 0) return &o->base;
   FILE *f = fopen(path, "wb+");
@@ -2239,7 +2268,7 @@ struct VPlatMidi *vMidiWavOpen(const char *path) {
   if (o->f) fclose(o->f);
   free(o->path);
   if (o->synth) vSynthDelete(o->synth);
-  *o = (WavOut){{&wavOps}, strcpy(copy, path), f, vSynthNew(0), 0, 0};
+  *o = (WavOut){.base = {.ops = &wavOps}, .path = strcpy(copy, path), .f = f, .synth = vSynthNew(0)};
   wavFlush(&o->base);
   return &o->base;
 }
@@ -2363,11 +2392,8 @@ void vSynthSend(VSynth *s, uint32_t msg) {
   }
 }
 
-void vSynthAllOff(VSynth *s) {
-  for (int ch = 0; ch < 16; ch++) {
-    fl.cc(s->synth, ch, 123, 0); /* all notes off */
-    fl.cc(s->synth, ch, 120, 0); /* all sound off */
-  }
+void vSynthAllNotesOff(VSynth *s) {
+  for (int ch = 0; ch < 16; ch++) fl.cc(s->synth, ch, 123, 0);
 }
 
 void vSynthRender(VSynth *s, int frames, int16_t *lr) {
@@ -2401,7 +2427,9 @@ static inline void synthOutPass(struct VPlatMidi *m, int32_t ms) {
   (void)ms;
 }
 static inline void synthOutFlush(struct VPlatMidi *m) { (void)m; }
-static inline void synthOutReset(struct VPlatMidi *m) { vSynthAllOff(((SynthOut *)m)->synth); }
+static inline void synthOutAllNotesOff(struct VPlatMidi *m) {
+  vSynthAllNotesOff(((SynthOut *)m)->synth);
+}
 static inline void synthOutClose(struct VPlatMidi *m) {
   vSynthDelete(((SynthOut *)m)->synth);
   free(m);
@@ -2411,7 +2439,7 @@ struct VPlatMidi *vMidiSynthOpen(void) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
   static const VPlatMidiOps synthOutOps = {synthOutSend, synthOutPass, synthOutFlush,
-                                           synthOutReset, synthOutClose};
+                                           synthOutAllNotesOff, synthOutClose};
   VSynth *synth = vSynthNew(1);
   if (!synth) return NULL;
   SynthOut *o = malloc(sizeof *o);
@@ -2419,7 +2447,7 @@ struct VPlatMidi *vMidiSynthOpen(void) {
     vSynthDelete(synth);
     return NULL;
   }
-  *o = (SynthOut){{&synthOutOps}, synth};
+  *o = (SynthOut){.base = {.ops = &synthOutOps}, .synth = synth};
   return &o->base;
 }
 /**** End file runtime/platform/midi_fluidsynth.c ****/
@@ -2592,11 +2620,8 @@ static inline void alsaPass(struct VPlatMidi *m, int32_t ms) {
 }
 static inline void alsaFlush(struct VPlatMidi *m) { (void)m; }
 
-static inline void alsaReset(struct VPlatMidi *m) {
-  for (uint32_t ch = 0; ch < 16; ch++) {
-    alsaSend(m, 0xB0 | ch | 123 << 8); /* all notes off */
-    alsaSend(m, 0xB0 | ch | 120 << 8); /* all sound off */
-  }
+static inline void alsaAllNotesOff(struct VPlatMidi *m) {
+  for (uint32_t ch = 0; ch < 16; ch++) alsaSend(m, 0xB0 | ch | 123 << 8);
 }
 
 static inline void alsaClose(struct VPlatMidi *m) {
@@ -2609,7 +2634,7 @@ static inline void alsaClose(struct VPlatMidi *m) {
 struct VPlatMidi *vMidiAlsaOpen(void) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps alsaOps = {alsaSend, alsaPass, alsaFlush, alsaReset, alsaClose};
+  static const VPlatMidiOps alsaOps = {alsaSend, alsaPass, alsaFlush, alsaAllNotesOff, alsaClose};
   AlsaSeq *seq = NULL;
   if (!alsaLoad() || al.open(&seq, "default", AlsaOpenOutput, 0) < 0) return NULL;
   al.setName(seq, "vesk");
@@ -2623,7 +2648,7 @@ struct VPlatMidi *vMidiAlsaOpen(void) {
     al.close(seq);
     return NULL;
   }
-  *o = (AlsaOut){{&alsaOps}, seq, coder, port};
+  *o = (AlsaOut){.base = {.ops = &alsaOps}, .seq = seq, .coder = coder, .port = port};
   return &o->base;
 }
 /**** End file runtime/platform/midi_alsa.c ****/
@@ -2632,6 +2657,8 @@ struct VPlatMidi *vMidiAlsaOpen(void) {
  * they are appended; VPlay_run merges the 16 tracks by time and sends the
  * messages, sleeping between them. */
 /* runtime/vesk.h is already included above */
+
+#include <stdlib.h>
 
 /* runtime/platform/midi.h is already included above */
 
@@ -2668,12 +2695,23 @@ static inline void playRelease(VPlay *p) {
 }
 
 static inline void playClose(VPlay *p) {
-  vPlatMidiReset(p->hmo);
+  vPlatMidiAllNotesOff(p->hmo);
   vPlatMidiClose(p->hmo);
   playRelease(p);
 }
 
+/* However the process ends, the open player's notes end with it, and its
+ * output is closed (a file output complete, a device let go). */
+static inline void playAtExit(void) {
+  if (!curPlay) return;
+  vPlatMidiAllNotesOff(curPlay->hmo);
+  vPlatMidiClose(curPlay->hmo);
+  curPlay->hmo = vMidiNoneOpen();
+}
+
 VPlay *vOpenPlay16(int32_t capacity) {
+  static int exitHooked;
+  if (!exitHooked) exitHooked = atexit(playAtExit) == 0;
   if (curPlay) {
     playClose(curPlay);
     curPlay = NULL;

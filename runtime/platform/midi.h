@@ -28,12 +28,17 @@ typedef struct VPlatMidiOps {
   void (*send)(struct VPlatMidi *m, uint32_t msg);
   void (*pass)(struct VPlatMidi *m, int32_t ms); /* planned time moves on */
   void (*flush)(struct VPlatMidi *m);
-  void (*reset)(struct VPlatMidi *m);
+  /* After the note-offs of vPlatMidiAllNotesOff: whatever the backend can
+   * do besides, such as all-notes-off on every channel of a device. */
+  void (*allNotesOff)(struct VPlatMidi *m);
   void (*close)(struct VPlatMidi *m);
 } VPlatMidiOps;
 
 struct VPlatMidi {
   const VPlatMidiOps *ops;
+  /* Note-ons sent without their note-off yet, per channel and key, kept by
+   * vPlatMidiSend for vPlatMidiAllNotesOff. */
+  uint8_t sounding[16][128];
 };
 
 /* Opens the output chosen by VESK_MIDI. Never null: the fallback is the
@@ -52,8 +57,16 @@ void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms);
  * file behind, so the process may end at any time after this. */
 void vPlatMidiFlush(struct VPlatMidi *m);
 
-/* Silences every note on every channel. */
-void vPlatMidiReset(struct VPlatMidi *m);
+/* Releases every sounding note on every channel of this output, at once:
+ * each note-on that has had no note-off gets one (so a file output holds
+ * the note-offs too), then the backend sends all-notes-off on the 16
+ * channels (a synthesizer on the sequencer, the software synthesizer). Notes
+ * that were released before ring out their release as usual. Safe at any
+ * moment and any number of times; the output stays open.
+ *
+ * Called wherever music stops before its note-offs came: a player that is
+ * closed, a run that stops early (an error, an interrupt), the process end. */
+void vPlatMidiAllNotesOff(struct VPlatMidi *m);
 
 /* Releases the output; m must not be used afterwards. */
 void vPlatMidiClose(struct VPlatMidi *m);

@@ -166,11 +166,8 @@ static void alsaPass(struct VPlatMidi *m, int32_t ms) {
 }
 static void alsaFlush(struct VPlatMidi *m) { (void)m; }
 
-static void alsaReset(struct VPlatMidi *m) {
-  for (uint32_t ch = 0; ch < 16; ch++) {
-    alsaSend(m, 0xB0 | ch | 123 << 8); /* all notes off */
-    alsaSend(m, 0xB0 | ch | 120 << 8); /* all sound off */
-  }
+static void alsaAllNotesOff(struct VPlatMidi *m) {
+  for (uint32_t ch = 0; ch < 16; ch++) alsaSend(m, 0xB0 | ch | 123 << 8);
 }
 
 static void alsaClose(struct VPlatMidi *m) {
@@ -183,7 +180,7 @@ static void alsaClose(struct VPlatMidi *m) {
 struct VPlatMidi *vMidiAlsaOpen(void) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps alsaOps = {alsaSend, alsaPass, alsaFlush, alsaReset, alsaClose};
+  static const VPlatMidiOps alsaOps = {alsaSend, alsaPass, alsaFlush, alsaAllNotesOff, alsaClose};
   AlsaSeq *seq = NULL;
   if (!alsaLoad() || al.open(&seq, "default", AlsaOpenOutput, 0) < 0) return NULL;
   al.setName(seq, "vesk");
@@ -197,6 +194,6 @@ struct VPlatMidi *vMidiAlsaOpen(void) {
     al.close(seq);
     return NULL;
   }
-  *o = (AlsaOut){{&alsaOps}, seq, coder, port};
+  *o = (AlsaOut){.base = {.ops = &alsaOps}, .seq = seq, .coder = coder, .port = port};
   return &o->base;
 }

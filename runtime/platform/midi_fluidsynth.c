@@ -17,7 +17,9 @@ static void synthOutPass(struct VPlatMidi *m, int32_t ms) {
   (void)ms;
 }
 static void synthOutFlush(struct VPlatMidi *m) { (void)m; }
-static void synthOutReset(struct VPlatMidi *m) { vSynthAllOff(((SynthOut *)m)->synth); }
+static void synthOutAllNotesOff(struct VPlatMidi *m) {
+  vSynthAllNotesOff(((SynthOut *)m)->synth);
+}
 static void synthOutClose(struct VPlatMidi *m) {
   vSynthDelete(((SynthOut *)m)->synth);
   free(m);
@@ -27,7 +29,7 @@ struct VPlatMidi *vMidiSynthOpen(void) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
   static const VPlatMidiOps synthOutOps = {synthOutSend, synthOutPass, synthOutFlush,
-                                           synthOutReset, synthOutClose};
+                                           synthOutAllNotesOff, synthOutClose};
   VSynth *synth = vSynthNew(1);
   if (!synth) return NULL;
   SynthOut *o = malloc(sizeof *o);
@@ -35,6 +37,6 @@ struct VPlatMidi *vMidiSynthOpen(void) {
     vSynthDelete(synth);
     return NULL;
   }
-  *o = (SynthOut){{&synthOutOps}, synth};
+  *o = (SynthOut){.base = {.ops = &synthOutOps}, .synth = synth};
   return &o->base;
 }

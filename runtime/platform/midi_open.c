@@ -25,7 +25,24 @@ struct VPlatMidi *vPlatMidiOpen(void) {
   return m ? m : vMidiNoneOpen();
 }
 
-void vPlatMidiSend(struct VPlatMidi *m, uint32_t msg) { m->ops->send(m, msg); }
+void vPlatMidiSend(struct VPlatMidi *m, uint32_t msg) {
+  unsigned status = msg & 0xF0, key = (msg >> 8) & 0x7F;
+  uint8_t *n = &m->sounding[msg & 0x0F][key];
+  if (status == 0x90 && (msg >> 16 & 0x7F)) {
+    if (*n < UINT8_MAX) ++*n;
+  } else if ((status == 0x80 || status == 0x90) && *n) {
+    --*n; /* velocity 0 is a note-off too */
+  }
+  m->ops->send(m, msg);
+}
+
+void vPlatMidiAllNotesOff(struct VPlatMidi *m) {
+  for (uint32_t ch = 0; ch < 16; ch++)
+    for (uint32_t key = 0; key < 128; key++)
+      for (; m->sounding[ch][key]; m->sounding[ch][key]--)
+        m->ops->send(m, 0x80 | ch | key << 8 | 64u << 16);
+  m->ops->allNotesOff(m);
+}
 
 void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms) {
   m->ops->pass(m, ms);
@@ -33,5 +50,4 @@ void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms) {
 }
 
 void vPlatMidiFlush(struct VPlatMidi *m) { m->ops->flush(m); }
-void vPlatMidiReset(struct VPlatMidi *m) { m->ops->reset(m); }
 void vPlatMidiClose(struct VPlatMidi *m) { m->ops->close(m); }

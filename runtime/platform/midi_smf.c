@@ -87,13 +87,13 @@ static void smfFlush(struct VPlatMidi *m) {
   fclose(f);
 }
 
-/* Nothing sounds on in a file once a run has ended. */
-static void smfReset(struct VPlatMidi *m) { (void)m; }
+/* The note-offs that vPlatMidiAllNotesOff wrote are all a file needs. */
+static void smfAllNotesOff(struct VPlatMidi *m) { (void)m; }
 
 struct VPlatMidi *vMidiSmfOpen(const char *path) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps smfOps = {smfSend, smfPass, smfFlush, smfReset, smfFlush};
+  static const VPlatMidiOps smfOps = {smfSend, smfPass, smfFlush, smfAllNotesOff, smfFlush};
   SmfOut *o = &smfOut;
   if (o->path && strcmp(o->path, path) == 0) return &o->base;
   FILE *f = fopen(path, "wb");
@@ -106,7 +106,7 @@ struct VPlatMidi *vMidiSmfOpen(const char *path) {
   fclose(f);
   free(o->path);
   free(o->data);
-  *o = (SmfOut){{&smfOps}, strcpy(copy, path), NULL, 0, 0, 0, 0, 0};
+  *o = (SmfOut){.base = {.ops = &smfOps}, .path = strcpy(copy, path)};
   static const unsigned char tempo[6] = {0xFF, 0x51, 3, 0x07, 0xA1, 0x20};
   smfEvent(o, tempo, sizeof tempo);
   smfFlush(&o->base);

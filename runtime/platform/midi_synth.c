@@ -116,11 +116,8 @@ void vSynthSend(VSynth *s, uint32_t msg) {
   }
 }
 
-void vSynthAllOff(VSynth *s) {
-  for (int ch = 0; ch < 16; ch++) {
-    fl.cc(s->synth, ch, 123, 0); /* all notes off */
-    fl.cc(s->synth, ch, 120, 0); /* all sound off */
-  }
+void vSynthAllNotesOff(VSynth *s) {
+  for (int ch = 0; ch < 16; ch++) fl.cc(s->synth, ch, 123, 0);
 }
 
 void vSynthRender(VSynth *s, int frames, int16_t *lr) {

@@ -20,8 +20,8 @@ VSynth *vSynthNew(int audio);
 /* Hands one short message to the synthesizer. */
 void vSynthSend(VSynth *s, uint32_t msg);
 
-/* Ends every note on every channel. */
-void vSynthAllOff(VSynth *s);
+/* All-notes-off on every channel: the notes go into their release. */
+void vSynthAllNotesOff(VSynth *s);
 
 /* Renders frames of 16-bit stereo, interleaved left, right, into lr. */
 void vSynthRender(VSynth *s, int frames, int16_t *lr);

@@ -66,15 +66,15 @@ static void wavFlush(struct VPlatMidi *m) {
   fflush(o->f);
 }
 
-static void wavReset(struct VPlatMidi *m) {
+static void wavAllNotesOff(struct VPlatMidi *m) {
   WavOut *o = (WavOut *)m;
-  if (o->synth) vSynthAllOff(o->synth);
+  if (o->synth) vSynthAllNotesOff(o->synth);
 }
 
 struct VPlatMidi *vMidiWavOpen(const char *path) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps wavOps = {wavSend, wavPass, wavFlush, wavReset, wavFlush};
+  static const VPlatMidiOps wavOps = {wavSend, wavPass, wavFlush, wavAllNotesOff, wavFlush};
   WavOut *o = &wavOut;
   if (o->path && strcmp(o->path, path) == 0) return &o->base;
   FILE *f = fopen(path, "wb+");
@@ -87,7 +87,7 @@ struct VPlatMidi *vMidiWavOpen(const char *path) {
   if (o->f) fclose(o->f);
   free(o->path);
   if (o->synth) vSynthDelete(o->synth);
-  *o = (WavOut){{&wavOps}, strcpy(copy, path), f, vSynthNew(0), 0, 0};
+  *o = (WavOut){.base = {.ops = &wavOps}, .path = strcpy(copy, path), .f = f, .synth = vSynthNew(0)};
   wavFlush(&o->base);
   return &o->base;
 }
