@@ -45,11 +45,13 @@ static void playClose(VPlay *p) {
   playRelease(p);
 }
 
-/* However the process ends, the open player's notes end with it, and its
- * output is closed (a file output complete, a device let go). */
+/* However the process ends, the open player's notes end with it, what was
+ * released rings out, and the output is closed (a file output complete, a
+ * device let go). */
 static void playAtExit(void) {
   if (!curPlay) return;
   vPlatMidiAllNotesOff(curPlay->hmo);
+  vPlatMidiDrain(curPlay->hmo);
   vPlatMidiClose(curPlay->hmo);
   curPlay->hmo = vMidiNoneOpen();
 }

@@ -131,6 +131,15 @@ extern VComArg *vMainArg;
 /* Milliseconds since the process started (a monotonic clock). */
 VApi int32_t vClockMs(void);
 
+/* One line on standard error, "NAME: " and the formatted text, NAME being
+ * the program's file name: how the library says that an output it was
+ * asked for cannot be made, while the program goes on. */
+VApi void vWarn(const char *fmt, ...)
+#ifdef __GNUC__
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
 /* ---- Windows and framebuffer ------------------------------------------ */
 
 enum {
@@ -384,11 +393,28 @@ void *memFree(VAlloc *obj, size_t size, void *block) {
 /* Process-wide state that the entry sets up and the library reads. */
 /* runtime/vesk.h is already included above */
 
+#include <stdarg.h>
+
 /* runtime/platform/clock.h is already included above */
 
 VComArg *vMainArg;
 
 int32_t vClockMs(void) { return vPlatClockMs(); }
+
+void vWarn(const char *fmt, ...) {
+  const char *name = "vesk";
+  if (vMainArg && vMainArg->args && vMainArg->args->argc > 0 && vMainArg->args->argv[0]) {
+    name = vMainArg->args->argv[0];
+    for (const char *s = name; *s; s++)
+      if (*s == '/' && s[1]) name = s + 1;
+  }
+  char line[1024];
+  va_list ap;
+  va_start(ap, fmt);
+  vsnprintf(line, sizeof line, fmt, ap);
+  va_end(ap);
+  fprintf(stderr, "%s: %s\n", name, line);
+}
 /**** End file runtime/process.c ****/
 /**** Begin file runtime/entry.c ****/
 /* The process entry: seeds the random generator, builds the VComArg
@@ -1860,12 +1886,15 @@ int32_t vGetEch(VWin *win, int32_t x, int32_t y) {
  *
  * vPlatMidiOpen picks a backend from VESK_MIDI: "alsa" (the ALSA sequencer,
  * connected to a synthesizer port), "fluidsynth" (an in-process software
- * synthesizer on the default audio output), "smf:PATH" (a Standard MIDI
- * File), "wav:PATH" (the software synthesizer rendered into a WAV file),
- * "none", or "auto" (the default: alsa when a synthesizer port exists, else
- * fluidsynth when it can play, else none). A backend that cannot start falls
- * back to none: the player then keeps its timing, silently, and nothing is
- * printed. The audio libraries are loaded at run time.
+ * synthesizer, playing live on the first audio driver that starts:
+ * PulseAudio, PipeWire, ALSA, JACK, or the one VESK_AUDIO names),
+ * "smf:PATH" (a Standard MIDI File), "wav:PATH" (the software synthesizer
+ * rendered into a WAV file), "none", or "auto" (the default: alsa when a
+ * synthesizer port exists, else fluidsynth when it can play, else none). An
+ * output that cannot start falls back to none: the player keeps its timing,
+ * silently, and one line on standard error says why (once per process; for
+ * auto only when nothing at all can play). The audio libraries are loaded
+ * at run time.
  *
  * The file backends see time only through vPlatMidiSleep, so a file holds
  * the player's planned timeline and is the same on every run.
@@ -1889,6 +1918,7 @@ typedef struct VPlatMidiOps {
   /* After the note-offs of vPlatMidiAllNotesOff: whatever the backend can
    * do besides, such as all-notes-off on every channel of a device. */
   void (*allNotesOff)(struct VPlatMidi *m);
+  void (*drain)(struct VPlatMidi *m);
   void (*close)(struct VPlatMidi *m);
 } VPlatMidiOps;
 
@@ -1926,16 +1956,22 @@ VApi void vPlatMidiFlush(struct VPlatMidi *m);
  * closed, a run that stops early (an error, an interrupt), the process end. */
 VApi void vPlatMidiAllNotesOff(struct VPlatMidi *m);
 
+/* Waits until the notes released last have rung out of a live output (at
+ * most about a second), so that the process can end without cutting them
+ * off; returns at once for the other outputs. */
+VApi void vPlatMidiDrain(struct VPlatMidi *m);
+
 /* Releases the output; m must not be used afterwards. */
 VApi void vPlatMidiClose(struct VPlatMidi *m);
 
 /* The backends' openers, for vPlatMidiOpen; each returns null when its
- * output cannot start. */
+ * output cannot start. The file outputs say why on standard error; the
+ * others leave that to vPlatMidiOpen (alsa says why in *why, the
+ * software synthesizer's opener is in midi_synth.h). */
 VApi struct VPlatMidi *vMidiNoneOpen(void);
 VApi struct VPlatMidi *vMidiSmfOpen(const char *path);
 VApi struct VPlatMidi *vMidiWavOpen(const char *path);
-VApi struct VPlatMidi *vMidiAlsaOpen(void);
-VApi struct VPlatMidi *vMidiSynthOpen(void);
+VApi struct VPlatMidi *vMidiAlsaOpen(const char **why);
 
 /* Channel messages: 0xC0 to 0xDF carry one data byte. */
 static inline int vMidiMsgLen(uint32_t msg) {
@@ -1951,8 +1987,8 @@ static inline int vMidiMsgLen(uint32_t msg) {
 /**** End file runtime/platform/midi.h ****/
 /**** Begin file runtime/platform/midi_synth.h ****/
 /* The software synthesizer (FluidSynth, loaded at run time) with a General
- * MIDI soundfont: VESK_SOUNDFONT, else Debian's default. Its own messages
- * are silenced. */
+ * MIDI soundfont: VESK_SOUNDFONT, else Debian's default. The library's own
+ * messages, and those of the libraries behind it, are kept off the console. */
 #ifndef VESK_PLATFORM_MIDI_SYNTH_H
 #define VESK_PLATFORM_MIDI_SYNTH_H
 
@@ -1964,10 +2000,33 @@ enum { VSynthRate = 44100 };
 
 typedef struct VSynth VSynth;
 
+/* Why vSynthNew gave no synthesizer. */
+typedef enum VSynthFault {
+  VSynthFine,
+  VSynthNoLibrary, /* libfluidsynth is not installed */
+  VSynthNoFont,    /* the soundfont is missing or is none; already reported */
+  VSynthNoAudio    /* no audio driver started */
+} VSynthFault;
+
 /* A synthesizer at VSynthRate frames per second with the soundfont loaded,
- * playing on the default audio output when `audio` is set; null when the
- * library, the soundfont or the asked-for audio output is missing. */
-VApi VSynth *vSynthNew(int audio);
+ * playing live when `audio` is set: on the audio driver VESK_AUDIO names,
+ * else on the first of vSynthDrivers that starts. Null when the library,
+ * the soundfont or every audio driver is missing, with *fault saying which.
+ * A soundfont that cannot be read or is no soundfont gets its line on
+ * standard error here (once per process); the other faults are the
+ * caller's to report. */
+VApi VSynth *vSynthNew(int audio, VSynthFault *fault);
+
+/* The audio drivers tried, as "pulseaudio, pipewire, alsa, jack", or the
+ * one that VESK_AUDIO names. */
+VApi const char *vSynthDrivers(void);
+
+/* The file name of the library, for messages. */
+extern const char vSynthLibrary[];
+
+/* The fluidsynth output: the synthesizer playing live; null, with *fault,
+ * when it cannot start. */
+VApi struct VPlatMidi *vMidiSynthOpen(VSynthFault *fault);
 
 /* Hands one short message to the synthesizer. */
 VApi void vSynthSend(VSynth *s, uint32_t msg);
@@ -1977,6 +2036,12 @@ VApi void vSynthAllNotesOff(VSynth *s);
 
 /* Renders frames of 16-bit stereo, interleaved left, right, into lr. */
 VApi void vSynthRender(VSynth *s, int frames, int16_t *lr);
+
+/* Voices still sounding (notes in their release included). */
+VApi int vSynthVoices(VSynth *s);
+
+/* Milliseconds of sound that the live audio driver holds in its buffers. */
+VApi int vSynthBufferedMs(void);
 
 VApi void vSynthDelete(VSynth *s);
 
@@ -1993,19 +2058,58 @@ VApi void vMidiAlsaQuiet(void);
 #include <string.h>
 
 /* runtime/platform/clock.h is already included above */
+/* runtime/platform/midi_synth.h is already included above */
+/* runtime/vesk.h is already included above */
+
+/* Why the software synthesizer did not start, for "no sound output". */
+static inline const char *midiSynthWhy(VSynthFault fault, char *buf, size_t size) {
+  if (fault == VSynthNoLibrary) {
+    snprintf(buf, size, "%s is not installed", vSynthLibrary);
+  } else {
+    snprintf(buf, size, "no audio driver started (tried %s)", vSynthDrivers());
+  }
+  return buf;
+}
+
+/* One line per process for all the players that find no output. A
+ * soundfont of no use has had its own line. */
+static inline void midiNoOutput(const char *alsaWhy, VSynthFault fault) {
+  static int warned;
+  char synthWhy[128] = "";
+  if (fault == VSynthNoFont || warned++) return;
+  if (fault != VSynthFine) midiSynthWhy(fault, synthWhy, sizeof synthWhy);
+  vWarn("no sound output: %s%s%s; music plays silently", alsaWhy ? alsaWhy : "",
+        alsaWhy && *synthWhy ? ", and " : "", synthWhy);
+}
 
 static inline struct VPlatMidi *midiAuto(void) {
-  struct VPlatMidi *m = vMidiAlsaOpen();
-  return m ? m : vMidiSynthOpen();
+  const char *why;
+  VSynthFault fault;
+  struct VPlatMidi *m = vMidiAlsaOpen(&why);
+  if (!m && !(m = vMidiSynthOpen(&fault))) midiNoOutput(why, fault);
+  return m;
 }
 
 static inline struct VPlatMidi *midiChosen(const char *v) {
+  const char *why;
+  VSynthFault fault;
+  struct VPlatMidi *m = NULL;
   if (!v || !*v || strcmp(v, "auto") == 0) return midiAuto();
   if (strncmp(v, "smf:", 4) == 0) return vMidiSmfOpen(v + 4);
   if (strncmp(v, "wav:", 4) == 0) return vMidiWavOpen(v + 4);
-  if (strcmp(v, "alsa") == 0) return vMidiAlsaOpen();
-  if (strcmp(v, "fluidsynth") == 0) return vMidiSynthOpen();
-  return NULL; /* "none", and names this build does not know */
+  if (strcmp(v, "none") == 0) return NULL;
+  if (strcmp(v, "alsa") == 0) {
+    if (!(m = vMidiAlsaOpen(&why))) midiNoOutput(why, VSynthFine);
+  } else if (strcmp(v, "fluidsynth") == 0) {
+    if (!(m = vMidiSynthOpen(&fault))) midiNoOutput(NULL, fault);
+  } else {
+    static int warned;
+    if (!warned++)
+      vWarn("unknown VESK_MIDI value \"%s\" (auto, alsa, fluidsynth, smf:PATH, wav:PATH, "
+            "none); music plays silently",
+            v);
+  }
+  return m;
 }
 
 struct VPlatMidi *vPlatMidiOpen(void) {
@@ -2038,6 +2142,7 @@ void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms) {
 }
 
 void vPlatMidiFlush(struct VPlatMidi *m) { m->ops->flush(m); }
+void vPlatMidiDrain(struct VPlatMidi *m) { m->ops->drain(m); }
 void vPlatMidiClose(struct VPlatMidi *m) { m->ops->close(m); }
 /**** End file runtime/platform/midi_open.c ****/
 /**** Begin file runtime/platform/midi_none.c ****/
@@ -2057,7 +2162,7 @@ static inline void noneOp(struct VPlatMidi *m) { (void)m; }
 struct VPlatMidi *vMidiNoneOpen(void) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps noneOps = {noneSend, noneTime, noneOp, noneOp, noneOp};
+  static const VPlatMidiOps noneOps = {noneSend, noneTime, noneOp, noneOp, noneOp, noneOp};
   static struct VPlatMidi noneMidi = {.ops = &noneOps};
   return &noneMidi;
 }
@@ -2069,9 +2174,12 @@ struct VPlatMidi *vMidiNoneOpen(void) {
  * process on one timeline, and is rewritten whole at each flush. */
 /* runtime/platform/midi.h is already included above */
 
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+/* runtime/vesk.h is already included above */
 
 typedef struct SmfOut {
   struct VPlatMidi base;
@@ -2080,6 +2188,7 @@ typedef struct SmfOut {
   size_t len, cap;
   int64_t now, last; /* planned ms; the time of the last event */
   int broken;        /* out of memory: the file keeps what it had */
+  int warned;        /* a failed write has been reported */
 } SmfOut;
 
 static SmfOut smfOut;
@@ -2144,31 +2253,38 @@ static inline void smfFlush(struct VPlatMidi *m) {
   size_t k = smfVarLen(end, o->now - o->last);
   end[k] = 0xFF, end[k + 1] = 0x2F, end[k + 2] = 0;
   smfPut32(head + 18, (uint32_t)(o->len + k + 3));
+  int err = o->broken ? ENOMEM : 0;
   FILE *f = fopen(o->path, "wb");
-  if (!f) return;
-  fwrite(head, 1, sizeof head, f);
-  fwrite(o->data, 1, o->len, f);
-  fwrite(end, 1, k + 3, f);
-  fclose(f);
+  if (!f) {
+    err = errno;
+  } else {
+    int written = fwrite(head, 1, sizeof head, f) == sizeof head &&
+                  fwrite(o->data, 1, o->len, f) == o->len && fwrite(end, 1, k + 3, f) == k + 3;
+    if (!written && !err) err = errno ? errno : EIO;
+    if (fclose(f) != 0 && !err) err = errno;
+  }
+  if (err && !o->warned++) vWarn("cannot write %s: %s", o->path, strerror(err));
 }
 
 /* The note-offs that vPlatMidiAllNotesOff wrote are all a file needs. */
 static inline void smfAllNotesOff(struct VPlatMidi *m) { (void)m; }
+static inline void smfDrain(struct VPlatMidi *m) { (void)m; }
 
 struct VPlatMidi *vMidiSmfOpen(const char *path) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps smfOps = {smfSend, smfPass, smfFlush, smfAllNotesOff, smfFlush};
+  static const VPlatMidiOps smfOps = {smfSend, smfPass, smfFlush, smfAllNotesOff, smfDrain, smfFlush};
   SmfOut *o = &smfOut;
   if (o->path && strcmp(o->path, path) == 0) return &o->base;
   FILE *f = fopen(path, "wb");
-  char *copy = malloc(strlen(path) + 1);
-  if (!f || !copy) {
-    if (f) fclose(f);
-    free(copy);
+  if (!f) {
+    static int warned; /* once, however many players try */
+    if (!warned++) vWarn("cannot write %s: %s; music plays silently", path, strerror(errno));
     return NULL;
   }
   fclose(f);
+  char *copy = malloc(strlen(path) + 1);
+  if (!copy) return NULL;
   free(o->path);
   free(o->data);
   *o = (SmfOut){.base = {.ops = &smfOps}, .path = strcpy(copy, path)};
@@ -2182,19 +2298,37 @@ struct VPlatMidi *vMidiSmfOpen(const char *path) {
 /* The wav:PATH output: the software synthesizer renders the planned
  * timeline into a 16-bit stereo WAV file; without the synthesizer the file
  * holds silence of the same length. Like smf:PATH, one file holds every
- * player of the process; its sizes are brought up to date at each flush. */
+ * player of the process; it is complete at each flush.
+ *
+ * At a flush the notes released last ring out into a tail behind the
+ * planned end, rendered until the synthesizer is silent (at most
+ * WavTailMs). The file ends with that tail; music that comes later starts
+ * at the planned end as before, mixed with the tail. */
 /* runtime/platform/midi_synth.h is already included above */
 
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+/* runtime/vesk.h is already included above */
+
+enum {
+  WavBlock = 1024,     /* frames rendered at once */
+  WavTailMs = 5000,    /* the longest tail */
+  WavQuiet = 2,        /* a block whose samples all stay within this is silence */
+  WavHeaderBytes = 44
+};
 
 typedef struct WavOut {
   struct VPlatMidi base;
   char *path;
   FILE *f;
-  VSynth *synth; /* null: silence */
-  int64_t ms, frames; /* planned time, frames written */
+  VSynth *synth;      /* null: silence */
+  int64_t ms, frames; /* planned time, frames of the planned timeline */
+  int16_t *tail;      /* frames from `frames` on, already rendered */
+  int64_t tailFrames, ahead; /* frames in tail; of those, rendered since the last pass */
+  int failed;         /* a write failed and was reported: nothing more is written */
 } WavOut;
 
 static WavOut wavOut;
@@ -2203,17 +2337,34 @@ static inline void wavLe(unsigned char *p, uint32_t v, int n) {
   for (int i = 0; i < n; i++) p[i] = (unsigned char)(v >> 8 * i);
 }
 
-static inline void wavHeader(WavOut *o) {
-  uint32_t data = (uint32_t)(o->frames * 4 > 0xFFFFFFDB ? 0xFFFFFFDB : o->frames * 4);
-  unsigned char h[44];
+static inline void wavFail(WavOut *o, int err) {
+  if (o->failed) return;
+  o->failed = 1;
+  vWarn("cannot write %s: %s", o->path, strerror(err ? err : EIO));
+}
+
+/* Writes n frames at frame position at. */
+static inline void wavWrite(WavOut *o, int64_t at, const int16_t *lr, int n) {
+  unsigned char bytes[4 * WavBlock];
+  if (o->failed) return;
+  for (int i = 0; i < 2 * n; i++) wavLe(bytes + 2 * i, (uint16_t)lr[i], 2);
+  if (fseek(o->f, WavHeaderBytes + at * 4, SEEK_SET) != 0 ||
+      fwrite(bytes, 4, (size_t)n, o->f) != (size_t)n)
+    wavFail(o, errno);
+}
+
+static inline void wavHeader(WavOut *o, int64_t frames) {
+  uint32_t data = (uint32_t)(frames * 4 > 0xFFFFFFDB ? 0xFFFFFFDB : frames * 4);
+  unsigned char h[WavHeaderBytes];
   memcpy(h, "RIFF", 4), wavLe(h + 4, data + 36, 4), memcpy(h + 8, "WAVEfmt ", 8);
   wavLe(h + 16, 16, 4), wavLe(h + 20, 1, 2), wavLe(h + 22, 2, 2); /* PCM, stereo */
   wavLe(h + 24, VSynthRate, 4), wavLe(h + 28, VSynthRate * 4, 4);
   wavLe(h + 32, 4, 2), wavLe(h + 34, 16, 2);
   memcpy(h + 36, "data", 4), wavLe(h + 40, data, 4);
-  fseek(o->f, 0, SEEK_SET);
-  fwrite(h, 1, sizeof h, o->f);
-  fseek(o->f, 0, SEEK_END);
+  if (o->failed) return;
+  if (fseek(o->f, 0, SEEK_SET) != 0 || fwrite(h, 1, sizeof h, o->f) != sizeof h ||
+      fflush(o->f) != 0)
+    wavFail(o, errno);
 }
 
 static inline void wavSend(struct VPlatMidi *m, uint32_t msg) {
@@ -2221,30 +2372,65 @@ static inline void wavSend(struct VPlatMidi *m, uint32_t msg) {
   if (o->synth) vSynthSend(o->synth, msg);
 }
 
+static inline int16_t wavMix(int a, int b) {
+  int v = a + b;
+  return (int16_t)(v > INT16_MAX ? INT16_MAX : v < INT16_MIN ? INT16_MIN : v);
+}
+
 /* Frames follow the planned milliseconds exactly: the fraction of a frame
- * is carried to the next stretch. */
+ * is carried to the next stretch. A tail rendered before lies under them. */
 static inline void wavPass(struct VPlatMidi *m, int32_t ms) {
   WavOut *o = (WavOut *)m;
   if (ms <= 0) return;
   o->ms += ms;
   int64_t todo = o->ms * VSynthRate / 1000 - o->frames;
-  int16_t buf[2 * 1024];
+  int16_t buf[2 * WavBlock];
   while (todo > 0) {
-    int n = todo > 1024 ? 1024 : (int)todo;
+    int n = todo > WavBlock ? WavBlock : (int)todo;
     memset(buf, 0, sizeof buf);
-    if (o->synth) vSynthRender(o->synth, n, buf);
-    unsigned char bytes[sizeof buf];
-    for (int i = 0; i < 2 * n; i++) wavLe(bytes + 2 * i, (uint16_t)buf[i], 2);
-    fwrite(bytes, 4, (size_t)n, o->f);
+    if (o->synth && !o->failed) vSynthRender(o->synth, n, buf);
+    int under = o->tailFrames < n ? (int)o->tailFrames : n;
+    for (int i = 0; i < 2 * under; i++) buf[i] = wavMix(buf[i], o->tail[i]);
+    if (under) {
+      o->tailFrames -= under;
+      memmove(o->tail, o->tail + 2 * under, (size_t)o->tailFrames * 4);
+    }
+    wavWrite(o, o->frames, buf, n);
     o->frames += n;
     todo -= n;
+  }
+  o->ahead = 0;
+}
+
+/* Renders what still sounds into the tail, until a block is silent with no
+ * voice left, or the tail is WavTailMs long. */
+static inline void wavRingOut(WavOut *o) {
+  const int64_t most = (int64_t)WavTailMs * VSynthRate / 1000;
+  if (!o->synth || o->failed) return;
+  if (!o->tail && !(o->tail = malloc((size_t)most * 4))) return;
+  int16_t buf[2 * WavBlock];
+  while (o->ahead < most) {
+    int n = most - o->ahead > WavBlock ? WavBlock : (int)(most - o->ahead);
+    int quiet = vSynthVoices(o->synth) == 0;
+    memset(buf, 0, sizeof buf);
+    vSynthRender(o->synth, n, buf);
+    for (int i = 0; i < 2 * n && quiet; i++) quiet = buf[i] >= -WavQuiet && buf[i] <= WavQuiet;
+    if (quiet) break;
+    int16_t *t = o->tail + 2 * o->ahead;
+    for (int i = 0; i < 2 * n; i++) t[i] = o->ahead + i / 2 < o->tailFrames ? wavMix(t[i], buf[i]) : buf[i];
+    o->ahead += n;
+    if (o->ahead > o->tailFrames) o->tailFrames = o->ahead;
   }
 }
 
 static inline void wavFlush(struct VPlatMidi *m) {
   WavOut *o = (WavOut *)m;
-  wavHeader(o);
-  fflush(o->f);
+  wavRingOut(o);
+  for (int64_t done = 0; done < o->tailFrames; done += WavBlock) {
+    int64_t left = o->tailFrames - done;
+    wavWrite(o, o->frames + done, o->tail + 2 * done, left > WavBlock ? WavBlock : (int)left);
+  }
+  wavHeader(o, o->frames + o->tailFrames);
 }
 
 static inline void wavAllNotesOff(struct VPlatMidi *m) {
@@ -2252,23 +2438,35 @@ static inline void wavAllNotesOff(struct VPlatMidi *m) {
   if (o->synth) vSynthAllNotesOff(o->synth);
 }
 
+/* The file's tail holds the ring-out. */
+static inline void wavDrain(struct VPlatMidi *m) { (void)m; }
+
 struct VPlatMidi *vMidiWavOpen(const char *path) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps wavOps = {wavSend, wavPass, wavFlush, wavAllNotesOff, wavFlush};
+  static const VPlatMidiOps wavOps = {wavSend, wavPass, wavFlush, wavAllNotesOff, wavDrain, wavFlush};
   WavOut *o = &wavOut;
   if (o->path && strcmp(o->path, path) == 0) return &o->base;
   FILE *f = fopen(path, "wb+");
+  if (!f) {
+    static int warned; /* once, however many players try */
+    if (!warned++) vWarn("cannot write %s: %s; music plays silently", path, strerror(errno));
+    return NULL;
+  }
   char *copy = malloc(strlen(path) + 1);
-  if (!f || !copy) {
-    if (f) fclose(f);
-    free(copy);
+  if (!copy) {
+    fclose(f);
     return NULL;
   }
   if (o->f) fclose(o->f);
   free(o->path);
+  free(o->tail);
   if (o->synth) vSynthDelete(o->synth);
-  *o = (WavOut){.base = {.ops = &wavOps}, .path = strcpy(copy, path), .f = f, .synth = vSynthNew(0)};
+  VSynthFault fault;
+  *o = (WavOut){.base = {.ops = &wavOps}, .path = strcpy(copy, path), .f = f,
+                .synth = vSynthNew(0, &fault)};
+  if (!o->synth && fault == VSynthNoLibrary)
+    vWarn("%s is not installed; the WAV file holds silence", vSynthLibrary);
   wavFlush(&o->base);
   return &o->base;
 }
@@ -2278,17 +2476,52 @@ struct VPlatMidi *vMidiWavOpen(const char *path) {
 /* runtime/platform/midi_synth.h is already included above */
 
 #include <dlfcn.h>
+#include <errno.h>
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
+
+/* runtime/vesk.h is already included above */
 
 typedef void FlSettings, FlSynth, FlDriver;
 typedef void (*FlLogFn)(int level, const char *message, void *data);
+typedef int (*FlAudioFn)(void *data, int len, int nfx, float **fx, int nout, float **out);
+typedef void (*GlibLogFn)(const char *domain, int level, const char *message, void *data);
+typedef void (*JackLogFn)(const char *message);
+
+const char vSynthLibrary[] = "libfluidsynth.so.3";
+
+/* The level at which a single note of the default velocity and program
+ * peaks at about -10 dBFS. More notes at once than that leaves room for
+ * are held below the ceiling by the limiter. */
+#define VSynthGain 6.0
+#define VSynthCeiling 0.891f /* -1 dBFS */
+
+enum {
+  LimitAhead = 64,  /* frames the limiter looks ahead (1.5 ms) */
+  SynthChunk = 256, /* frames rendered at once */
+  /* The live driver's buffer: four periods of 512 frames, 46 ms. Periods
+   * of the library's default 64 frames broke up on a busy machine. */
+  SynthPeriod = 512,
+  SynthPeriods = 4
+};
+
+/* A peak limiter: the sound is delayed by LimitAhead frames, so that the
+ * gain is already down when a peak arrives, and comes back up slowly. */
+typedef struct SynthLimiter {
+  float l[LimitAhead], r[LimitAhead], need[LimitAhead]; /* the frames ahead, their gains */
+  int pos;
+  float gain;
+} SynthLimiter;
 
 static struct {
   int tried, ok;
   FlSettings *(*newSettings)(void);
   void (*deleteSettings)(FlSettings *);
   int (*setNum)(FlSettings *, const char *, double);
+  int (*setStr)(FlSettings *, const char *, const char *);
+  int (*setInt)(FlSettings *, const char *, int);
   FlSynth *(*newSynth)(FlSettings *);
   void (*deleteSynth)(FlSynth *);
   int (*sfLoad)(FlSynth *, const char *, int);
@@ -2299,8 +2532,9 @@ static struct {
   int (*pitchBend)(FlSynth *, int, int);
   int (*chanPressure)(FlSynth *, int, int);
   int (*keyPressure)(FlSynth *, int, int, int);
-  int (*writeS16)(FlSynth *, int, void *, int, int, void *, int, int);
-  FlDriver *(*newDriver)(FlSettings *, FlSynth *);
+  int (*process)(FlSynth *, int, int, float **, int, float **);
+  int (*voices)(FlSynth *);
+  FlDriver *(*newDriver)(FlSettings *, FlAudioFn, void *);
   void (*deleteDriver)(FlDriver *);
   FlLogFn (*setLog)(int, FlLogFn, void *);
 } fl;
@@ -2309,12 +2543,31 @@ struct VSynth {
   FlSettings *settings;
   FlSynth *synth;
   FlDriver *driver;
+  SynthLimiter limit;
 };
 
 static inline void flQuiet(int level, const char *message, void *data) {
-  (void)level;
-  (void)message;
-  (void)data;
+  (void)level, (void)message, (void)data;
+}
+static inline void glibQuiet(const char *domain, int level, const char *message, void *data) {
+  (void)domain, (void)level, (void)message, (void)data;
+}
+static inline void jackQuiet(const char *message) { (void)message; }
+
+/* The libraries behind the synthesizer print on their own: GLib's
+ * criticals (its instrument loader, on a file that is no soundfont) and
+ * JACK's failures to reach a server. Each is found through the library's
+ * own dependencies, and only when it is there. */
+static inline void flQuietBehind(void *lib) {
+  GlibLogFn (*glibDefault)(GlibLogFn, void *);
+  void (*jackError)(JackLogFn), (*jackInfo)(JackLogFn);
+  *(void **)&glibDefault = dlsym(lib, "g_log_set_default_handler");
+  *(void **)&jackError = dlsym(lib, "jack_set_error_function");
+  *(void **)&jackInfo = dlsym(lib, "jack_set_info_function");
+  if (glibDefault) glibDefault(glibQuiet, NULL);
+  if (jackError) jackError(jackQuiet);
+  if (jackInfo) jackInfo(jackQuiet);
+  vMidiAlsaQuiet(); /* the ALSA driver would report a missing card */
 }
 
 #define FL_SYM(field, name) ok = ok && (*(void **)&fl.field = dlsym(lib, name)) != NULL
@@ -2322,12 +2575,14 @@ static inline void flQuiet(int level, const char *message, void *data) {
 static inline int flLoad(void) {
   if (fl.tried) return fl.ok;
   fl.tried = 1;
-  void *lib = dlopen("libfluidsynth.so.3", RTLD_NOW | RTLD_LOCAL);
+  void *lib = dlopen(vSynthLibrary, RTLD_NOW | RTLD_LOCAL);
   if (!lib) return 0;
   int ok = 1;
   FL_SYM(newSettings, "new_fluid_settings");
   FL_SYM(deleteSettings, "delete_fluid_settings");
   FL_SYM(setNum, "fluid_settings_setnum");
+  FL_SYM(setStr, "fluid_settings_setstr");
+  FL_SYM(setInt, "fluid_settings_setint");
   FL_SYM(newSynth, "new_fluid_synth");
   FL_SYM(deleteSynth, "delete_fluid_synth");
   FL_SYM(sfLoad, "fluid_synth_sfload");
@@ -2338,14 +2593,81 @@ static inline int flLoad(void) {
   FL_SYM(pitchBend, "fluid_synth_pitch_bend");
   FL_SYM(chanPressure, "fluid_synth_channel_pressure");
   FL_SYM(keyPressure, "fluid_synth_key_pressure");
-  FL_SYM(writeS16, "fluid_synth_write_s16");
-  FL_SYM(newDriver, "new_fluid_audio_driver");
+  FL_SYM(process, "fluid_synth_process");
+  FL_SYM(voices, "fluid_synth_get_active_voice_count");
+  FL_SYM(newDriver, "new_fluid_audio_driver2");
   FL_SYM(deleteDriver, "delete_fluid_audio_driver");
   FL_SYM(setLog, "fluid_set_log_function");
-  if (ok)
+  if (ok) {
     for (int level = 0; level <= 4; level++) fl.setLog(level, flQuiet, NULL);
+    flQuietBehind(lib);
+  }
   fl.ok = ok;
   return ok;
+}
+
+/* The audio drivers of a Linux desktop, in the order they are tried: the
+ * sound server first (PulseAudio's also serves PipeWire desktops), then
+ * PipeWire's own where the library has it, the bare card, JACK. */
+static const char *const synthDriverNames[] = {"pulseaudio", "pipewire", "alsa", "jack"};
+enum { SynthDriverCount = sizeof synthDriverNames / sizeof *synthDriverNames };
+
+static inline const char *synthForced(void) {
+  const char *name = getenv("VESK_AUDIO");
+  return name && *name ? name : NULL;
+}
+
+const char *vSynthDrivers(void) {
+  static char all[64];
+  if (synthForced()) return synthForced();
+  if (!*all)
+    for (int i = 0; i < SynthDriverCount; i++)
+      snprintf(all + strlen(all), sizeof all - strlen(all), "%s%s", i ? ", " : "",
+               synthDriverNames[i]);
+  return all;
+}
+
+/* Renders n frames, effects mixed in, through the limiter. */
+static inline void synthProcess(VSynth *s, int n, float *l, float *r) {
+  SynthLimiter *lim = &s->limit;
+  float *out[2] = {l, r};
+  memset(l, 0, sizeof *l * (size_t)n);
+  memset(r, 0, sizeof *r * (size_t)n);
+  fl.process(s->synth, n, 2, out, 2, out);
+  for (int i = 0; i < n; i++) {
+    float x = fabsf(l[i]) > fabsf(r[i]) ? fabsf(l[i]) : fabsf(r[i]);
+    int k = lim->pos;
+    float outL = lim->l[k], outR = lim->r[k], outNeed = lim->need[k];
+    lim->l[k] = l[i], lim->r[k] = r[i];
+    lim->need[k] = x > VSynthCeiling ? VSynthCeiling / x : 1.0f;
+    lim->pos = (k + 1) % LimitAhead;
+    float target = 1.0f;
+    for (int j = 0; j < LimitAhead; j++)
+      if (lim->need[j] < target) target = lim->need[j];
+    /* down within the look-ahead, up again over about 100 ms */
+    lim->gain += (target - lim->gain) * (target < lim->gain ? 0.1f : 1.0f / 4410);
+    float g = lim->gain < outNeed ? lim->gain : outNeed;
+    l[i] = outL * g, r[i] = outR * g;
+  }
+}
+
+/* The live driver's callback, on the driver's thread. */
+static inline int synthAudio(void *data, int len, int nfx, float **fx, int nout, float **out) {
+  (void)nfx, (void)fx;
+  for (int i = 0; i < nout; i++) memset(out[i], 0, sizeof **out * (size_t)len);
+  if (nout >= 2) synthProcess(data, len, out[0], out[1]);
+  return 0;
+}
+
+static inline FlDriver *synthStartAudio(VSynth *s) {
+  const char *forced = synthForced();
+  for (int i = 0; i < (forced ? 1 : SynthDriverCount); i++) {
+    const char *name = forced ? forced : synthDriverNames[i];
+    if (fl.setStr(s->settings, "audio.driver", name) != 0) continue; /* not in this build */
+    FlDriver *d = fl.newDriver(s->settings, synthAudio, s);
+    if (d) return d;
+  }
+  return NULL;
 }
 
 static inline const char *synthFont(void) {
@@ -2353,28 +2675,75 @@ static inline const char *synthFont(void) {
   return path && *path ? path : "/usr/share/sounds/sf2/default-GM.sf2";
 }
 
-VSynth *vSynthNew(int audio) {
+/* Says once per process why the soundfont is of no use. */
+static inline void synthFontWarn(const char *font, int audio, const char *why, const char *reason) {
+  static int warned;
+  if (warned++) return;
+  const char *instead = audio ? "music plays silently" : "the WAV file holds silence";
+  if (reason)
+    vWarn("%s soundfont %s: %s; %s", why, font, reason, instead);
+  else
+    vWarn("%s %s; %s", font, why, instead);
+}
+
+/* A soundfont is a RIFF file of the SF2 ("sfbk") or DLS form: the library's
+ * loaders are not handed anything else. */
+static inline int synthFontReadable(const char *font, int audio) {
+  unsigned char h[12];
+  size_t n = 0;
+  int err = 0;
+  FILE *f = fopen(font, "rb");
+  if (f) {
+    n = fread(h, 1, sizeof h, f);
+    if (ferror(f)) err = errno ? errno : EIO;
+    fclose(f);
+  } else {
+    err = errno;
+  }
+  if (err) {
+    synthFontWarn(font, audio, "cannot read", strerror(err));
+    return 0;
+  }
+  if (n < sizeof h || memcmp(h, "RIFF", 4) != 0 ||
+      (memcmp(h + 8, "sfbk", 4) != 0 && memcmp(h + 8, "DLS ", 4) != 0)) {
+    synthFontWarn(font, audio, "is not a soundfont", NULL);
+    return 0;
+  }
+  return 1;
+}
+
+VSynth *vSynthNew(int audio, VSynthFault *fault) {
+  *fault = VSynthNoLibrary;
   if (!flLoad()) return NULL;
   const char *font = synthFont();
-  FILE *f = fopen(font, "rb"); /* without a soundfont there is nothing to start */
-  if (!f) return NULL;
-  fclose(f);
+  *fault = VSynthNoFont;
+  if (!synthFontReadable(font, audio)) return NULL;
+  *fault = VSynthNoAudio;
   VSynth *s = calloc(1, sizeof *s);
   if (!s) return NULL;
+  s->limit.gain = 1.0f;
+  for (int j = 0; j < LimitAhead; j++) s->limit.need[j] = 1.0f;
   s->settings = fl.newSettings();
   if (s->settings) {
     fl.setNum(s->settings, "synth.sample-rate", VSynthRate);
+    fl.setNum(s->settings, "synth.gain", VSynthGain);
+    fl.setInt(s->settings, "audio.period-size", SynthPeriod);
+    fl.setInt(s->settings, "audio.periods", SynthPeriods);
     s->synth = fl.newSynth(s->settings);
   }
-  if (s->synth && audio) {
-    vMidiAlsaQuiet(); /* the synthesizer's ALSA driver would report a missing card */
-    s->driver = fl.newDriver(s->settings, s->synth);
-  }
-  /* the soundfont last: without an audio output its loading would be wasted */
-  if (!s->synth || (audio && !s->driver) || fl.sfLoad(s->synth, font, 1) < 0) {
+  if (s->synth && audio) s->driver = synthStartAudio(s);
+  if (!s->synth || (audio && !s->driver)) {
     vSynthDelete(s);
     return NULL;
   }
+  /* the soundfont last: without an audio output its loading would be wasted */
+  if (fl.sfLoad(s->synth, font, 1) < 0) {
+    synthFontWarn(font, audio, "cannot load", "the file is damaged");
+    *fault = VSynthNoFont;
+    vSynthDelete(s);
+    return NULL;
+  }
+  *fault = VSynthFine;
   return s;
 }
 
@@ -2397,7 +2766,21 @@ void vSynthAllNotesOff(VSynth *s) {
 }
 
 void vSynthRender(VSynth *s, int frames, int16_t *lr) {
-  fl.writeS16(s->synth, frames, lr, 0, 2, lr, 1, 2);
+  float l[SynthChunk], r[SynthChunk];
+  for (int done = 0; done < frames; done += SynthChunk) {
+    int n = frames - done < SynthChunk ? frames - done : SynthChunk;
+    synthProcess(s, n, l, r);
+    for (int i = 0; i < n; i++) {
+      lr[2 * (done + i)] = (int16_t)lrintf(l[i] * 32767.0f);
+      lr[2 * (done + i) + 1] = (int16_t)lrintf(r[i] * 32767.0f);
+    }
+  }
+}
+
+int vSynthVoices(VSynth *s) { return fl.voices(s->synth); }
+
+int vSynthBufferedMs(void) {
+  return SynthPeriod * SynthPeriods * 1000 / VSynthRate + 1;
 }
 
 void vSynthDelete(VSynth *s) {
@@ -2408,11 +2791,16 @@ void vSynthDelete(VSynth *s) {
 }
 /**** End file runtime/platform/midi_synth.c ****/
 /**** Begin file runtime/platform/midi_fluidsynth.c ****/
-/* The fluidsynth output: the software synthesizer playing on the default
- * audio output as messages arrive. */
+/* The fluidsynth output: the software synthesizer playing live on the
+ * first audio driver that starts, as messages arrive. */
 /* runtime/platform/midi_synth.h is already included above */
 
 #include <stdlib.h>
+
+/* runtime/platform/clock.h is already included above */
+/* runtime/vesk.h is already included above */
+
+enum { SynthRingOutMs = 1500 };
 
 typedef struct SynthOut {
   struct VPlatMidi base;
@@ -2430,17 +2818,27 @@ static inline void synthOutFlush(struct VPlatMidi *m) { (void)m; }
 static inline void synthOutAllNotesOff(struct VPlatMidi *m) {
   vSynthAllNotesOff(((SynthOut *)m)->synth);
 }
+
+/* The notes released last ring out (within a bound), and the driver plays
+ * what it holds, so that the music does not end in a click. */
+static inline void synthOutDrain(struct VPlatMidi *m) {
+  VSynth *s = ((SynthOut *)m)->synth;
+  int waited = 0;
+  for (; waited < SynthRingOutMs && vSynthVoices(s) > 0; waited += 10) vPlatSleep(10);
+  if (waited) vPlatSleep(vSynthBufferedMs());
+}
+
 static inline void synthOutClose(struct VPlatMidi *m) {
   vSynthDelete(((SynthOut *)m)->synth);
   free(m);
 }
 
-struct VPlatMidi *vMidiSynthOpen(void) {
+struct VPlatMidi *vMidiSynthOpen(VSynthFault *fault) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
   static const VPlatMidiOps synthOutOps = {synthOutSend, synthOutPass, synthOutFlush,
-                                           synthOutAllNotesOff, synthOutClose};
-  VSynth *synth = vSynthNew(1);
+                                           synthOutAllNotesOff, synthOutDrain, synthOutClose};
+  VSynth *synth = vSynthNew(1, fault);
   if (!synth) return NULL;
   SynthOut *o = malloc(sizeof *o);
   if (!o) {
@@ -2619,6 +3017,7 @@ static inline void alsaPass(struct VPlatMidi *m, int32_t ms) {
   (void)ms;
 }
 static inline void alsaFlush(struct VPlatMidi *m) { (void)m; }
+static inline void alsaDrain(struct VPlatMidi *m) { (void)m; } /* the synthesizer outlives us */
 
 static inline void alsaAllNotesOff(struct VPlatMidi *m) {
   for (uint32_t ch = 0; ch < 16; ch++) alsaSend(m, 0xB0 | ch | 123 << 8);
@@ -2631,16 +3030,21 @@ static inline void alsaClose(struct VPlatMidi *m) {
   free(o);
 }
 
-struct VPlatMidi *vMidiAlsaOpen(void) {
+struct VPlatMidi *vMidiAlsaOpen(const char **why) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps alsaOps = {alsaSend, alsaPass, alsaFlush, alsaAllNotesOff, alsaClose};
+  static const VPlatMidiOps alsaOps = {alsaSend, alsaPass, alsaFlush, alsaAllNotesOff, alsaDrain,
+                                       alsaClose};
   AlsaSeq *seq = NULL;
-  if (!alsaLoad() || al.open(&seq, "default", AlsaOpenOutput, 0) < 0) return NULL;
+  *why = "libasound.so.2 is not installed";
+  if (!alsaLoad()) return NULL;
+  *why = "there is no ALSA sequencer";
+  if (al.open(&seq, "default", AlsaOpenOutput, 0) < 0) return NULL;
   al.setName(seq, "vesk");
   int port = al.createPort(seq, "music", AlsaCapRead | AlsaCapSubsRead,
                            AlsaTypeMidiGeneric | AlsaTypeApplication);
   int dest = port < 0 ? -1 : alsaFindSynth(seq);
+  *why = "the ALSA sequencer has no synthesizer port";
   AlsaOut *o = dest < 0 ? NULL : malloc(sizeof *o);
   AlsaCoder *coder = NULL;
   if (!o || al.connectTo(seq, port, dest >> 8, dest & 0xFF) < 0 || al.coderNew(16, &coder) < 0) {
@@ -2700,11 +3104,13 @@ static inline void playClose(VPlay *p) {
   playRelease(p);
 }
 
-/* However the process ends, the open player's notes end with it, and its
- * output is closed (a file output complete, a device let go). */
+/* However the process ends, the open player's notes end with it, what was
+ * released rings out, and the output is closed (a file output complete, a
+ * device let go). */
 static inline void playAtExit(void) {
   if (!curPlay) return;
   vPlatMidiAllNotesOff(curPlay->hmo);
+  vPlatMidiDrain(curPlay->hmo);
   vPlatMidiClose(curPlay->hmo);
   curPlay->hmo = vMidiNoneOpen();
 }

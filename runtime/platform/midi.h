@@ -2,12 +2,15 @@
  *
  * vPlatMidiOpen picks a backend from VESK_MIDI: "alsa" (the ALSA sequencer,
  * connected to a synthesizer port), "fluidsynth" (an in-process software
- * synthesizer on the default audio output), "smf:PATH" (a Standard MIDI
- * File), "wav:PATH" (the software synthesizer rendered into a WAV file),
- * "none", or "auto" (the default: alsa when a synthesizer port exists, else
- * fluidsynth when it can play, else none). A backend that cannot start falls
- * back to none: the player then keeps its timing, silently, and nothing is
- * printed. The audio libraries are loaded at run time.
+ * synthesizer, playing live on the first audio driver that starts:
+ * PulseAudio, PipeWire, ALSA, JACK, or the one VESK_AUDIO names),
+ * "smf:PATH" (a Standard MIDI File), "wav:PATH" (the software synthesizer
+ * rendered into a WAV file), "none", or "auto" (the default: alsa when a
+ * synthesizer port exists, else fluidsynth when it can play, else none). An
+ * output that cannot start falls back to none: the player keeps its timing,
+ * silently, and one line on standard error says why (once per process; for
+ * auto only when nothing at all can play). The audio libraries are loaded
+ * at run time.
  *
  * The file backends see time only through vPlatMidiSleep, so a file holds
  * the player's planned timeline and is the same on every run.
@@ -31,6 +34,7 @@ typedef struct VPlatMidiOps {
   /* After the note-offs of vPlatMidiAllNotesOff: whatever the backend can
    * do besides, such as all-notes-off on every channel of a device. */
   void (*allNotesOff)(struct VPlatMidi *m);
+  void (*drain)(struct VPlatMidi *m);
   void (*close)(struct VPlatMidi *m);
 } VPlatMidiOps;
 
@@ -68,16 +72,22 @@ void vPlatMidiFlush(struct VPlatMidi *m);
  * closed, a run that stops early (an error, an interrupt), the process end. */
 void vPlatMidiAllNotesOff(struct VPlatMidi *m);
 
+/* Waits until the notes released last have rung out of a live output (at
+ * most about a second), so that the process can end without cutting them
+ * off; returns at once for the other outputs. */
+void vPlatMidiDrain(struct VPlatMidi *m);
+
 /* Releases the output; m must not be used afterwards. */
 void vPlatMidiClose(struct VPlatMidi *m);
 
 /* The backends' openers, for vPlatMidiOpen; each returns null when its
- * output cannot start. */
+ * output cannot start. The file outputs say why on standard error; the
+ * others leave that to vPlatMidiOpen (alsa says why in *why, the
+ * software synthesizer's opener is in midi_synth.h). */
 struct VPlatMidi *vMidiNoneOpen(void);
 struct VPlatMidi *vMidiSmfOpen(const char *path);
 struct VPlatMidi *vMidiWavOpen(const char *path);
-struct VPlatMidi *vMidiAlsaOpen(void);
-struct VPlatMidi *vMidiSynthOpen(void);
+struct VPlatMidi *vMidiAlsaOpen(const char **why);
 
 /* Channel messages: 0xC0 to 0xDF carry one data byte. */
 static inline int vMidiMsgLen(uint32_t msg) {

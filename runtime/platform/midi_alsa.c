@@ -165,6 +165,7 @@ static void alsaPass(struct VPlatMidi *m, int32_t ms) {
   (void)ms;
 }
 static void alsaFlush(struct VPlatMidi *m) { (void)m; }
+static void alsaDrain(struct VPlatMidi *m) { (void)m; } /* the synthesizer outlives us */
 
 static void alsaAllNotesOff(struct VPlatMidi *m) {
   for (uint32_t ch = 0; ch < 16; ch++) alsaSend(m, 0xB0 | ch | 123 << 8);
@@ -177,16 +178,21 @@ static void alsaClose(struct VPlatMidi *m) {
   free(o);
 }
 
-struct VPlatMidi *vMidiAlsaOpen(void) {
+struct VPlatMidi *vMidiAlsaOpen(const char **why) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps alsaOps = {alsaSend, alsaPass, alsaFlush, alsaAllNotesOff, alsaClose};
+  static const VPlatMidiOps alsaOps = {alsaSend, alsaPass, alsaFlush, alsaAllNotesOff, alsaDrain,
+                                       alsaClose};
   AlsaSeq *seq = NULL;
-  if (!alsaLoad() || al.open(&seq, "default", AlsaOpenOutput, 0) < 0) return NULL;
+  *why = "libasound.so.2 is not installed";
+  if (!alsaLoad()) return NULL;
+  *why = "there is no ALSA sequencer";
+  if (al.open(&seq, "default", AlsaOpenOutput, 0) < 0) return NULL;
   al.setName(seq, "vesk");
   int port = al.createPort(seq, "music", AlsaCapRead | AlsaCapSubsRead,
                            AlsaTypeMidiGeneric | AlsaTypeApplication);
   int dest = port < 0 ? -1 : alsaFindSynth(seq);
+  *why = "the ALSA sequencer has no synthesizer port";
   AlsaOut *o = dest < 0 ? NULL : malloc(sizeof *o);
   AlsaCoder *coder = NULL;
   if (!o || al.connectTo(seq, port, dest >> 8, dest & 0xFF) < 0 || al.coderNew(16, &coder) < 0) {

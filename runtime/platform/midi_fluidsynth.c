@@ -1,8 +1,13 @@
-/* The fluidsynth output: the software synthesizer playing on the default
- * audio output as messages arrive. */
+/* The fluidsynth output: the software synthesizer playing live on the
+ * first audio driver that starts, as messages arrive. */
 #include "platform/midi_synth.h"
 
 #include <stdlib.h>
+
+#include "platform/clock.h"
+#include "vesk.h"
+
+enum { SynthRingOutMs = 1500 };
 
 typedef struct SynthOut {
   struct VPlatMidi base;
@@ -20,17 +25,27 @@ static void synthOutFlush(struct VPlatMidi *m) { (void)m; }
 static void synthOutAllNotesOff(struct VPlatMidi *m) {
   vSynthAllNotesOff(((SynthOut *)m)->synth);
 }
+
+/* The notes released last ring out (within a bound), and the driver plays
+ * what it holds, so that the music does not end in a click. */
+static void synthOutDrain(struct VPlatMidi *m) {
+  VSynth *s = ((SynthOut *)m)->synth;
+  int waited = 0;
+  for (; waited < SynthRingOutMs && vSynthVoices(s) > 0; waited += 10) vPlatSleep(10);
+  if (waited) vPlatSleep(vSynthBufferedMs());
+}
+
 static void synthOutClose(struct VPlatMidi *m) {
   vSynthDelete(((SynthOut *)m)->synth);
   free(m);
 }
 
-struct VPlatMidi *vMidiSynthOpen(void) {
+struct VPlatMidi *vMidiSynthOpen(VSynthFault *fault) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
   static const VPlatMidiOps synthOutOps = {synthOutSend, synthOutPass, synthOutFlush,
-                                           synthOutAllNotesOff, synthOutClose};
-  VSynth *synth = vSynthNew(1);
+                                           synthOutAllNotesOff, synthOutDrain, synthOutClose};
+  VSynth *synth = vSynthNew(1, fault);
   if (!synth) return NULL;
   SynthOut *o = malloc(sizeof *o);
   if (!o) {

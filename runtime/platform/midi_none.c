@@ -14,7 +14,7 @@ static void noneOp(struct VPlatMidi *m) { (void)m; }
 struct VPlatMidi *vMidiNoneOpen(void) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps noneOps = {noneSend, noneTime, noneOp, noneOp, noneOp};
+  static const VPlatMidiOps noneOps = {noneSend, noneTime, noneOp, noneOp, noneOp, noneOp};
   static struct VPlatMidi noneMidi = {.ops = &noneOps};
   return &noneMidi;
 }

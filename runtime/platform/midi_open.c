@@ -5,19 +5,58 @@
 #include <string.h>
 
 #include "platform/clock.h"
+#include "platform/midi_synth.h"
+#include "vesk.h"
+
+/* Why the software synthesizer did not start, for "no sound output". */
+static const char *midiSynthWhy(VSynthFault fault, char *buf, size_t size) {
+  if (fault == VSynthNoLibrary) {
+    snprintf(buf, size, "%s is not installed", vSynthLibrary);
+  } else {
+    snprintf(buf, size, "no audio driver started (tried %s)", vSynthDrivers());
+  }
+  return buf;
+}
+
+/* One line per process for all the players that find no output. A
+ * soundfont of no use has had its own line. */
+static void midiNoOutput(const char *alsaWhy, VSynthFault fault) {
+  static int warned;
+  char synthWhy[128] = "";
+  if (fault == VSynthNoFont || warned++) return;
+  if (fault != VSynthFine) midiSynthWhy(fault, synthWhy, sizeof synthWhy);
+  vWarn("no sound output: %s%s%s; music plays silently", alsaWhy ? alsaWhy : "",
+        alsaWhy && *synthWhy ? ", and " : "", synthWhy);
+}
 
 static struct VPlatMidi *midiAuto(void) {
-  struct VPlatMidi *m = vMidiAlsaOpen();
-  return m ? m : vMidiSynthOpen();
+  const char *why;
+  VSynthFault fault;
+  struct VPlatMidi *m = vMidiAlsaOpen(&why);
+  if (!m && !(m = vMidiSynthOpen(&fault))) midiNoOutput(why, fault);
+  return m;
 }
 
 static struct VPlatMidi *midiChosen(const char *v) {
+  const char *why;
+  VSynthFault fault;
+  struct VPlatMidi *m = NULL;
   if (!v || !*v || strcmp(v, "auto") == 0) return midiAuto();
   if (strncmp(v, "smf:", 4) == 0) return vMidiSmfOpen(v + 4);
   if (strncmp(v, "wav:", 4) == 0) return vMidiWavOpen(v + 4);
-  if (strcmp(v, "alsa") == 0) return vMidiAlsaOpen();
-  if (strcmp(v, "fluidsynth") == 0) return vMidiSynthOpen();
-  return NULL; /* "none", and names this build does not know */
+  if (strcmp(v, "none") == 0) return NULL;
+  if (strcmp(v, "alsa") == 0) {
+    if (!(m = vMidiAlsaOpen(&why))) midiNoOutput(why, VSynthFine);
+  } else if (strcmp(v, "fluidsynth") == 0) {
+    if (!(m = vMidiSynthOpen(&fault))) midiNoOutput(NULL, fault);
+  } else {
+    static int warned;
+    if (!warned++)
+      vWarn("unknown VESK_MIDI value \"%s\" (auto, alsa, fluidsynth, smf:PATH, wav:PATH, "
+            "none); music plays silently",
+            v);
+  }
+  return m;
 }
 
 struct VPlatMidi *vPlatMidiOpen(void) {
@@ -50,4 +89,5 @@ void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms) {
 }
 
 void vPlatMidiFlush(struct VPlatMidi *m) { m->ops->flush(m); }
+void vPlatMidiDrain(struct VPlatMidi *m) { m->ops->drain(m); }
 void vPlatMidiClose(struct VPlatMidi *m) { m->ops->close(m); }

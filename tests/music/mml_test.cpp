@@ -32,6 +32,7 @@ const VPlatMidiOps recOps = {
     [](VPlatMidi*, int32_t ms) { rec.sleeps.push_back(ms); },
     [](VPlatMidi*) { rec.flushes++; },
     [](VPlatMidi*) { rec.allNotesOffs++; },
+    [](VPlatMidi*) {},
     [](VPlatMidi*) { rec.closes++; },
 };
 VPlatMidi recMidi = {.ops = &recOps, .sounding = {}};

@@ -5,16 +5,23 @@ usage: smf_check.py INTERP
 
 - smf:PATH: the file, read back by mido, holds every message at its planned
   time in milliseconds, and is the same on every run.
+- wav:PATH: the two-track example, rendered, stays below full scale.
 - none, alsa, fluidsynth, auto: where there is no MIDI device or audio
-  output the music is silent, takes its time and prints nothing.
+  output the music is silent and takes its time; an output that was asked
+  for and cannot be made (a device, a file, a soundfont, an unknown
+  VESK_MIDI value) says so in one line on standard error, once.
 """
 import os
+import re
+import struct
 import subprocess
 import sys
 import tempfile
 import time
 
 import mido
+
+EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
 
 # Tempo 1250 makes a tick a millisecond; t625 two.
 TUNE = """p = vOpenPlay16(64);
@@ -61,15 +68,24 @@ def fail(message):
     sys.exit(1)
 
 
-def run(interp, cwd, midi, program):
+def run(interp, cwd, midi, program, errors="", soundfont=None, output=b""):
+    """Runs program; errors is its standard error exactly, or a compiled
+    pattern that it must match whole."""
     with open(os.path.join(cwd, "tune.vk"), "w") as f:
         f.write(program)
-    env = dict(os.environ, VESK_VIDEO="headless", VESK_MIDI=midi)
+    # No audio driver of this name exists: the live output never reaches a
+    # sound server of the machine (live_check.py plays on one of its own).
+    env = dict(os.environ, VESK_VIDEO="headless", VESK_MIDI=midi, VESK_AUDIO="nosuch")
+    if soundfont:
+        env["VESK_SOUNDFONT"] = soundfont
     start = time.monotonic()
     p = subprocess.run([interp, "tune.vk"], cwd=cwd, env=env, capture_output=True, timeout=60)
     took = time.monotonic() - start
-    if p.returncode != 0 or p.stdout or p.stderr:
-        fail("%s: status %d, output %r, errors %r" % (midi, p.returncode, p.stdout, p.stderr))
+    err = p.stderr.decode(errors="replace")
+    ok = errors.fullmatch(err) if isinstance(errors, re.Pattern) else err == errors
+    if p.returncode != 0 or p.stdout != output or not ok:
+        fail("%s: status %d, output %r, errors %r, expected %r"
+             % (midi, p.returncode, p.stdout, err, errors))
     return took
 
 
@@ -108,9 +124,46 @@ def main():
                      % ("\n  ".join(map(str, got)), "\n  ".join(map(str, expected))))
             if files[0] != files[1]:
                 fail("file: two runs wrote different files")
-        for midi in ("none", "alsa", "fluidsynth", "auto", "bogus"):
-            took = run(interp, d, midi, TUNE)
-            if took < 0.096:
+        with open(os.path.join(EXAMPLES, "two_tracks.vk")) as f:
+            run(interp, d, "wav:" + os.path.join(d, "two.wav"), f.read(), output=b"fine\n")
+        with open(os.path.join(d, "two.wav"), "rb") as f:
+            pcm = f.read()[44:]
+        peak = max(map(abs, struct.unpack("<%dh" % (len(pcm) // 2), pcm)))
+        if peak >= 32767:
+            fail("two_tracks.vk: the WAV file clips")
+        no_seq = not os.path.exists("/dev/snd/seq")
+        silent = "music plays silently\n"
+        synth_down = "no audio driver started (tried nosuch)"
+        with open(os.path.join(d, "bad.sf2"), "wb") as f:
+            f.write(b"RIFF\x00\x01\x00\x00sfbk" + bytes(64))
+        wav = "wav:" + os.path.join(d, "tune.wav")
+        cases = [
+            ("none", None, ""),
+            ("alsa", None, "interp: no sound output: there is no ALSA sequencer; " + silent
+             if no_seq else re.compile(r"(interp: no sound output: [^\n]*\n)?")),
+            ("fluidsynth", None, "interp: no sound output: %s; %s" % (synth_down, silent)),
+            ("auto", None, "interp: no sound output: there is no ALSA sequencer, and %s; %s"
+             % (synth_down, silent) if no_seq else re.compile(r"(interp: [^\n]*\n)?")),
+            ("bogus", None, 'interp: unknown VESK_MIDI value "bogus" (auto, alsa, fluidsynth, '
+             "smf:PATH, wav:PATH, none); " + silent),
+            # The outputs a file or a soundfont makes: what went wrong, named.
+            ("smf:" + d + "/no/tune.mid", None,
+             "interp: cannot write %s/no/tune.mid: No such file or directory; %s" % (d, silent)),
+            ("smf:/dev/full", None, "interp: cannot write /dev/full: No space left on device\n"),
+            ("wav:" + d, None, "interp: cannot write %s: Is a directory; %s" % (d, silent)),
+            ("wav:/dev/full", None, "interp: cannot write /dev/full: No space left on device\n"),
+            ("fluidsynth", "/etc/passwd", "interp: /etc/passwd is not a soundfont; " + silent),
+            ("fluidsynth", d + "/none.sf2", "interp: cannot read soundfont %s/none.sf2: "
+             "No such file or directory; %s" % (d, silent)),
+            (wav, d, "interp: cannot read soundfont %s: Is a directory; "
+             "the WAV file holds silence\n" % d),
+            (wav, d + "/bad.sf2", "interp: cannot load soundfont %s/bad.sf2: the file is "
+             "damaged; the WAV file holds silence\n" % d),
+        ]
+        for midi, soundfont, errors in cases:
+            # Two players and three runs: every message comes once.
+            took = run(interp, d, midi, TUNE + TWO_PLAYERS, errors, soundfont)
+            if took < 0.096 + 0.024:
                 fail("%s: the music took %.3f s" % (midi, took))
 
 
