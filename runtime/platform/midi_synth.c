@@ -27,9 +27,10 @@ const char vSynthLibrary[] = "libfluidsynth.so.3";
 enum {
   LimitAhead = 64,  /* frames the limiter looks ahead (1.5 ms) */
   SynthChunk = 256, /* frames rendered at once */
-  /* The live driver's buffer: four periods of 512 frames, 46 ms. Periods
-   * of the library's default 64 frames broke up on a busy machine. */
-  SynthPeriod = 512,
+  /* The live driver's buffer: four periods of 1024 frames, 93 ms, of which
+   * the sound server keeps about a quarter queued. Shorter periods (the
+   * library's default is 64 frames) broke up on a busy machine. */
+  SynthPeriod = 1024,
   SynthPeriods = 4
 };
 
