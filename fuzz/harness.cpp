@@ -7,8 +7,8 @@
 
 #include "compiler/compile.h"
 #include "compiler/tokens.h"
-#include "crepl/normalize.h"
 #include "runtime/vesk.h"
+#include "translate/normalize.h"
 #include "vm/exec.h"
 #include "vm/objects.h"
 
@@ -16,8 +16,6 @@ extern int64_t fuzzSleptMs;
 extern int64_t fuzzSleeps;
 
 namespace {
-
-char emptyText[] = "";
 
 void* fuzzSelf(VAlloc* obj) { return obj; }
 void* fuzzFree(VAlloc*, size_t, void* block) {
@@ -87,7 +85,6 @@ void fuzzInit() {
   vMainArg = &fuzzArg;
   compileFatalHook = stop;
   normalizeExitHook = stop;
-  tokenStr[0] = emptyText;
   fuzzReset();
 }
 

@@ -1,3 +1,4 @@
+/**** Begin file runtime/single.h ****/
 /* vesk1.c: the vesk runtime library as one C source file.
 
    ABOUT
@@ -7,8 +8,8 @@
      process entry: main() builds the VComArg record and calls the
      program's vMain(VComArg *vCA).
 
-     This file is generated from the library's sources by
-     tools/make_vesk1.py; edit those, not this file.
+     This file is the library's sources put together in the order of
+     runtime/files.txt by tools/make_vesk1.py; edit those, not this file.
 
    BUILDING
      A program is one C file that includes this one first:
@@ -31,6 +32,14 @@
      main(). Errors never stop the process: what cannot be done returns
      null (opening), -1 (queries) or does nothing (drawing).
 
+   NAMES
+     The program shares this file's names. Those of the library's
+     interface are the ones the vesk.h part declares: v... and V...
+     (vOpenWin, VWin, VWinMode_Xor), curWin, winTable, hwndTable, Ech and
+     the helpers such as memAlloc, winOpen and plotPixel. The library's
+     private helpers and data are named vesk__..., and a program uses
+     neither kind for its own names.
+
    CONFIGURATION MACROS
      VArch_X86_64  names the target: x86-64 Linux with POSIX threads and
                    clocks, the only target this file is made for; the
@@ -47,18 +56,25 @@
      VApi          storage class of every library function, static inline
                    unless defined: the functions are private to the program,
                    and gcc compiles only those that the program reaches,
-                   which keeps a crepl line quick. Define it empty to compile
-                   this file on its own as an ordinary library object.
+                   which keeps a crepl line quick. Defined empty, it gives
+                   them external linkage.
+     VSingleFile   defined by this file itself; the storage classes of the
+                   vesk.h part follow it. The library's globals are static
+                   here, private to the program.
 */
+#define VSingleFile 1
 
+/* Feature-test macros must come before the first system header; the files
+ * below define the same ones for their separate build, and find them
+ * already set here. */
+#ifndef _POSIX_C_SOURCE
 #define _POSIX_C_SOURCE 200809L
-#ifndef VApi
-#define VApi static inline
 #endif
+
 #ifndef VDbgLv
 #define VDbgLv 0
 #endif
-
+/**** End file runtime/single.h ****/
 /**** Begin file runtime/vesk.h ****/
 /* vesk: the runtime library of the toolset.
  *
@@ -72,6 +88,34 @@
  */
 #ifndef VESK_H
 #define VESK_H
+
+/* Storage classes. Every function and global of the library carries one of
+ * these, so that the same sources build two ways. The interpreter's build
+ * compiles each file on its own, with ordinary linkage. The single file
+ * vesk1/vesk1.c defines VSingleFile before anything else: there the library
+ * is private to the one program that includes it, and gcc compiles only the
+ * functions that the program reaches (static inline), which keeps a crepl
+ * line quick.
+ *   VApi      a library function, on its prototype and on its definition;
+ *             a program may define it first (empty: external functions)
+ *   VLocal    a helper private to one file; its name starts with vesk__
+ *   VData     a library global, on its declaration in a header
+ *   VDataDef  the same global, on its definition in the file that owns it
+ * A file's helpers that are inline in both builds are written static inline,
+ * and the library's other file-scope data static; both are named vesk__. */
+#ifdef VSingleFile
+#ifndef VApi
+#define VApi static inline
+#endif
+#define VLocal static inline
+#define VData static
+#define VDataDef static
+#else
+#define VApi
+#define VLocal static
+#define VData extern
+#define VDataDef
+#endif
 
 #include <stddef.h>
 #include <stdint.h>
@@ -105,7 +149,7 @@ struct VMem {
 };
 
 /* The library's only allocator table: the process heap. */
-extern const VMem VMem0;
+VData const VMem VMem0;
 
 typedef struct VArgs {
   int32_t argc;
@@ -126,7 +170,7 @@ VApi void *memFree(VAlloc *obj, size_t size, void *block);
 void vMain(VComArg *vCA);
 
 /* The record that the process entry built, for the library's own openers. */
-extern VComArg *vMainArg;
+VData VComArg *vMainArg;
 
 /* Milliseconds since the process started (a monotonic clock). */
 VApi int32_t vClockMs(void);
@@ -142,6 +186,7 @@ VApi void vWarn(const char *fmt, ...)
 
 /* ---- Windows and framebuffer ------------------------------------------ */
 
+// clang-format off
 enum {
   VWinMode_Set = 0,
   VWinMode_Or = 1,
@@ -154,8 +199,12 @@ enum {
   VDraw_Pixels = 2,       /* coordinates are pixels, else 16-pixel cells */
   VDraw_NoRecord = 4      /* glyphs are not recorded in the cell grid */
 };
+// clang-format on
 
 enum { VWinMax = 16 };
+
+/* VWin.state: a window counts as open while its state is below closed. */
+enum { VWinState_Open = 0, VWinState_Closed = 2 };
 
 typedef struct Ech {
   int32_t glyph, fg, bg;
@@ -169,7 +218,7 @@ typedef struct VWin {
   int32_t width, height;
   uint32_t *pixels; /* width * height, row-major, top row first */
   int32_t slot;     /* index in winTable */
-  VAtomic(unsigned char) state; /* 0 open, 2 closed (its thread has ended) */
+  VAtomic(unsigned char) state; /* VWinState_Closed once its thread has ended */
   unsigned char mode;
   int32_t cellW, cellH;
   Ech *cells;
@@ -179,10 +228,10 @@ typedef struct VWin {
   VAtomic(uint32_t) flushes;       /* finished flushes, for frame files */
 } VWin;
 
-extern VWin *winTable[VWinMax];
-extern VAtomic(struct VPlatWin *) hwndTable[VWinMax];
-extern VWin *curWin;
-extern const uint32_t VWinPalette[16];
+VData VWin *winTable[VWinMax];
+VData VAtomic(struct VPlatWin *) hwndTable[VWinMax];
+VData VWin *curWin;
+VData const uint32_t VWinPalette[16];
 
 VApi VWin *winOpen(VComArg *owner, int32_t width, int32_t height, const char *title);
 VApi VWin *vOpenWin(int32_t width, int32_t height, const char *title);
@@ -211,12 +260,12 @@ VApi int32_t VWin_col16(int32_t i);
 
 /* ---- Glyph cells ------------------------------------------------------ */
 
-extern const char VGlyphPatterns[10 * 256 + 1];
-VApi void drawGlyph(VWin *win, int32_t flags, int32_t x, int32_t y, int32_t glyph,
-               int32_t fg, int32_t bg);
+VData const char VGlyphPatterns[10 * 256 + 1];
+VApi void drawGlyph(VWin *win, int32_t flags, int32_t x, int32_t y, int32_t glyph, int32_t fg,
+                    int32_t bg);
 VApi void vEch(VWin *win, int32_t x, int32_t y, int32_t glyph, int32_t fg, int32_t bg);
-VApi void vEchBox(VWin *win, int32_t w, int32_t h, int32_t x, int32_t y, int32_t glyph,
-             int32_t fg, int32_t bg);
+VApi void vEchBox(VWin *win, int32_t w, int32_t h, int32_t x, int32_t y, int32_t glyph, int32_t fg,
+                  int32_t bg);
 VApi int32_t vGetEch(VWin *win, int32_t x, int32_t y);
 
 /* ---- Tone-string player ----------------------------------------------- */
@@ -244,7 +293,7 @@ typedef struct VPlay {
 
 enum { VPlayEv_Wait = 1, VPlayEv_Msg = 2, VPlayEv_Tempo = 4 };
 
-extern VPlay *curPlay;
+VData VPlay *curPlay;
 
 VApi VPlay *vOpenPlay16(int32_t capacity);
 /* 0 when the whole string was appended; -1 when an element did not fit the
@@ -256,7 +305,7 @@ VApi int32_t mmlLength(const char **cursor, int32_t def);
 
 /* ---- Integer math and utilities --------------------------------------- */
 
-extern uint32_t vRndState;
+VData uint32_t vRndState;
 
 VApi int32_t vFf16Sqrt(int32_t x);
 VApi int32_t vFf16Sin(int32_t a);
@@ -312,23 +361,35 @@ VApi int32_t vPrintInt(VComArg *vCA, int32_t n);
 
 #include <stdint.h>
 
+/* runtime/vesk.h is already included above */
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
 /* Sleeps at least ms milliseconds; 0 yields the rest of the time slice. */
 VApi void vPlatSleep(int32_t ms);
 
 /* Milliseconds on a monotonic clock since the first call in the process. */
 VApi int32_t vPlatClockMs(void);
 
+#ifdef __cplusplus
+}
+#endif
+
 #endif
 /**** End file runtime/platform/clock.h ****/
 /**** Begin file runtime/platform/clock_posix.c ****/
 /* Time services on POSIX: nanosleep and CLOCK_MONOTONIC. */
-/* _POSIX_C_SOURCE is defined at the top of this file */
+#ifndef _POSIX_C_SOURCE
+#define _POSIX_C_SOURCE 200809L
+#endif
 /* runtime/platform/clock.h is already included above */
 
 #include <sched.h>
 #include <time.h>
 
-void vPlatSleep(int32_t ms) {
+VApi void vPlatSleep(int32_t ms) {
   if (ms <= 0) {
     sched_yield();
     return;
@@ -338,16 +399,16 @@ void vPlatSleep(int32_t ms) {
   }
 }
 
-static inline int64_t monotonicMs(void) {
+VLocal int64_t vesk__monotonicMs(void) {
   struct timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return (int64_t)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
 }
 
-int32_t vPlatClockMs(void) {
+VApi int32_t vPlatClockMs(void) {
   static int64_t start = -1;
-  if (start < 0) start = monotonicMs();
-  return (int32_t)(monotonicMs() - start);
+  if (start < 0) start = vesk__monotonicMs();
+  return (int32_t)(vesk__monotonicMs() - start);
 }
 /**** End file runtime/platform/clock_posix.c ****/
 /**** Begin file runtime/mem.c ****/
@@ -356,36 +417,41 @@ int32_t vPlatClockMs(void) {
 
 #include <stdlib.h>
 
-static inline void *vmem0Self(VAlloc *obj) { return obj; }
+VLocal void *vesk__vmem0Self(VAlloc *obj) {
+  return obj;
+}
 
 /* free() returns the released block's address as a value (nobody reads
  * through it). The heap's free is called through a pointer the compiler
  * cannot see through, or it would take the return for a use after free. */
-static void (*volatile const heapFree)(void *) = free;
+static void (*volatile const vesk__heapFree)(void *) = free;
 
-static inline void *vmem0Free(VAlloc *obj, size_t size, void *block) {
+VLocal void *vesk__vmem0Free(VAlloc *obj, size_t size, void *block) {
   (void)obj;
   (void)size;
-  heapFree(block);
+  vesk__heapFree(block);
   return block;
 }
 
-static inline void *vmem0Alloc(VAlloc *obj, size_t size) {
+VLocal void *vesk__vmem0Alloc(VAlloc *obj, size_t size) {
   (void)obj;
   return malloc(size);
 }
 
-static inline void *vmem0Realloc(VAlloc *obj, size_t size, void *block, size_t newSize) {
+VLocal void *vesk__vmem0Realloc(VAlloc *obj, size_t size, void *block, size_t newSize) {
   (void)obj;
   (void)size;
   return realloc(block, newSize);
 }
 
-const VMem VMem0 = {"VMem0", vmem0Self, vmem0Free, vmem0Alloc, vmem0Realloc};
+VDataDef const VMem VMem0 = {"VMem0", vesk__vmem0Self, vesk__vmem0Free, vesk__vmem0Alloc,
+                             vesk__vmem0Realloc};
 
-void *memAlloc(VAlloc *obj, size_t size) { return obj->ops->alloc(obj, size); }
+VApi void *memAlloc(VAlloc *obj, size_t size) {
+  return obj->ops->alloc(obj, size);
+}
 
-void *memFree(VAlloc *obj, size_t size, void *block) {
+VApi void *memFree(VAlloc *obj, size_t size, void *block) {
   return obj->ops->free(obj, size, block);
 }
 /**** End file runtime/mem.c ****/
@@ -397,11 +463,13 @@ void *memFree(VAlloc *obj, size_t size, void *block) {
 
 /* runtime/platform/clock.h is already included above */
 
-VComArg *vMainArg;
+VDataDef VComArg *vMainArg;
 
-int32_t vClockMs(void) { return vPlatClockMs(); }
+VApi int32_t vClockMs(void) {
+  return vPlatClockMs();
+}
 
-void vWarn(const char *fmt, ...) {
+VApi void vWarn(const char *fmt, ...) {
   const char *name = "vesk";
   if (vMainArg && vMainArg->args && vMainArg->args->argc > 0 && vMainArg->args->argv[0]) {
     name = vMainArg->args->argv[0];
@@ -444,31 +512,37 @@ int main(int argc, char **argv) {
 
 #include <math.h>
 
-uint32_t vRndState = 0x92D68CA2u;
+VDataDef uint32_t vRndState = 0x92D68CA2u;
 
 /* A double truncated toward zero; NaN and values outside int32 give
  * INT32_MIN, as the x86 conversion does. */
-static inline int32_t truncInt(double v) {
+VLocal int32_t vesk__truncInt(double v) {
   if (!(v > -2147483649.0 && v < 2147483648.0)) return INT32_MIN;
   return (int32_t)v;
 }
 
-int32_t vFf16Sqrt(int32_t x) { return truncInt(sqrt(x * (1.0 / 65536)) * 65536.0); }
+VApi int32_t vFf16Sqrt(int32_t x) {
+  return vesk__truncInt(sqrt(x * (1.0 / 65536)) * 65536.0);
+}
 
 /* 2 pi / 65536: one angle unit in radians. */
-static const double angleUnit = 9.587379924285257e-05;
+static const double vesk__angleUnit = 9.587379924285257e-05;
 
-int32_t vFf16Sin(int32_t a) { return truncInt(sin(a * angleUnit) * 65536.0); }
+VApi int32_t vFf16Sin(int32_t a) {
+  return vesk__truncInt(sin(a * vesk__angleUnit) * 65536.0);
+}
 
-int32_t vFf16Cos(int32_t a) { return truncInt(cos(a * angleUnit) * 65536.0); }
+VApi int32_t vFf16Cos(int32_t a) {
+  return vesk__truncInt(cos(a * vesk__angleUnit) * 65536.0);
+}
 
-int32_t vMul64Shr(int32_t a, int32_t b, int32_t s) {
+VApi int32_t vMul64Shr(int32_t a, int32_t b, int32_t s) {
   int64_t p = (int64_t)a * b;
   return (int32_t)(uint32_t)(uint64_t)(p >> (s & 63));
 }
 
 /* One xorshift step of the process-wide state. */
-static inline uint32_t rndStep(void) {
+VLocal uint32_t vesk__rndStep(void) {
   uint32_t x = vRndState;
   x ^= x << 13;
   x ^= x >> 17;
@@ -477,12 +551,12 @@ static inline uint32_t rndStep(void) {
   return x;
 }
 
-int32_t vRnd(int32_t n) {
-  uint32_t x = rndStep();
+VApi int32_t vRnd(int32_t n) {
+  uint32_t x = vesk__rndStep();
   return n ? (int32_t)(x % (uint32_t)n) : 0;
 }
 
-int32_t vArgMaxLstInt(const int32_t *arr, int32_t i0, int32_t i1) {
+VApi int32_t vArgMaxLstInt(const int32_t *arr, int32_t i0, int32_t i1) {
   if (i0 >= i1) return i0;
   int32_t best = arr[i0], result = i0;
   for (int32_t j = i0; j < i1; j++) {
@@ -494,7 +568,7 @@ int32_t vArgMaxLstInt(const int32_t *arr, int32_t i0, int32_t i1) {
   return result;
 }
 
-int32_t vArgMaxRndInt(const int32_t *arr, int32_t i0, int32_t i1) {
+VApi int32_t vArgMaxRndInt(const int32_t *arr, int32_t i0, int32_t i1) {
   if (i0 >= i1) return i0;
   int32_t m = i0;
   for (int32_t j = i0 + 1; j < i1; j++)
@@ -525,12 +599,12 @@ int32_t vArgMaxRndInt(const int32_t *arr, int32_t i0, int32_t i1) {
   return result;
 }
 
-void VUpdateMinMax(int32_t *mn, int32_t *mx, int32_t v) {
+VApi void VUpdateMinMax(int32_t *mn, int32_t *mx, int32_t v) {
   if (*mn > v) *mn = v;
   if (*mx < v) *mx = v;
 }
 
-void VSwapTmp(int32_t *a, int32_t *b, int32_t *t) {
+VApi void VSwapTmp(int32_t *a, int32_t *b, int32_t *t) {
   *t = *a;
   *a = *b;
   *b = *t;
@@ -542,7 +616,7 @@ void VSwapTmp(int32_t *a, int32_t *b, int32_t *t) {
 
 #include <ctype.h>
 
-double vInput(VComArg *vCA, const char *prompt) {
+VApi double vInput(VComArg *vCA, const char *prompt) {
   (void)vCA;
   if (prompt) printf("%s", prompt);
   fflush(stdout);
@@ -566,46 +640,46 @@ double vInput(VComArg *vCA, const char *prompt) {
 
 /* runtime/vesk.h is already included above */
 
-VVec3 vVec3(double x, double y, double z) {
+VApi VVec3 vVec3(double x, double y, double z) {
   VVec3 v = {x, y, z};
   return v;
 }
 
-VVec3 VVec3_add(VVec3 a, VVec3 b) {
+VApi VVec3 VVec3_add(VVec3 a, VVec3 b) {
   return vVec3(a.x + b.x, a.y + b.y, a.z + b.z);
 }
 
-VVec3 VVec3_sub(VVec3 a, VVec3 b) {
+VApi VVec3 VVec3_sub(VVec3 a, VVec3 b) {
   return vVec3(a.x - b.x, a.y - b.y, a.z - b.z);
 }
 
-VVec3 VVec3_scale(double s, VVec3 v) {
+VApi VVec3 VVec3_scale(double s, VVec3 v) {
   return vVec3(s * v.x, s * v.y, s * v.z);
 }
 
-double VVec3_dot(VVec3 a, VVec3 b) {
+VApi double VVec3_dot(VVec3 a, VVec3 b) {
   return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
-double VVec3_len(VVec3 v) {
+VApi double VVec3_len(VVec3 v) {
   return sqrt(VVec3_dot(v, v));
 }
 
 /* Zero, tiny and not-a-number lengths fail the strict test and leave v as
  * it is. */
-VVec3 VVec3_normalize(VVec3 v) {
+VApi VVec3 VVec3_normalize(VVec3 v) {
   double len = VVec3_len(v);
   if (len > 1e-50) return VVec3_scale(1.0 / len, v);
   return v;
 }
 
-VVec3 VMat3_mulVec3(VMat3 m, VVec3 v) {
+VApi VVec3 VMat3_mulVec3(VMat3 m, VVec3 v) {
   const double *e = m.m;
   return vVec3(e[0] * v.x + e[1] * v.y + e[2] * v.z, e[3] * v.x + e[4] * v.y + e[5] * v.z,
                e[6] * v.x + e[7] * v.y + e[8] * v.z);
 }
 
-VMat3 VMat3_mul(VMat3 a, VMat3 b) {
+VApi VMat3 VMat3_mul(VMat3 a, VMat3 b) {
   VMat3 p;
   for (int r = 0; r < 3; r++)
     for (int c = 0; c < 3; c++)
@@ -614,33 +688,33 @@ VMat3 VMat3_mul(VMat3 a, VMat3 b) {
   return p;
 }
 
-VMat3 VMat3_rotX(double t) {
+VApi VMat3 VMat3_rotX(double t) {
   double c = cos(t), s = sin(t);
   VMat3 m = {{1, 0, 0, 0, c, -s, 0, s, c}};
   return m;
 }
 
-VMat3 VMat3_rotY(double t) {
+VApi VMat3 VMat3_rotY(double t) {
   double c = cos(t), s = sin(t);
   VMat3 m = {{c, 0, s, 0, 1, 0, -s, 0, c}};
   return m;
 }
 
-VMat3 VMat3_rotZ(double t) {
+VApi VMat3 VMat3_rotZ(double t) {
   double c = cos(t), s = sin(t);
   VMat3 m = {{c, -s, 0, s, c, 0, 0, 0, 1}};
   return m;
 }
 
 /* About x by a first, then y by b, then z by c. */
-VMat3 VMat3_rotXyz(double a, double b, double c) {
+VApi VMat3 VMat3_rotXyz(double a, double b, double c) {
   return VMat3_mul(VMat3_rotZ(c), VMat3_mul(VMat3_rotY(b), VMat3_rotX(a)));
 }
 
 /* The lower bound first: with low > high the result is high. Comparisons
  * with not-a-number are false, so such an x passes and such a bound is
  * ignored. */
-double vClampDbl(double x, double low, double high) {
+VApi double vClampDbl(double x, double low, double high) {
   double r = (low > x) ? low : x;
   return (r > high) ? high : r;
 }
@@ -657,52 +731,146 @@ double vClampDbl(double x, double low, double high) {
 /* runtime/vesk.h is already included above */
 
 enum {
-  VWordMax = 65535,  /* characters of a word that vReadWord keeps */
-  VFmtStart = 262144 /* vStrFmt's first buffer; it grows for longer results */
+  VWordMax = 65535,   /* characters of a word that vReadWord keeps */
+  VFmtStart = 262144, /* vStrFmt's first buffer; it grows for longer results */
+  VFmtFieldMax = 4096 /* the largest width or precision vStrFmt applies */
 };
+
+/* buf cut down to size bytes; buf itself, which is only larger, when the
+ * heap cannot move it. */
+VLocal char *vesk__strShrink(char *buf, size_t size) {
+  char *s = realloc(buf, size);
+  return s ? s : buf;
+}
 
 /* One word as "%s" reads it. At the end of input, null. A longer word is
  * cut at VWordMax characters and the rest of it is read and dropped, so the
  * next call starts at the next word. The blank that ends a word stays
- * unread. */
-char *vReadWord(VComArg *vCA) {
+ * unread. Null too when memory runs out; the word then stays unread. */
+VApi char *vReadWord(VComArg *vCA) {
   (void)vCA;
   int c;
   while ((c = getchar()) != EOF && isspace(c)) {
   }
   if (c == EOF) return NULL;
   char *buf = malloc(VWordMax + 1);
+  if (!buf) {
+    ungetc(c, stdin);
+    return NULL;
+  }
   size_t n = 0;
   for (; c != EOF && !isspace(c); c = getchar())
     if (n < VWordMax) buf[n++] = (char)c;
   if (c != EOF) ungetc(c, stdin);
   buf[n] = '\0';
-  return realloc(buf, n + 1);
+  return vesk__strShrink(buf, n + 1);
 }
 
-char *vStrCat(VComArg *vCA, const char *a, const char *b) {
+/* Null when memory runs out. */
+VApi char *vStrCat(VComArg *vCA, const char *a, const char *b) {
   (void)vCA;
   size_t la = strlen(a), lb = strlen(b);
   char *s = malloc(la + lb + 1);
+  if (!s) return NULL;
   memcpy(s, a, la);
   memcpy(s + la, b, lb + 1);
   return s;
 }
 
-/* Null when the format cannot be applied (vsnprintf reports an error). */
-char *vStrFmt(VComArg *vCA, const char *format, ...) {
+/* A width or precision at f: written digits, or '*' and the next int of ap.
+ * 1 when it is at most VFmtFieldMax (a negative '*' width is a '-' flag, a
+ * negative '*' precision none at all). */
+VLocal int vesk__strFieldFits(const char **f, va_list *ap, int isWidth) {
+  if (**f == '*') {
+    (*f)++;
+    long long v = va_arg(*ap, int);
+    return (isWidth && v < 0 ? -v : v) <= VFmtFieldMax;
+  }
+  long long n = 0;
+  for (; isdigit((unsigned char)**f); (*f)++)
+    if (n <= VFmtFieldMax) n = n * 10 + (**f - '0');
+  return n <= VFmtFieldMax;
+}
+
+/* 1 when every width and precision of the format fits VFmtFieldMax. The
+ * '*' values are found by walking the arguments as printf does, each
+ * conversion taking its value by its type, so a conversion that printf does
+ * not know ends the walk with 0. */
+VLocal int vesk__strFieldsFit(const char *f, va_list *ap) {
+  for (; (f = strchr(f, '%')) != NULL; f++) {
+    f++;
+    while (*f && strchr("-+ #0'", *f)) f++;
+    if (!vesk__strFieldFits(&f, ap, 1)) return 0;
+    if (*f == '.') {
+      f++;
+      if (!vesk__strFieldFits(&f, ap, 0)) return 0;
+    }
+    const char *mod = f;
+    while (*f && strchr("hlLqjzt", *f)) f++;
+    int longs = (int)(f - mod), wide = mod[0] == 'L' || mod[0] == 'q';
+    /* clang-format off */
+    switch (*f) {
+      case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': case 'b': case 'B':
+        if (mod[0] == 'j') (void)va_arg(*ap, intmax_t);
+        else if (mod[0] == 'z') (void)va_arg(*ap, size_t);
+        else if (mod[0] == 't') (void)va_arg(*ap, ptrdiff_t);
+        else if (longs == 2 && mod[0] == 'l') (void)va_arg(*ap, long long);
+        else if (mod[0] == 'l') (void)va_arg(*ap, long);
+        else if (wide) (void)va_arg(*ap, long long);
+        else (void)va_arg(*ap, int);
+        break;
+      case 'c': case 'C': /* a wint_t is passed as an int */
+        (void)va_arg(*ap, int);
+        break;
+      case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A':
+        if (wide) (void)va_arg(*ap, long double);
+        else (void)va_arg(*ap, double);
+        break;
+      case 's': case 'S': case 'p': case 'n':
+        (void)va_arg(*ap, void *);
+        break;
+      case '%': case 'm':
+        break;
+      default:
+        return 0;
+    }
+    /* clang-format on */
+  }
+  return 1;
+}
+
+/* Null when the format cannot be applied (vsnprintf reports an error, or a
+ * width or precision is above VFmtFieldMax) or memory runs out. */
+VApi char *vStrFmt(VComArg *vCA, const char *format, ...) {
   (void)vCA;
-  size_t size = VFmtStart;
-  char *buf = malloc(size);
   va_list ap;
   va_start(ap, format);
+  va_list walk;
+  va_copy(walk, ap);
+  int fits = vesk__strFieldsFit(format, &walk);
+  va_end(walk);
+  if (!fits) {
+    va_end(ap);
+    return NULL;
+  }
+  size_t size = VFmtStart;
+  char *buf = malloc(size);
+  if (!buf) {
+    va_end(ap);
+    return NULL;
+  }
   va_list again;
   va_copy(again, ap);
   int n = vsnprintf(buf, size, format, ap);
   if (n >= 0 && (size_t)n >= size) {
     size = (size_t)n + 1;
-    buf = realloc(buf, size);
-    n = vsnprintf(buf, size, format, again);
+    char *grown = realloc(buf, size);
+    if (grown) {
+      buf = grown;
+      n = vsnprintf(buf, size, format, again);
+    } else {
+      n = -1;
+    }
   }
   va_end(again);
   va_end(ap);
@@ -710,10 +878,10 @@ char *vStrFmt(VComArg *vCA, const char *format, ...) {
     free(buf);
     return NULL;
   }
-  return realloc(buf, (size_t)n + 1);
+  return vesk__strShrink(buf, (size_t)n + 1);
 }
 
-int32_t vPrintInt(VComArg *vCA, int32_t n) {
+VApi int32_t vPrintInt(VComArg *vCA, int32_t n) {
   (void)vCA;
   return printf("%d\n", n);
 }
@@ -827,14 +995,14 @@ VApi void vPlatFramesWrite(const VWin *win, uint32_t n);
  * by every backend: requests are counted under a mutex, the window thread
  * answers them and signals the condition variable. */
 #ifndef _POSIX_C_SOURCE
-/* _POSIX_C_SOURCE is defined at the top of this file */
+#define _POSIX_C_SOURCE 200809L
 #endif
 #include <stdlib.h>
 #include <string.h>
 
 /* runtime/platform/video.h is already included above */
 
-static inline const VPlatVideo *videoChosen(void) {
+VLocal const VPlatVideo *vesk__videoChosen(void) {
 #if defined(VGraph_X11)
   const char *v = getenv("VESK_VIDEO");
   if (v && *v) return strcmp(v, "x11") == 0 ? vPlatVideoX11() : vPlatVideoHeadless();
@@ -844,7 +1012,7 @@ static inline const VPlatVideo *videoChosen(void) {
   return vPlatVideoHeadless();
 }
 
-static inline void videoSetReady(struct VPlatWin *pw) {
+VLocal void vesk__videoSetReady(struct VPlatWin *pw) {
   pthread_mutex_lock(&pw->lock);
   pw->ready = 1;
   pw->looping = 1;
@@ -852,13 +1020,13 @@ static inline void videoSetReady(struct VPlatWin *pw) {
   pthread_mutex_unlock(&pw->lock);
 }
 
-static inline void videoStopLoop(struct VPlatWin *pw) {
+VLocal void vesk__videoStopLoop(struct VPlatWin *pw) {
   pthread_mutex_lock(&pw->lock);
   pw->looping = 0;
   pthread_mutex_unlock(&pw->lock);
 }
 
-static inline void *videoThread(void *arg) {
+VLocal void *vesk__videoThread(void *arg) {
   struct VPlatWin *pw = arg;
   VWin *win = pw->win;
   if (pw->video->create(pw) == 0) {
@@ -867,13 +1035,13 @@ static inline void *videoThread(void *arg) {
     atomic_store(&win->hwnd, pw);
     atomic_store(&hwndTable[win->slot], pw);
     pw->video->show(pw);
-    videoSetReady(pw);
+    vesk__videoSetReady(pw);
     pw->video->run(pw);
-    videoStopLoop(pw);
+    vesk__videoStopLoop(pw);
     pw->video->destroy(pw);
     atomic_store(&hwndTable[win->slot], NULL);
   }
-  atomic_store(&win->state, 2);
+  atomic_store(&win->state, VWinState_Closed);
   pthread_mutex_lock(&pw->lock);
   pw->ready = 1;
   pw->ended = 1;
@@ -882,13 +1050,13 @@ static inline void *videoThread(void *arg) {
   return NULL;
 }
 
-int vPlatWinStart(VWin *win) {
+VApi int vPlatWinStart(VWin *win) {
   struct VPlatWin *pw = calloc(1, sizeof *pw);
   if (!pw) {
-    atomic_store(&win->state, 2);
+    atomic_store(&win->state, VWinState_Closed);
     return -1;
   }
-  pw->video = videoChosen();
+  pw->video = vesk__videoChosen();
   pw->win = win;
   pthread_mutex_init(&pw->lock, NULL);
   pthread_cond_init(&pw->cond, NULL);
@@ -896,10 +1064,10 @@ int vPlatWinStart(VWin *win) {
   pthread_attr_init(&attr);
   pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
   pthread_t thread;
-  int failed = pthread_create(&thread, &attr, videoThread, pw);
+  int failed = pthread_create(&thread, &attr, vesk__videoThread, pw);
   pthread_attr_destroy(&attr);
   if (failed) {
-    atomic_store(&win->state, 2);
+    atomic_store(&win->state, VWinState_Closed);
     return -1; /* pw is kept: nothing else refers to it, and it is small */
   }
   pthread_mutex_lock(&pw->lock);
@@ -908,7 +1076,7 @@ int vPlatWinStart(VWin *win) {
   return 0;
 }
 
-int vPlatWinPaint(struct VPlatWin *pw) {
+VApi int vPlatWinPaint(struct VPlatWin *pw) {
   pthread_mutex_lock(&pw->lock);
   uint32_t id = ++pw->paintAsked;
   if (pw->looping) pw->video->wake(pw);
@@ -918,20 +1086,20 @@ int vPlatWinPaint(struct VPlatWin *pw) {
   return painted;
 }
 
-void vPlatWinRequestClose(struct VPlatWin *pw) {
+VApi void vPlatWinRequestClose(struct VPlatWin *pw) {
   pthread_mutex_lock(&pw->lock);
   pw->closeAsked = 1;
   if (pw->looping) pw->video->wake(pw);
   pthread_mutex_unlock(&pw->lock);
 }
 
-void vPlatWinAwaitEnd(struct VPlatWin *pw) {
+VApi void vPlatWinAwaitEnd(struct VPlatWin *pw) {
   pthread_mutex_lock(&pw->lock);
   while (!pw->ended) pthread_cond_wait(&pw->cond, &pw->lock);
   pthread_mutex_unlock(&pw->lock);
 }
 
-int vPlatWinTake(struct VPlatWin *pw, uint32_t *paintId) {
+VApi int vPlatWinTake(struct VPlatWin *pw, uint32_t *paintId) {
   pthread_mutex_lock(&pw->lock);
   int asked = (pw->paintAsked != pw->paintDone ? VPlatAsk_Paint : 0) |
               (pw->closeAsked ? VPlatAsk_Close : 0);
@@ -940,7 +1108,7 @@ int vPlatWinTake(struct VPlatWin *pw, uint32_t *paintId) {
   return asked;
 }
 
-void vPlatWinPainted(struct VPlatWin *pw, uint32_t id) {
+VApi void vPlatWinPainted(struct VPlatWin *pw, uint32_t id) {
   pthread_mutex_lock(&pw->lock);
   pw->paintDone = id;
   pthread_cond_broadcast(&pw->cond);
@@ -953,16 +1121,16 @@ void vPlatWinPainted(struct VPlatWin *pw, uint32_t id) {
  * paint is answered at once; VESK_FRAMES still records every flush. */
 /* runtime/platform/video.h is already included above */
 
-static inline int headlessCreate(struct VPlatWin *pw) {
+VLocal int vesk__headlessCreate(struct VPlatWin *pw) {
   (void)pw;
   return 0;
 }
 
-static inline void headlessShow(struct VPlatWin *pw) {
+VLocal void vesk__headlessShow(struct VPlatWin *pw) {
   (void)pw;
 }
 
-static inline void headlessRun(struct VPlatWin *pw) {
+VLocal void vesk__headlessRun(struct VPlatWin *pw) {
   pthread_mutex_lock(&pw->lock);
   for (;;) {
     while (pw->paintAsked == pw->paintDone && !pw->closeAsked)
@@ -976,20 +1144,23 @@ static inline void headlessRun(struct VPlatWin *pw) {
   pthread_mutex_unlock(&pw->lock);
 }
 
-static inline void headlessDestroy(struct VPlatWin *pw) {
+VLocal void vesk__headlessDestroy(struct VPlatWin *pw) {
   (void)pw;
 }
 
 /* The loop above waits on the same condition variable. */
-static inline void headlessWake(struct VPlatWin *pw) {
+VLocal void vesk__headlessWake(struct VPlatWin *pw) {
   pthread_cond_broadcast(&pw->cond);
 }
 
-const VPlatVideo *vPlatVideoHeadless(void) {
+VApi const VPlatVideo *vPlatVideoHeadless(void) {
   /* Inside a function, so that a program that opens no window compiles
    * none of the backend (the single-file library is static inline). */
   static const VPlatVideo video = {
-      "headless", 0, headlessCreate, headlessShow, headlessRun, headlessDestroy, headlessWake,
+      "headless",           0,
+      vesk__headlessCreate, vesk__headlessShow,
+      vesk__headlessRun,    vesk__headlessDestroy,
+      vesk__headlessWake,
   };
   return &video;
 }
@@ -1001,7 +1172,7 @@ const VPlatVideo *vPlatVideoHeadless(void) {
  * close box through WM_DELETE_WINDOW. */
 #if defined(VGraph_X11)
 #ifndef _POSIX_C_SOURCE
-/* _POSIX_C_SOURCE is defined at the top of this file */
+#define _POSIX_C_SOURCE 200809L
 #endif
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -1031,37 +1202,37 @@ typedef struct X11Win {
 } X11Win;
 
 /* Xlib's error handlers are process-wide; what they saw is per thread. */
-static _Thread_local int x11ErrorSeen;
+static _Thread_local int vesk__x11ErrorSeen;
 
-static inline int x11OnError(Display *dpy, XErrorEvent *ev) {
+VLocal int vesk__x11OnError(Display *dpy, XErrorEvent *ev) {
   (void)dpy;
   (void)ev;
-  x11ErrorSeen = 1;
+  vesk__x11ErrorSeen = 1;
   return 0;
 }
 
 /* Returning from both handlers leaves the broken Display unusable instead
  * of ending the process; the window thread then ends. */
-static inline int x11OnIoError(Display *dpy) {
+VLocal int vesk__x11OnIoError(Display *dpy) {
   (void)dpy;
   return 0;
 }
 
-static inline void x11OnIoExit(Display *dpy, void *data) {
+VLocal void vesk__x11OnIoExit(Display *dpy, void *data) {
   (void)dpy;
   ((X11Win *)data)->lost = 1;
 }
 
-static pthread_once_t x11Once = PTHREAD_ONCE_INIT;
+static pthread_once_t vesk__x11Once = PTHREAD_ONCE_INIT;
 
-static inline void x11Init(void) {
+VLocal void vesk__x11Init(void) {
   XInitThreads();
-  XSetErrorHandler(x11OnError);
-  XSetIOErrorHandler(x11OnIoError);
+  XSetErrorHandler(vesk__x11OnError);
+  XSetIOErrorHandler(vesk__x11OnIoError);
 }
 
 /* An image in a shared segment, or 0 when the server cannot take one. */
-static inline int x11AttachShm(X11Win *x, Visual *visual, int w, int h) {
+VLocal int vesk__x11AttachShm(X11Win *x, Visual *visual, int w, int h) {
   if (!XShmQueryExtension(x->dpy) || ImageByteOrder(x->dpy) != LSBFirst) return 0;
   XImage *img =
       XShmCreateImage(x->dpy, visual, 24, ZPixmap, NULL, &x->shm, (unsigned)w, (unsigned)h);
@@ -1079,10 +1250,10 @@ static inline int x11AttachShm(X11Win *x, Visual *visual, int w, int h) {
   x->shm.readOnly = False;
   int attached = 0;
   if (x->shm.shmaddr != (char *)-1) {
-    x11ErrorSeen = 0;
+    vesk__x11ErrorSeen = 0;
     attached = XShmAttach(x->dpy, &x->shm);
     XSync(x->dpy, False);
-    attached = attached && !x11ErrorSeen;
+    attached = attached && !vesk__x11ErrorSeen;
   }
   /* Removed now, so the segment goes away with its last user. */
   shmctl(x->shm.shmid, IPC_RMID, NULL);
@@ -1098,16 +1269,16 @@ static inline int x11AttachShm(X11Win *x, Visual *visual, int w, int h) {
 
 /* Gives up a half-made window: closing the Display frees what the server
  * made for it. */
-static inline int x11Fail(X11Win *x) {
+VLocal int vesk__x11Fail(X11Win *x) {
   if (x->dpy) XCloseDisplay(x->dpy);
   if (x->wakeFd >= 0) close(x->wakeFd);
   free(x);
   return -1;
 }
 
-static inline int x11Create(struct VPlatWin *pw) {
+VLocal int vesk__x11Create(struct VPlatWin *pw) {
   VWin *win = pw->win;
-  pthread_once(&x11Once, x11Init);
+  pthread_once(&vesk__x11Once, vesk__x11Init);
   if (win->width > 32767 || win->height > 32767) return -1;
   X11Win *x = calloc(1, sizeof *x);
   if (!x) return -1;
@@ -1116,10 +1287,10 @@ static inline int x11Create(struct VPlatWin *pw) {
   XVisualInfo vi;
   if (!x->dpy || !XMatchVisualInfo(x->dpy, DefaultScreen(x->dpy), 24, TrueColor, &vi) ||
       vi.red_mask != 0xFF0000 || vi.green_mask != 0x00FF00 || vi.blue_mask != 0x0000FF)
-    return x11Fail(x);
-  XSetIOErrorExitHandler(x->dpy, x11OnIoExit, x);
+    return vesk__x11Fail(x);
+  XSetIOErrorExitHandler(x->dpy, vesk__x11OnIoExit, x);
   Window root = RootWindow(x->dpy, vi.screen);
-  x11ErrorSeen = 0;
+  vesk__x11ErrorSeen = 0;
   x->colormap = XCreateColormap(x->dpy, root, vi.visual, AllocNone);
   XSetWindowAttributes attrs;
   memset(&attrs, 0, sizeof attrs);
@@ -1144,8 +1315,8 @@ static inline int x11Create(struct VPlatWin *pw) {
   x->gc = XCreateGC(x->dpy, x->window, 0, NULL);
   /* A window the server refused would never be mapped. */
   XSync(x->dpy, False);
-  if (x11ErrorSeen) return x11Fail(x);
-  x->useShm = x11AttachShm(x, vi.visual, win->width, win->height);
+  if (vesk__x11ErrorSeen) return vesk__x11Fail(x);
+  x->useShm = vesk__x11AttachShm(x, vi.visual, win->width, win->height);
   if (!x->useShm) {
     /* Over the framebuffer itself: no copy. */
     x->image = XCreateImage(x->dpy, vi.visual, 24, ZPixmap, 0, (char *)win->pixels,
@@ -1157,13 +1328,13 @@ static inline int x11Create(struct VPlatWin *pw) {
       x->image->data = NULL;
       XDestroyImage(x->image);
     }
-    return x11Fail(x);
+    return vesk__x11Fail(x);
   }
   pw->os = x;
   return 0;
 }
 
-static inline void x11Paint(struct VPlatWin *pw) {
+VLocal void vesk__x11Paint(struct VPlatWin *pw) {
   X11Win *x = pw->os;
   VWin *win = pw->win;
   if (x->gone || x->lost) return;
@@ -1182,11 +1353,11 @@ static inline void x11Paint(struct VPlatWin *pw) {
 }
 
 /* Handles one event; returns 1 when the window is to close. */
-static inline int x11Event(struct VPlatWin *pw, XEvent *ev) {
+VLocal int vesk__x11Event(struct VPlatWin *pw, XEvent *ev) {
   X11Win *x = pw->os;
   switch (ev->type) {
     case Expose:
-      if (ev->xexpose.count == 0) x11Paint(pw);
+      if (ev->xexpose.count == 0) vesk__x11Paint(pw);
       return 0;
     case ClientMessage:
       return (Atom)ev->xclient.data.l[0] == x->wmDelete;
@@ -1199,7 +1370,7 @@ static inline int x11Event(struct VPlatWin *pw, XEvent *ev) {
   }
 }
 
-static inline void x11Show(struct VPlatWin *pw) {
+VLocal void vesk__x11Show(struct VPlatWin *pw) {
   X11Win *x = pw->os;
   XMapWindow(x->dpy, x->window);
   XEvent ev;
@@ -1211,17 +1382,17 @@ static inline void x11Show(struct VPlatWin *pw) {
       break;
     }
   }
-  x11Paint(pw);
+  vesk__x11Paint(pw);
 }
 
-static inline void x11Run(struct VPlatWin *pw) {
+VLocal void vesk__x11Run(struct VPlatWin *pw) {
   X11Win *x = pw->os;
   for (;;) {
     int closing = x->gone;
     while (!closing && !x->lost && XPending(x->dpy)) {
       XEvent ev;
       XNextEvent(x->dpy, &ev);
-      closing = x11Event(pw, &ev);
+      closing = vesk__x11Event(pw, &ev);
     }
     if (x->lost || closing) return;
     uint64_t count;
@@ -1229,7 +1400,7 @@ static inline void x11Run(struct VPlatWin *pw) {
     uint32_t id;
     int asked = vPlatWinTake(pw, &id);
     if (asked & VPlatAsk_Paint) {
-      x11Paint(pw);
+      vesk__x11Paint(pw);
       vPlatWinPainted(pw, id);
     }
     if (asked & VPlatAsk_Close) return;
@@ -1239,7 +1410,7 @@ static inline void x11Run(struct VPlatWin *pw) {
   }
 }
 
-static inline void x11Destroy(struct VPlatWin *pw) {
+VLocal void vesk__x11Destroy(struct VPlatWin *pw) {
   X11Win *x = pw->os;
   close(x->wakeFd);
   if (x->lost) return; /* the Display cannot be used any more */
@@ -1258,7 +1429,7 @@ static inline void x11Destroy(struct VPlatWin *pw) {
   free(x);
 }
 
-static inline void x11Wake(struct VPlatWin *pw) {
+VLocal void vesk__x11Wake(struct VPlatWin *pw) {
   X11Win *x = pw->os;
   uint64_t one = 1;
   if (write(x->wakeFd, &one, sizeof one) < 0) {
@@ -1266,8 +1437,9 @@ static inline void x11Wake(struct VPlatWin *pw) {
   }
 }
 
-const VPlatVideo *vPlatVideoX11(void) {
-  static const VPlatVideo video = {"x11", 1, x11Create, x11Show, x11Run, x11Destroy, x11Wake};
+VApi const VPlatVideo *vPlatVideoX11(void) {
+  static const VPlatVideo video = {
+      "x11", 1, vesk__x11Create, vesk__x11Show, vesk__x11Run, vesk__x11Destroy, vesk__x11Wake};
   return &video;
 }
 #endif
@@ -1276,7 +1448,7 @@ const VPlatVideo *vPlatVideoX11(void) {
 /* Frame files: with VESK_FRAMES set, every finished flush of a window is
  * also written as a PNG picture of its framebuffer (libpng). */
 #ifndef _POSIX_C_SOURCE
-/* _POSIX_C_SOURCE is defined at the top of this file */
+#define _POSIX_C_SOURCE 200809L
 #endif
 #include <png.h>
 #include <stdio.h>
@@ -1284,7 +1456,7 @@ const VPlatVideo *vPlatVideoX11(void) {
 
 /* runtime/platform/video.h is already included above */
 
-static inline void framesWritePng(FILE *f, const VWin *win, png_bytep row) {
+VLocal void vesk__framesWritePng(FILE *f, const VWin *win, png_bytep row) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL, NULL, NULL);
   if (!png) return;
   png_infop info = png_create_info_struct(png);
@@ -1310,7 +1482,7 @@ static inline void framesWritePng(FILE *f, const VWin *win, png_bytep row) {
   png_destroy_write_struct(&png, &info);
 }
 
-void vPlatFramesWrite(const VWin *win, uint32_t n) {
+VApi void vPlatFramesWrite(const VWin *win, uint32_t n) {
   const char *dir = getenv("VESK_FRAMES");
   if (!dir || !*dir) return;
   size_t len = 0;
@@ -1321,7 +1493,7 @@ void vPlatFramesWrite(const VWin *win, uint32_t n) {
     snprintf(path, len + 40, "%s/win%d-%06u.png", dir, (int)win->slot, (unsigned)n);
     FILE *f = fopen(path, "wb");
     if (f) {
-      framesWritePng(f, win, row);
+      vesk__framesWritePng(f, win, row);
       fclose(f);
     }
   }
@@ -1338,22 +1510,24 @@ void vPlatFramesWrite(const VWin *win, uint32_t n) {
 /* runtime/platform/video.h is already included above */
 /* runtime/vesk.h is already included above */
 
-VWin *winTable[VWinMax];
-VAtomic(struct VPlatWin *) hwndTable[VWinMax];
-VWin *curWin;
+VDataDef VWin *winTable[VWinMax];
+VDataDef VAtomic(struct VPlatWin *) hwndTable[VWinMax];
+VDataDef VWin *curWin;
 
-const uint32_t VWinPalette[16] = {
+// clang-format off
+VDataDef const uint32_t VWinPalette[16] = {
     0x000000, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF,
     0x555555, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAAAA00, 0xAAAAAA,
 };
+// clang-format on
 
 /* The first never-used entry, else the first whose window has closed (its
  * record stays valid and keeps reporting closed), else -1. */
-static inline int winFreeSlot(void) {
+VLocal int vesk__winFreeSlot(void) {
   for (int i = 0; i < VWinMax; i++)
     if (!winTable[i]) return i;
   for (int i = 0; i < VWinMax; i++)
-    if (atomic_load(&winTable[i]->state) == 2) return i;
+    if (atomic_load(&winTable[i]->state) == VWinState_Closed) return i;
   return -1;
 }
 
@@ -1361,10 +1535,10 @@ static inline int winFreeSlot(void) {
  * cellsW > 0, the cell grid with the default palette. Null when a size is
  * not positive, the title is missing, no entry is free or memory runs out;
  * nothing is then entered in the tables. */
-static inline VWin *winMake(VComArg *owner, int32_t width, int32_t height, const char *title,
-                     int32_t cellsW, int32_t cellsH) {
+VLocal VWin *vesk__winMake(VComArg *owner, int32_t width, int32_t height, const char *title,
+                           int32_t cellsW, int32_t cellsH) {
   if (!owner || !title || width <= 0 || height <= 0) return NULL;
-  int slot = winFreeSlot();
+  int slot = vesk__winFreeSlot();
   if (slot < 0) return NULL;
   VWin *win = memAlloc(owner->mem, sizeof *win);
   if (!win) return NULL;
@@ -1397,8 +1571,8 @@ static inline VWin *winMake(VComArg *owner, int32_t width, int32_t height, const
   win->width = width;
   win->height = height;
   win->slot = slot;
-  win->mode = 0;
-  atomic_init(&win->state, 0);
+  win->mode = VWinMode_Set;
+  atomic_init(&win->state, VWinState_Open);
   atomic_init(&win->hwnd, NULL);
   atomic_init(&win->flushes, 0);
   winTable[slot] = win;
@@ -1406,48 +1580,48 @@ static inline VWin *winMake(VComArg *owner, int32_t width, int32_t height, const
   return win;
 }
 
-VWin *winOpen(VComArg *owner, int32_t width, int32_t height, const char *title) {
-  VWin *win = winMake(owner, width, height, title, 0, 0);
+VApi VWin *winOpen(VComArg *owner, int32_t width, int32_t height, const char *title) {
+  VWin *win = vesk__winMake(owner, width, height, title, 0, 0);
   /* Instead of a fixed pause, the opener waits until the thread has shown
    * its window (or given up); the record is usable either way. */
   if (win) vPlatWinStart(win);
   return win;
 }
 
-VWin *vOpenWin(int32_t width, int32_t height, const char *title) {
+VApi VWin *vOpenWin(int32_t width, int32_t height, const char *title) {
   if (curWin) winClose(curWin);
   VWin *win = winOpen(vMainArg, width, height, title);
   if (win) curWin = win;
   return win;
 }
 
-VWin *vOpenWinEx(int32_t cellsW, int32_t cellsH, const char *title) {
+VApi VWin *vOpenWinEx(int32_t cellsW, int32_t cellsH, const char *title) {
   if (curWin) winClose(curWin);
   if (cellsW <= 0 || cellsH <= 0 || cellsW > INT32_MAX / 16 || cellsH > INT32_MAX / 16) return NULL;
-  VWin *win = winMake(vMainArg, cellsW * 16, cellsH * 16, title, cellsW, cellsH);
+  VWin *win = vesk__winMake(vMainArg, cellsW * 16, cellsH * 16, title, cellsW, cellsH);
   if (!win) return NULL;
   vPlatWinStart(win);
   curWin = win;
   return win;
 }
 
-void winClose(VWin *win) {
-  if (!win || atomic_load(&win->state) == 2) return;
+VApi void winClose(VWin *win) {
+  if (!win || atomic_load(&win->state) == VWinState_Closed) return;
   struct VPlatWin *pw = atomic_load(&win->hwnd);
   if (!pw) return;
   vPlatWinRequestClose(pw);
   vPlatWinAwaitEnd(pw);
 }
 
-void winFlush(VWin *win) {
-  if (!win || atomic_load(&win->state) > 1) return;
+VApi void winFlush(VWin *win) {
+  if (!win || atomic_load(&win->state) >= VWinState_Closed) return;
   struct VPlatWin *pw = atomic_load(&win->hwnd);
   if (!pw || !vPlatWinPaint(pw)) return;
   uint32_t n = atomic_fetch_add(&win->flushes, 1) + 1;
   vPlatFramesWrite(win, n);
 }
 
-void winRefresh(VWin *win) {
+VApi void winRefresh(VWin *win) {
   vPlatSleep(0);
   if (win && atomic_load(&win->hwnd)) {
     winFlush(win);
@@ -1457,7 +1631,7 @@ void winRefresh(VWin *win) {
     if (winTable[i] && atomic_load(&hwndTable[i])) winFlush(winTable[i]);
 }
 
-void sleepSliced(int32_t ms) {
+VApi void sleepSliced(int32_t ms) {
   if (ms == 0) {
     vPlatSleep(0);
     return;
@@ -1471,32 +1645,32 @@ void sleepSliced(int32_t ms) {
   if (ms > 0) vPlatSleep(ms);
 }
 
-void vWait(int32_t ms) {
+VApi void vWait(int32_t ms) {
   winRefresh(NULL);
   sleepSliced(ms);
 }
 
-int32_t VWin_isClose(VWin *win) {
-  return !win || atomic_load(&win->state) == 2;
+VApi int32_t VWin_isClose(VWin *win) {
+  return !win || atomic_load(&win->state) == VWinState_Closed;
 }
 
-int32_t winUserOpenCount(void) {
+VApi int32_t winUserOpenCount(void) {
   int32_t n = 0;
   for (int i = 0; i < VWinMax; i++) {
     VWin *win = winTable[i];
-    if (!win || atomic_load(&win->state) > 1) continue;
+    if (!win || atomic_load(&win->state) >= VWinState_Closed) continue;
     struct VPlatWin *pw = atomic_load(&win->hwnd);
     if (!pw || pw->video->userCloses) n++;
   }
   return n;
 }
 
-int32_t resolveColour(const VWin *win, int32_t c) {
+VApi int32_t resolveColour(const VWin *win, int32_t c) {
   if (!(win->drawFlags & VDraw_DirectColour) && c >= 0) return (int32_t)win->palette[c & 15];
   return c;
 }
 
-int32_t scaleCoord(const VWin *win, int32_t v) {
+VApi int32_t scaleCoord(const VWin *win, int32_t v) {
   if (!(win->drawFlags & VDraw_Pixels)) return (int32_t)((uint32_t)v << 4);
   return v;
 }
@@ -1508,7 +1682,7 @@ int32_t scaleCoord(const VWin *win, int32_t v) {
 /* runtime/vesk.h is already included above */
 
 /* Combines c into *p by mode; any mode above xor leaves *p alone. */
-static inline void drawCombine(uint32_t *p, uint32_t c, unsigned mode) {
+static inline void vesk__drawCombine(uint32_t *p, uint32_t c, unsigned mode) {
   switch (mode) {
     case VWinMode_Set:
       *p = c;
@@ -1528,7 +1702,7 @@ static inline void drawCombine(uint32_t *p, uint32_t c, unsigned mode) {
 }
 
 /* One row run [x0, x1) of row y, already clipped, in one mode. */
-static inline void drawSpan(VWin *win, int32_t y, int32_t x0, int32_t x1, uint32_t c) {
+VLocal void vesk__drawSpan(VWin *win, int32_t y, int32_t x0, int32_t x1, uint32_t c) {
   uint32_t *p = win->pixels + (size_t)y * (size_t)win->width;
   switch (win->mode) {
     case VWinMode_Set:
@@ -1549,40 +1723,41 @@ static inline void drawSpan(VWin *win, int32_t y, int32_t x0, int32_t x1, uint32
 }
 
 /* Clips the run [x0, x1) of row y to the framebuffer and draws it. */
-static inline void drawSpanClipped(VWin *win, int64_t y, int64_t x0, int64_t x1, int32_t c) {
+VLocal void vesk__drawSpanClipped(VWin *win, int64_t y, int64_t x0, int64_t x1, int32_t c) {
   if (c < 0 || y < 0 || y >= win->height) return;
   if (x0 < 0) x0 = 0;
   if (x1 > win->width) x1 = win->width;
-  if (x0 < x1) drawSpan(win, (int32_t)y, (int32_t)x0, (int32_t)x1, (uint32_t)c);
+  if (x0 < x1) vesk__drawSpan(win, (int32_t)y, (int32_t)x0, (int32_t)x1, (uint32_t)c);
 }
 
-void plotPixel(VWin *win, int32_t x, int32_t y, int32_t c) {
+VApi void plotPixel(VWin *win, int32_t x, int32_t y, int32_t c) {
   if (x < 0 || c < 0 || y < 0 || x >= win->width || y >= win->height) return;
-  drawCombine(&win->pixels[(size_t)y * (size_t)win->width + (size_t)x], (uint32_t)c, win->mode);
+  vesk__drawCombine(&win->pixels[(size_t)y * (size_t)win->width + (size_t)x], (uint32_t)c,
+                    win->mode);
 }
 
-void vSetPix(VWin *win, int32_t x, int32_t y, int32_t c) {
+VApi void vSetPix(VWin *win, int32_t x, int32_t y, int32_t c) {
   if (!win) return;
   plotPixel(win, scaleCoord(win, x), scaleCoord(win, y), resolveColour(win, c));
 }
 
-void vSetMode(VWin *win, int32_t m) {
+VApi void vSetMode(VWin *win, int32_t m) {
   if (win) win->mode = (unsigned char)m;
 }
 
 /* Row by row over the part inside the framebuffer: the same pixels as one
  * plotPixel per pixel of the box, without the per-pixel tests. */
-void vFillRect(VWin *win, int32_t w, int32_t h, int32_t x, int32_t y, int32_t c) {
+VApi void vFillRect(VWin *win, int32_t w, int32_t h, int32_t x, int32_t y, int32_t c) {
   if (!win) return;
   c = resolveColour(win, c);
   int64_t x0 = scaleCoord(win, x), y0 = scaleCoord(win, y);
   int64_t x1 = x0 + scaleCoord(win, w), y1 = y0 + scaleCoord(win, h);
   if (y0 < 0) y0 = 0;
   if (y1 > win->height) y1 = win->height;
-  for (int64_t row = y0; row < y1; row++) drawSpanClipped(win, row, x0, x1, c);
+  for (int64_t row = y0; row < y1; row++) vesk__drawSpanClipped(win, row, x0, x1, c);
 }
 
-void vDrawLine(VWin *win, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t c) {
+VApi void vDrawLine(VWin *win, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t c) {
   if (!win) return;
   c = resolveColour(win, c);
   int64_t x = scaleCoord(win, x0), y = scaleCoord(win, y0);
@@ -1607,7 +1782,7 @@ void vDrawLine(VWin *win, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_
 }
 
 /* The ellipse test of one pixel: column k, row r of the 2rx x 2ry box. */
-static inline int drawInOval(double a, double b, double r2, int64_t k, int64_t r) {
+static inline int vesk__drawInOval(double a, double b, double r2, int64_t k, int64_t r) {
   double u = b * ((double)k - a), v = a * ((double)r - b);
   return u * u + v * v <= r2;
 }
@@ -1615,7 +1790,7 @@ static inline int drawInOval(double a, double b, double r2, int64_t k, int64_t r
 /* Each row of the box is filled where the ellipse test holds. The test is
  * symmetric in k about the box's middle and grows towards it, so a row is
  * one run centred in the box, found by binary search over the left half. */
-void vFillOvalCent(VWin *win, int32_t cx, int32_t cy, int32_t rx, int32_t ry, int32_t c) {
+VApi void vFillOvalCent(VWin *win, int32_t cx, int32_t cy, int32_t rx, int32_t ry, int32_t c) {
   if (!win) return;
   c = resolveColour(win, c);
   int64_t x = scaleCoord(win, cx), y = scaleCoord(win, cy);
@@ -1626,24 +1801,24 @@ void vFillOvalCent(VWin *win, int32_t cx, int32_t cy, int32_t rx, int32_t ry, in
   double rr = (a + 0.5) * (b + 0.5) - 0.1, r2 = rr * rr;
   int64_t r0 = top < 0 ? -top : 0, r1 = top + h > win->height ? win->height - top : h;
   for (int64_t r = r0; r < r1; r++) {
-    if (!drawInOval(a, b, r2, hx - 1, r)) continue;
+    if (!vesk__drawInOval(a, b, r2, hx - 1, r)) continue;
     int64_t lo = 0, hi = hx - 1; /* the first k in [0, hx) that is inside */
     while (lo < hi) {
       int64_t mid = lo + (hi - lo) / 2;
-      if (drawInOval(a, b, r2, mid, r))
+      if (vesk__drawInOval(a, b, r2, mid, r))
         hi = mid;
       else
         lo = mid + 1;
     }
-    drawSpanClipped(win, top + r, left + lo, left + w - lo, c);
+    vesk__drawSpanClipped(win, top + r, left + lo, left + w - lo, c);
   }
 }
 
-int32_t vRgb8(int32_t r, int32_t g, int32_t b) {
+VApi int32_t vRgb8(int32_t r, int32_t g, int32_t b) {
   return (int32_t)(((uint32_t)r << 16) | ((uint32_t)g << 8) | (uint32_t)b);
 }
 
-int32_t VWin_col16(int32_t i) {
+VApi int32_t VWin_col16(int32_t i) {
   return (int32_t)VWinPalette[i & 15];
 }
 /**** End file runtime/draw.c ****/
@@ -1653,7 +1828,8 @@ int32_t VWin_col16(int32_t i) {
 /* runtime/vesk.h is already included above */
 
 /* Glyph after glyph, rows top to bottom: '*' foreground, '.' background. */
-const char VGlyphPatterns[10 * 256 + 1] =
+// clang-format off
+VDataDef const char VGlyphPatterns[10 * 256 + 1] =
     /* 0: empty */
     "................"
     "................"
@@ -1824,11 +2000,12 @@ const char VGlyphPatterns[10 * 256 + 1] =
     "............***."
     ".............***"
     "..............**";
+// clang-format on
 
 enum { GlyphCount = 10, GlyphSize = 16 };
 
-void drawGlyph(VWin *win, int32_t flags, int32_t x, int32_t y, int32_t glyph, int32_t fg,
-               int32_t bg) {
+VApi void drawGlyph(VWin *win, int32_t flags, int32_t x, int32_t y, int32_t glyph, int32_t fg,
+                    int32_t bg) {
   if (!win || glyph < 0 || glyph >= GlyphCount) return;
   if (!(flags & VDraw_NoRecord) && x >= 0 && y >= 0 && x / GlyphSize < win->cellW &&
       y / GlyphSize < win->cellH)
@@ -1847,7 +2024,7 @@ void drawGlyph(VWin *win, int32_t flags, int32_t x, int32_t y, int32_t glyph, in
   }
 }
 
-void vEch(VWin *win, int32_t x, int32_t y, int32_t glyph, int32_t fg, int32_t bg) {
+VApi void vEch(VWin *win, int32_t x, int32_t y, int32_t glyph, int32_t fg, int32_t bg) {
   if (!win) return;
   drawGlyph(win, win->drawFlags, scaleCoord(win, x), scaleCoord(win, y), glyph,
             resolveColour(win, fg), resolveColour(win, bg));
@@ -1856,8 +2033,8 @@ void vEch(VWin *win, int32_t x, int32_t y, int32_t glyph, int32_t fg, int32_t bg
 /* Glyphs that start at or past the framebuffer's right or bottom edge are
  * neither visible nor recorded (the grid never reaches past the
  * framebuffer), so the loops stop there. */
-void vEchBox(VWin *win, int32_t w, int32_t h, int32_t x, int32_t y, int32_t glyph, int32_t fg,
-             int32_t bg) {
+VApi void vEchBox(VWin *win, int32_t w, int32_t h, int32_t x, int32_t y, int32_t glyph, int32_t fg,
+                  int32_t bg) {
   if (!win) return;
   fg = resolveColour(win, fg);
   bg = resolveColour(win, bg);
@@ -1871,7 +2048,7 @@ void vEchBox(VWin *win, int32_t w, int32_t h, int32_t x, int32_t y, int32_t glyp
   }
 }
 
-int32_t vGetEch(VWin *win, int32_t x, int32_t y) {
+VApi int32_t vGetEch(VWin *win, int32_t x, int32_t y) {
   if (!win || !win->cells) return -1;
   if (win->drawFlags & VDraw_Pixels) {
     x >>= 4;
@@ -1903,6 +2080,8 @@ int32_t vGetEch(VWin *win, int32_t x, int32_t y) {
 #define VESK_PLATFORM_MIDI_H
 
 #include <stdint.h>
+
+/* runtime/vesk.h is already included above */
 
 #ifdef __cplusplus
 extern "C" {
@@ -2022,7 +2201,7 @@ VApi VSynth *vSynthNew(int audio, VSynthFault *fault);
 VApi const char *vSynthDrivers(void);
 
 /* The file name of the library, for messages. */
-extern const char vSynthLibrary[];
+#define VSynthLibrary "libfluidsynth.so.3"
 
 /* The fluidsynth output: the synthesizer playing live; null, with *fault,
  * when it cannot start. */
@@ -2059,12 +2238,11 @@ VApi void vMidiAlsaQuiet(void);
 
 /* runtime/platform/clock.h is already included above */
 /* runtime/platform/midi_synth.h is already included above */
-/* runtime/vesk.h is already included above */
 
 /* Why the software synthesizer did not start, for "no sound output". */
-static inline const char *midiSynthWhy(VSynthFault fault, char *buf, size_t size) {
+VLocal const char *vesk__midiSynthWhy(VSynthFault fault, char *buf, size_t size) {
   if (fault == VSynthNoLibrary) {
-    snprintf(buf, size, "%s is not installed", vSynthLibrary);
+    snprintf(buf, size, "%s is not installed", VSynthLibrary);
   } else {
     snprintf(buf, size, "no audio driver started (tried %s)", vSynthDrivers());
   }
@@ -2073,51 +2251,52 @@ static inline const char *midiSynthWhy(VSynthFault fault, char *buf, size_t size
 
 /* One line per process for all the players that find no output. A
  * soundfont of no use has had its own line. */
-static inline void midiNoOutput(const char *alsaWhy, VSynthFault fault) {
+VLocal void vesk__midiNoOutput(const char *alsaWhy, VSynthFault fault) {
   static int warned;
   char synthWhy[128] = "";
   if (fault == VSynthNoFont || warned++) return;
-  if (fault != VSynthFine) midiSynthWhy(fault, synthWhy, sizeof synthWhy);
+  if (fault != VSynthFine) vesk__midiSynthWhy(fault, synthWhy, sizeof synthWhy);
   vWarn("no sound output: %s%s%s; music plays silently", alsaWhy ? alsaWhy : "",
         alsaWhy && *synthWhy ? ", and " : "", synthWhy);
 }
 
-static inline struct VPlatMidi *midiAuto(void) {
+VLocal struct VPlatMidi *vesk__midiAuto(void) {
   const char *why;
   VSynthFault fault;
   struct VPlatMidi *m = vMidiAlsaOpen(&why);
-  if (!m && !(m = vMidiSynthOpen(&fault))) midiNoOutput(why, fault);
+  if (!m && !(m = vMidiSynthOpen(&fault))) vesk__midiNoOutput(why, fault);
   return m;
 }
 
-static inline struct VPlatMidi *midiChosen(const char *v) {
+VLocal struct VPlatMidi *vesk__midiChosen(const char *v) {
   const char *why;
   VSynthFault fault;
   struct VPlatMidi *m = NULL;
-  if (!v || !*v || strcmp(v, "auto") == 0) return midiAuto();
+  if (!v || !*v || strcmp(v, "auto") == 0) return vesk__midiAuto();
   if (strncmp(v, "smf:", 4) == 0) return vMidiSmfOpen(v + 4);
   if (strncmp(v, "wav:", 4) == 0) return vMidiWavOpen(v + 4);
   if (strcmp(v, "none") == 0) return NULL;
   if (strcmp(v, "alsa") == 0) {
-    if (!(m = vMidiAlsaOpen(&why))) midiNoOutput(why, VSynthFine);
+    if (!(m = vMidiAlsaOpen(&why))) vesk__midiNoOutput(why, VSynthFine);
   } else if (strcmp(v, "fluidsynth") == 0) {
-    if (!(m = vMidiSynthOpen(&fault))) midiNoOutput(NULL, fault);
+    if (!(m = vMidiSynthOpen(&fault))) vesk__midiNoOutput(NULL, fault);
   } else {
     static int warned;
     if (!warned++)
-      vWarn("unknown VESK_MIDI value \"%s\" (auto, alsa, fluidsynth, smf:PATH, wav:PATH, "
-            "none); music plays silently",
-            v);
+      vWarn(
+          "unknown VESK_MIDI value \"%s\" (auto, alsa, fluidsynth, smf:PATH, wav:PATH, "
+          "none); music plays silently",
+          v);
   }
   return m;
 }
 
-struct VPlatMidi *vPlatMidiOpen(void) {
-  struct VPlatMidi *m = midiChosen(getenv("VESK_MIDI"));
+VApi struct VPlatMidi *vPlatMidiOpen(void) {
+  struct VPlatMidi *m = vesk__midiChosen(getenv("VESK_MIDI"));
   return m ? m : vMidiNoneOpen();
 }
 
-void vPlatMidiSend(struct VPlatMidi *m, uint32_t msg) {
+VApi void vPlatMidiSend(struct VPlatMidi *m, uint32_t msg) {
   unsigned status = msg & 0xF0, key = (msg >> 8) & 0x7F;
   uint8_t *n = &m->sounding[msg & 0x0F][key];
   if (status == 0x90 && (msg >> 16 & 0x7F)) {
@@ -2128,7 +2307,7 @@ void vPlatMidiSend(struct VPlatMidi *m, uint32_t msg) {
   m->ops->send(m, msg);
 }
 
-void vPlatMidiAllNotesOff(struct VPlatMidi *m) {
+VApi void vPlatMidiAllNotesOff(struct VPlatMidi *m) {
   for (uint32_t ch = 0; ch < 16; ch++)
     for (uint32_t key = 0; key < 128; key++)
       for (; m->sounding[ch][key]; m->sounding[ch][key]--)
@@ -2136,33 +2315,42 @@ void vPlatMidiAllNotesOff(struct VPlatMidi *m) {
   m->ops->allNotesOff(m);
 }
 
-void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms) {
+VApi void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms) {
   m->ops->pass(m, ms);
   vPlatSleep(ms);
 }
 
-void vPlatMidiFlush(struct VPlatMidi *m) { m->ops->flush(m); }
-void vPlatMidiDrain(struct VPlatMidi *m) { m->ops->drain(m); }
-void vPlatMidiClose(struct VPlatMidi *m) { m->ops->close(m); }
+VApi void vPlatMidiFlush(struct VPlatMidi *m) {
+  m->ops->flush(m);
+}
+VApi void vPlatMidiDrain(struct VPlatMidi *m) {
+  m->ops->drain(m);
+}
+VApi void vPlatMidiClose(struct VPlatMidi *m) {
+  m->ops->close(m);
+}
 /**** End file runtime/platform/midi_open.c ****/
 /**** Begin file runtime/platform/midi_none.c ****/
 /* The silent MIDI output: the player keeps its timing, nothing sounds. */
 /* runtime/platform/midi.h is already included above */
 
-static inline void noneSend(struct VPlatMidi *m, uint32_t msg) {
+VLocal void vesk__noneSend(struct VPlatMidi *m, uint32_t msg) {
   (void)m;
   (void)msg;
 }
-static inline void noneTime(struct VPlatMidi *m, int32_t ms) {
+VLocal void vesk__noneTime(struct VPlatMidi *m, int32_t ms) {
   (void)m;
   (void)ms;
 }
-static inline void noneOp(struct VPlatMidi *m) { (void)m; }
+VLocal void vesk__noneOp(struct VPlatMidi *m) {
+  (void)m;
+}
 
-struct VPlatMidi *vMidiNoneOpen(void) {
+VApi struct VPlatMidi *vMidiNoneOpen(void) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps noneOps = {noneSend, noneTime, noneOp, noneOp, noneOp, noneOp};
+  static const VPlatMidiOps noneOps = {vesk__noneSend, vesk__noneTime, vesk__noneOp,
+                                       vesk__noneOp,   vesk__noneOp,   vesk__noneOp};
   static struct VPlatMidi noneMidi = {.ops = &noneOps};
   return &noneMidi;
 }
@@ -2179,8 +2367,6 @@ struct VPlatMidi *vMidiNoneOpen(void) {
 #include <stdlib.h>
 #include <string.h>
 
-/* runtime/vesk.h is already included above */
-
 typedef struct SmfOut {
   struct VPlatMidi base;
   char *path;
@@ -2191,9 +2377,9 @@ typedef struct SmfOut {
   int warned;        /* a failed write has been reported */
 } SmfOut;
 
-static SmfOut smfOut;
+static SmfOut vesk__smfOut;
 
-static inline void smfPut(SmfOut *o, const unsigned char *b, size_t n) {
+VLocal void vesk__smfPut(SmfOut *o, const unsigned char *b, size_t n) {
   if (o->broken) return;
   if (o->len + n > o->cap) {
     size_t cap = o->cap ? o->cap * 2 : 4096;
@@ -2212,7 +2398,7 @@ static inline void smfPut(SmfOut *o, const unsigned char *b, size_t n) {
 
 /* A delta time as a variable-length quantity; longer waits than the format
  * can hold (74 hours) are cut to its limit. */
-static inline size_t smfVarLen(unsigned char *out, int64_t v) {
+VLocal size_t vesk__smfVarLen(unsigned char *out, int64_t v) {
   uint32_t d = v > 0x0FFFFFFF ? 0x0FFFFFFFu : (uint32_t)v;
   unsigned char rev[4];
   size_t n = 0;
@@ -2224,35 +2410,37 @@ static inline size_t smfVarLen(unsigned char *out, int64_t v) {
   return n;
 }
 
-static inline void smfEvent(SmfOut *o, const unsigned char *b, size_t n) {
+VLocal void vesk__smfEvent(SmfOut *o, const unsigned char *b, size_t n) {
   unsigned char buf[16];
-  size_t k = smfVarLen(buf, o->now - o->last);
+  size_t k = vesk__smfVarLen(buf, o->now - o->last);
   memcpy(buf + k, b, n);
-  smfPut(o, buf, k + n);
+  vesk__smfPut(o, buf, k + n);
   o->last = o->now;
 }
 
-static inline void smfSend(struct VPlatMidi *m, uint32_t msg) {
+VLocal void vesk__smfSend(struct VPlatMidi *m, uint32_t msg) {
   unsigned char b[3] = {msg & 0xFF, (msg >> 8) & 0x7F, (msg >> 16) & 0x7F};
-  smfEvent((SmfOut *)m, b, (size_t)vMidiMsgLen(msg));
+  vesk__smfEvent((SmfOut *)m, b, (size_t)vMidiMsgLen(msg));
 }
 
-static inline void smfPass(struct VPlatMidi *m, int32_t ms) {
+VLocal void vesk__smfPass(struct VPlatMidi *m, int32_t ms) {
   if (ms > 0) ((SmfOut *)m)->now += ms;
 }
 
-static inline void smfPut32(unsigned char *p, uint32_t v) {
+VLocal void vesk__smfPut32(unsigned char *p, uint32_t v) {
   p[0] = v >> 24, p[1] = v >> 16, p[2] = v >> 8, p[3] = (unsigned char)v;
 }
 
-static inline void smfFlush(struct VPlatMidi *m) {
+VLocal void vesk__smfFlush(struct VPlatMidi *m) {
   SmfOut *o = (SmfOut *)m;
+  // clang-format off
   unsigned char head[22] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 500 >> 8, 500 & 0xFF,
                             'M', 'T', 'r', 'k'};
+  // clang-format on
   unsigned char end[8];
-  size_t k = smfVarLen(end, o->now - o->last);
+  size_t k = vesk__smfVarLen(end, o->now - o->last);
   end[k] = 0xFF, end[k + 1] = 0x2F, end[k + 2] = 0;
-  smfPut32(head + 18, (uint32_t)(o->len + k + 3));
+  vesk__smfPut32(head + 18, (uint32_t)(o->len + k + 3));
   int err = o->broken ? ENOMEM : 0;
   FILE *f = fopen(o->path, "wb");
   if (!f) {
@@ -2267,14 +2455,19 @@ static inline void smfFlush(struct VPlatMidi *m) {
 }
 
 /* The note-offs that vPlatMidiAllNotesOff wrote are all a file needs. */
-static inline void smfAllNotesOff(struct VPlatMidi *m) { (void)m; }
-static inline void smfDrain(struct VPlatMidi *m) { (void)m; }
+VLocal void vesk__smfAllNotesOff(struct VPlatMidi *m) {
+  (void)m;
+}
+VLocal void vesk__smfDrain(struct VPlatMidi *m) {
+  (void)m;
+}
 
-struct VPlatMidi *vMidiSmfOpen(const char *path) {
+VApi struct VPlatMidi *vMidiSmfOpen(const char *path) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps smfOps = {smfSend, smfPass, smfFlush, smfAllNotesOff, smfDrain, smfFlush};
-  SmfOut *o = &smfOut;
+  static const VPlatMidiOps smfOps = {vesk__smfSend,        vesk__smfPass,  vesk__smfFlush,
+                                      vesk__smfAllNotesOff, vesk__smfDrain, vesk__smfFlush};
+  SmfOut *o = &vesk__smfOut;
   if (o->path && strcmp(o->path, path) == 0) return &o->base;
   FILE *f = fopen(path, "wb");
   if (!f) {
@@ -2289,8 +2482,8 @@ struct VPlatMidi *vMidiSmfOpen(const char *path) {
   free(o->data);
   *o = (SmfOut){.base = {.ops = &smfOps}, .path = strcpy(copy, path)};
   static const unsigned char tempo[6] = {0xFF, 0x51, 3, 0x07, 0xA1, 0x20};
-  smfEvent(o, tempo, sizeof tempo);
-  smfFlush(&o->base);
+  vesk__smfEvent(o, tempo, sizeof tempo);
+  vesk__smfFlush(&o->base);
   return &o->base;
 }
 /**** End file runtime/platform/midi_smf.c ****/
@@ -2311,12 +2504,10 @@ struct VPlatMidi *vMidiSmfOpen(const char *path) {
 #include <stdlib.h>
 #include <string.h>
 
-/* runtime/vesk.h is already included above */
-
 enum {
-  WavBlock = 1024,     /* frames rendered at once */
-  WavTailMs = 5000,    /* the longest tail */
-  WavQuiet = 2,        /* a block whose samples all stay within this is silence */
+  WavBlock = 1024,  /* frames rendered at once */
+  WavTailMs = 5000, /* the longest tail */
+  WavQuiet = 2,     /* a block whose samples all stay within this is silence */
   WavHeaderBytes = 44
 };
 
@@ -2324,62 +2515,65 @@ typedef struct WavOut {
   struct VPlatMidi base;
   char *path;
   FILE *f;
-  VSynth *synth;      /* null: silence */
-  int64_t ms, frames; /* planned time, frames of the planned timeline */
-  int16_t *tail;      /* frames from `frames` on, already rendered */
+  VSynth *synth;             /* null: silence */
+  int64_t ms, frames;        /* planned time, frames of the planned timeline */
+  int16_t *tail;             /* frames from `frames` on, already rendered */
   int64_t tailFrames, ahead; /* frames in tail; of those, rendered since the last pass */
-  int failed;         /* a write failed and was reported: nothing more is written */
+  int failed;                /* a write failed and was reported: nothing more is written */
 } WavOut;
 
-static WavOut wavOut;
+static WavOut vesk__wavOut;
 
-static inline void wavLe(unsigned char *p, uint32_t v, int n) {
+VLocal void vesk__wavLe(unsigned char *p, uint32_t v, int n) {
   for (int i = 0; i < n; i++) p[i] = (unsigned char)(v >> 8 * i);
 }
 
-static inline void wavFail(WavOut *o, int err) {
+VLocal void vesk__wavFail(WavOut *o, int err) {
   if (o->failed) return;
   o->failed = 1;
   vWarn("cannot write %s: %s", o->path, strerror(err ? err : EIO));
 }
 
 /* Writes n frames at frame position at. */
-static inline void wavWrite(WavOut *o, int64_t at, const int16_t *lr, int n) {
+VLocal void vesk__wavWrite(WavOut *o, int64_t at, const int16_t *lr, int n) {
   unsigned char bytes[4 * WavBlock];
   if (o->failed) return;
-  for (int i = 0; i < 2 * n; i++) wavLe(bytes + 2 * i, (uint16_t)lr[i], 2);
+  for (int i = 0; i < 2 * n; i++) vesk__wavLe(bytes + 2 * i, (uint16_t)lr[i], 2);
   if (fseek(o->f, WavHeaderBytes + at * 4, SEEK_SET) != 0 ||
       fwrite(bytes, 4, (size_t)n, o->f) != (size_t)n)
-    wavFail(o, errno);
+    vesk__wavFail(o, errno);
 }
 
-static inline void wavHeader(WavOut *o, int64_t frames) {
+VLocal void vesk__wavHeader(WavOut *o, int64_t frames) {
   uint32_t data = (uint32_t)(frames * 4 > 0xFFFFFFDB ? 0xFFFFFFDB : frames * 4);
   unsigned char h[WavHeaderBytes];
-  memcpy(h, "RIFF", 4), wavLe(h + 4, data + 36, 4), memcpy(h + 8, "WAVEfmt ", 8);
-  wavLe(h + 16, 16, 4), wavLe(h + 20, 1, 2), wavLe(h + 22, 2, 2); /* PCM, stereo */
-  wavLe(h + 24, VSynthRate, 4), wavLe(h + 28, VSynthRate * 4, 4);
-  wavLe(h + 32, 4, 2), wavLe(h + 34, 16, 2);
-  memcpy(h + 36, "data", 4), wavLe(h + 40, data, 4);
+  // clang-format off
+  memcpy(h, "RIFF", 4), vesk__wavLe(h + 4, data + 36, 4), memcpy(h + 8, "WAVEfmt ", 8);
+  /* PCM, stereo */
+  vesk__wavLe(h + 16, 16, 4), vesk__wavLe(h + 20, 1, 2), vesk__wavLe(h + 22, 2, 2);
+  vesk__wavLe(h + 24, VSynthRate, 4), vesk__wavLe(h + 28, VSynthRate * 4, 4);
+  vesk__wavLe(h + 32, 4, 2), vesk__wavLe(h + 34, 16, 2);
+  memcpy(h + 36, "data", 4), vesk__wavLe(h + 40, data, 4);
+  // clang-format on
   if (o->failed) return;
   if (fseek(o->f, 0, SEEK_SET) != 0 || fwrite(h, 1, sizeof h, o->f) != sizeof h ||
       fflush(o->f) != 0)
-    wavFail(o, errno);
+    vesk__wavFail(o, errno);
 }
 
-static inline void wavSend(struct VPlatMidi *m, uint32_t msg) {
+VLocal void vesk__wavSend(struct VPlatMidi *m, uint32_t msg) {
   WavOut *o = (WavOut *)m;
   if (o->synth) vSynthSend(o->synth, msg);
 }
 
-static inline int16_t wavMix(int a, int b) {
+VLocal int16_t vesk__wavMix(int a, int b) {
   int v = a + b;
   return (int16_t)(v > INT16_MAX ? INT16_MAX : v < INT16_MIN ? INT16_MIN : v);
 }
 
 /* Frames follow the planned milliseconds exactly: the fraction of a frame
  * is carried to the next stretch. A tail rendered before lies under them. */
-static inline void wavPass(struct VPlatMidi *m, int32_t ms) {
+VLocal void vesk__wavPass(struct VPlatMidi *m, int32_t ms) {
   WavOut *o = (WavOut *)m;
   if (ms <= 0) return;
   o->ms += ms;
@@ -2390,12 +2584,12 @@ static inline void wavPass(struct VPlatMidi *m, int32_t ms) {
     memset(buf, 0, sizeof buf);
     if (o->synth && !o->failed) vSynthRender(o->synth, n, buf);
     int under = o->tailFrames < n ? (int)o->tailFrames : n;
-    for (int i = 0; i < 2 * under; i++) buf[i] = wavMix(buf[i], o->tail[i]);
+    for (int i = 0; i < 2 * under; i++) buf[i] = vesk__wavMix(buf[i], o->tail[i]);
     if (under) {
       o->tailFrames -= under;
       memmove(o->tail, o->tail + 2 * under, (size_t)o->tailFrames * 4);
     }
-    wavWrite(o, o->frames, buf, n);
+    vesk__wavWrite(o, o->frames, buf, n);
     o->frames += n;
     todo -= n;
   }
@@ -2404,7 +2598,7 @@ static inline void wavPass(struct VPlatMidi *m, int32_t ms) {
 
 /* Renders what still sounds into the tail, until a block is silent with no
  * voice left, or the tail is WavTailMs long. */
-static inline void wavRingOut(WavOut *o) {
+VLocal void vesk__wavRingOut(WavOut *o) {
   const int64_t most = (int64_t)WavTailMs * VSynthRate / 1000;
   if (!o->synth || o->failed) return;
   if (!o->tail && !(o->tail = malloc((size_t)most * 4))) return;
@@ -2417,35 +2611,39 @@ static inline void wavRingOut(WavOut *o) {
     for (int i = 0; i < 2 * n && quiet; i++) quiet = buf[i] >= -WavQuiet && buf[i] <= WavQuiet;
     if (quiet) break;
     int16_t *t = o->tail + 2 * o->ahead;
-    for (int i = 0; i < 2 * n; i++) t[i] = o->ahead + i / 2 < o->tailFrames ? wavMix(t[i], buf[i]) : buf[i];
+    for (int i = 0; i < 2 * n; i++)
+      t[i] = o->ahead + i / 2 < o->tailFrames ? vesk__wavMix(t[i], buf[i]) : buf[i];
     o->ahead += n;
     if (o->ahead > o->tailFrames) o->tailFrames = o->ahead;
   }
 }
 
-static inline void wavFlush(struct VPlatMidi *m) {
+VLocal void vesk__wavFlush(struct VPlatMidi *m) {
   WavOut *o = (WavOut *)m;
-  wavRingOut(o);
+  vesk__wavRingOut(o);
   for (int64_t done = 0; done < o->tailFrames; done += WavBlock) {
     int64_t left = o->tailFrames - done;
-    wavWrite(o, o->frames + done, o->tail + 2 * done, left > WavBlock ? WavBlock : (int)left);
+    vesk__wavWrite(o, o->frames + done, o->tail + 2 * done, left > WavBlock ? WavBlock : (int)left);
   }
-  wavHeader(o, o->frames + o->tailFrames);
+  vesk__wavHeader(o, o->frames + o->tailFrames);
 }
 
-static inline void wavAllNotesOff(struct VPlatMidi *m) {
+VLocal void vesk__wavAllNotesOff(struct VPlatMidi *m) {
   WavOut *o = (WavOut *)m;
   if (o->synth) vSynthAllNotesOff(o->synth);
 }
 
 /* The file's tail holds the ring-out. */
-static inline void wavDrain(struct VPlatMidi *m) { (void)m; }
+VLocal void vesk__wavDrain(struct VPlatMidi *m) {
+  (void)m;
+}
 
-struct VPlatMidi *vMidiWavOpen(const char *path) {
+VApi struct VPlatMidi *vMidiWavOpen(const char *path) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps wavOps = {wavSend, wavPass, wavFlush, wavAllNotesOff, wavDrain, wavFlush};
-  WavOut *o = &wavOut;
+  static const VPlatMidiOps wavOps = {vesk__wavSend,        vesk__wavPass,  vesk__wavFlush,
+                                      vesk__wavAllNotesOff, vesk__wavDrain, vesk__wavFlush};
+  WavOut *o = &vesk__wavOut;
   if (o->path && strcmp(o->path, path) == 0) return &o->base;
   FILE *f = fopen(path, "wb+");
   if (!f) {
@@ -2463,11 +2661,11 @@ struct VPlatMidi *vMidiWavOpen(const char *path) {
   free(o->tail);
   if (o->synth) vSynthDelete(o->synth);
   VSynthFault fault;
-  *o = (WavOut){.base = {.ops = &wavOps}, .path = strcpy(copy, path), .f = f,
-                .synth = vSynthNew(0, &fault)};
+  *o = (WavOut){
+      .base = {.ops = &wavOps}, .path = strcpy(copy, path), .f = f, .synth = vSynthNew(0, &fault)};
   if (!o->synth && fault == VSynthNoLibrary)
-    vWarn("%s is not installed; the WAV file holds silence", vSynthLibrary);
-  wavFlush(&o->base);
+    vWarn("%s is not installed; the WAV file holds silence", VSynthLibrary);
+  vesk__wavFlush(&o->base);
   return &o->base;
 }
 /**** End file runtime/platform/midi_wav.c ****/
@@ -2482,15 +2680,11 @@ struct VPlatMidi *vMidiWavOpen(const char *path) {
 #include <stdlib.h>
 #include <string.h>
 
-/* runtime/vesk.h is already included above */
-
 typedef void FlSettings, FlSynth, FlDriver;
 typedef void (*FlLogFn)(int level, const char *message, void *data);
 typedef int (*FlAudioFn)(void *data, int len, int nfx, float **fx, int nout, float **out);
 typedef void (*GlibLogFn)(const char *domain, int level, const char *message, void *data);
 typedef void (*JackLogFn)(const char *message);
-
-const char vSynthLibrary[] = "libfluidsynth.so.3";
 
 /* The level at which a single note of the default velocity and program
  * peaks at about -10 dBFS. More notes at once than that leaves room for
@@ -2538,7 +2732,7 @@ static struct {
   FlDriver *(*newDriver)(FlSettings *, FlAudioFn, void *);
   void (*deleteDriver)(FlDriver *);
   FlLogFn (*setLog)(int, FlLogFn, void *);
-} fl;
+} vesk__fl;
 
 struct VSynth {
   FlSettings *settings;
@@ -2547,36 +2741,38 @@ struct VSynth {
   SynthLimiter limit;
 };
 
-static inline void flQuiet(int level, const char *message, void *data) {
+VLocal void vesk__flQuiet(int level, const char *message, void *data) {
   (void)level, (void)message, (void)data;
 }
-static inline void glibQuiet(const char *domain, int level, const char *message, void *data) {
+VLocal void vesk__glibQuiet(const char *domain, int level, const char *message, void *data) {
   (void)domain, (void)level, (void)message, (void)data;
 }
-static inline void jackQuiet(const char *message) { (void)message; }
+VLocal void vesk__jackQuiet(const char *message) {
+  (void)message;
+}
 
 /* The libraries behind the synthesizer print on their own: GLib's
  * criticals (its instrument loader, on a file that is no soundfont) and
  * JACK's failures to reach a server. Each is found through the library's
  * own dependencies, and only when it is there. */
-static inline void flQuietBehind(void *lib) {
+VLocal void vesk__flQuietBehind(void *lib) {
   GlibLogFn (*glibDefault)(GlibLogFn, void *);
   void (*jackError)(JackLogFn), (*jackInfo)(JackLogFn);
   *(void **)&glibDefault = dlsym(lib, "g_log_set_default_handler");
   *(void **)&jackError = dlsym(lib, "jack_set_error_function");
   *(void **)&jackInfo = dlsym(lib, "jack_set_info_function");
-  if (glibDefault) glibDefault(glibQuiet, NULL);
-  if (jackError) jackError(jackQuiet);
-  if (jackInfo) jackInfo(jackQuiet);
+  if (glibDefault) glibDefault(vesk__glibQuiet, NULL);
+  if (jackError) jackError(vesk__jackQuiet);
+  if (jackInfo) jackInfo(vesk__jackQuiet);
   vMidiAlsaQuiet(); /* the ALSA driver would report a missing card */
 }
 
-#define FL_SYM(field, name) ok = ok && (*(void **)&fl.field = dlsym(lib, name)) != NULL
+#define FL_SYM(field, name) ok = ok && (*(void **)&vesk__fl.field = dlsym(lib, name)) != NULL
 
-static inline int flLoad(void) {
-  if (fl.tried) return fl.ok;
-  fl.tried = 1;
-  void *lib = dlopen(vSynthLibrary, RTLD_NOW | RTLD_LOCAL);
+VLocal int vesk__flLoad(void) {
+  if (vesk__fl.tried) return vesk__fl.ok;
+  vesk__fl.tried = 1;
+  void *lib = dlopen(VSynthLibrary, RTLD_NOW | RTLD_LOCAL);
   if (!lib) return 0;
   int ok = 1;
   FL_SYM(newSettings, "new_fluid_settings");
@@ -2599,42 +2795,43 @@ static inline int flLoad(void) {
   FL_SYM(newDriver, "new_fluid_audio_driver2");
   FL_SYM(deleteDriver, "delete_fluid_audio_driver");
   FL_SYM(setLog, "fluid_set_log_function");
+#undef FL_SYM
   if (ok) {
-    for (int level = 0; level <= 4; level++) fl.setLog(level, flQuiet, NULL);
-    flQuietBehind(lib);
+    for (int level = 0; level <= 4; level++) vesk__fl.setLog(level, vesk__flQuiet, NULL);
+    vesk__flQuietBehind(lib);
   }
-  fl.ok = ok;
+  vesk__fl.ok = ok;
   return ok;
 }
 
 /* The audio drivers of a Linux desktop, in the order they are tried: the
  * sound server first (PulseAudio's also serves PipeWire desktops), then
  * PipeWire's own where the library has it, the bare card, JACK. */
-static const char *const synthDriverNames[] = {"pulseaudio", "pipewire", "alsa", "jack"};
-enum { SynthDriverCount = sizeof synthDriverNames / sizeof *synthDriverNames };
+static const char *const vesk__synthDriverNames[] = {"pulseaudio", "pipewire", "alsa", "jack"};
+enum { SynthDriverCount = sizeof vesk__synthDriverNames / sizeof *vesk__synthDriverNames };
 
-static inline const char *synthForced(void) {
+VLocal const char *vesk__synthForced(void) {
   const char *name = getenv("VESK_AUDIO");
   return name && *name ? name : NULL;
 }
 
-const char *vSynthDrivers(void) {
+VApi const char *vSynthDrivers(void) {
   static char all[64];
-  if (synthForced()) return synthForced();
+  if (vesk__synthForced()) return vesk__synthForced();
   if (!*all)
     for (int i = 0; i < SynthDriverCount; i++)
       snprintf(all + strlen(all), sizeof all - strlen(all), "%s%s", i ? ", " : "",
-               synthDriverNames[i]);
+               vesk__synthDriverNames[i]);
   return all;
 }
 
 /* Renders n frames, effects mixed in, through the limiter. */
-static inline void synthProcess(VSynth *s, int n, float *l, float *r) {
+VLocal void vesk__synthProcess(VSynth *s, int n, float *l, float *r) {
   SynthLimiter *lim = &s->limit;
   float *out[2] = {l, r};
   memset(l, 0, sizeof *l * (size_t)n);
   memset(r, 0, sizeof *r * (size_t)n);
-  fl.process(s->synth, n, 2, out, 2, out);
+  vesk__fl.process(s->synth, n, 2, out, 2, out);
   for (int i = 0; i < n; i++) {
     float x = fabsf(l[i]) > fabsf(r[i]) ? fabsf(l[i]) : fabsf(r[i]);
     int k = lim->pos;
@@ -2653,31 +2850,31 @@ static inline void synthProcess(VSynth *s, int n, float *l, float *r) {
 }
 
 /* The live driver's callback, on the driver's thread. */
-static inline int synthAudio(void *data, int len, int nfx, float **fx, int nout, float **out) {
+VLocal int vesk__synthAudio(void *data, int len, int nfx, float **fx, int nout, float **out) {
   (void)nfx, (void)fx;
   for (int i = 0; i < nout; i++) memset(out[i], 0, sizeof **out * (size_t)len);
-  if (nout >= 2) synthProcess(data, len, out[0], out[1]);
+  if (nout >= 2) vesk__synthProcess(data, len, out[0], out[1]);
   return 0;
 }
 
-static inline FlDriver *synthStartAudio(VSynth *s) {
-  const char *forced = synthForced();
+VLocal FlDriver *vesk__synthStartAudio(VSynth *s) {
+  const char *forced = vesk__synthForced();
   for (int i = 0; i < (forced ? 1 : SynthDriverCount); i++) {
-    const char *name = forced ? forced : synthDriverNames[i];
-    if (fl.setStr(s->settings, "audio.driver", name) != 0) continue; /* not in this build */
-    FlDriver *d = fl.newDriver(s->settings, synthAudio, s);
+    const char *name = forced ? forced : vesk__synthDriverNames[i];
+    if (vesk__fl.setStr(s->settings, "audio.driver", name) != 0) continue; /* not in this build */
+    FlDriver *d = vesk__fl.newDriver(s->settings, vesk__synthAudio, s);
     if (d) return d;
   }
   return NULL;
 }
 
-static inline const char *synthFont(void) {
+VLocal const char *vesk__synthFont(void) {
   const char *path = getenv("VESK_SOUNDFONT");
   return path && *path ? path : "/usr/share/sounds/sf2/default-GM.sf2";
 }
 
 /* Says once per process why the soundfont is of no use. */
-static inline void synthFontWarn(const char *font, int audio, const char *why, const char *reason) {
+VLocal void vesk__synthFontWarn(const char *font, int audio, const char *why, const char *reason) {
   static int warned;
   if (warned++) return;
   const char *instead = audio ? "music plays silently" : "the WAV file holds silence";
@@ -2689,7 +2886,7 @@ static inline void synthFontWarn(const char *font, int audio, const char *why, c
 
 /* A soundfont is a RIFF file of the SF2 ("sfbk") or DLS form: the library's
  * loaders are not handed anything else. */
-static inline int synthFontReadable(const char *font, int audio) {
+VLocal int vesk__synthFontReadable(const char *font, int audio) {
   unsigned char h[12];
   size_t n = 0;
   int err = 0;
@@ -2702,44 +2899,44 @@ static inline int synthFontReadable(const char *font, int audio) {
     err = errno;
   }
   if (err) {
-    synthFontWarn(font, audio, "cannot read", strerror(err));
+    vesk__synthFontWarn(font, audio, "cannot read", strerror(err));
     return 0;
   }
   if (n < sizeof h || memcmp(h, "RIFF", 4) != 0 ||
       (memcmp(h + 8, "sfbk", 4) != 0 && memcmp(h + 8, "DLS ", 4) != 0)) {
-    synthFontWarn(font, audio, "is not a soundfont", NULL);
+    vesk__synthFontWarn(font, audio, "is not a soundfont", NULL);
     return 0;
   }
   return 1;
 }
 
-VSynth *vSynthNew(int audio, VSynthFault *fault) {
+VApi VSynth *vSynthNew(int audio, VSynthFault *fault) {
   *fault = VSynthNoLibrary;
-  if (!flLoad()) return NULL;
-  const char *font = synthFont();
+  if (!vesk__flLoad()) return NULL;
+  const char *font = vesk__synthFont();
   *fault = VSynthNoFont;
-  if (!synthFontReadable(font, audio)) return NULL;
+  if (!vesk__synthFontReadable(font, audio)) return NULL;
   *fault = VSynthNoAudio;
   VSynth *s = calloc(1, sizeof *s);
   if (!s) return NULL;
   s->limit.gain = 1.0f;
   for (int j = 0; j < LimitAhead; j++) s->limit.need[j] = 1.0f;
-  s->settings = fl.newSettings();
+  s->settings = vesk__fl.newSettings();
   if (s->settings) {
-    fl.setNum(s->settings, "synth.sample-rate", VSynthRate);
-    fl.setNum(s->settings, "synth.gain", VSynthGain);
-    fl.setInt(s->settings, "audio.period-size", SynthPeriod);
-    fl.setInt(s->settings, "audio.periods", SynthPeriods);
-    s->synth = fl.newSynth(s->settings);
+    vesk__fl.setNum(s->settings, "synth.sample-rate", VSynthRate);
+    vesk__fl.setNum(s->settings, "synth.gain", VSynthGain);
+    vesk__fl.setInt(s->settings, "audio.period-size", SynthPeriod);
+    vesk__fl.setInt(s->settings, "audio.periods", SynthPeriods);
+    s->synth = vesk__fl.newSynth(s->settings);
   }
-  if (s->synth && audio) s->driver = synthStartAudio(s);
+  if (s->synth && audio) s->driver = vesk__synthStartAudio(s);
   if (!s->synth || (audio && !s->driver)) {
     vSynthDelete(s);
     return NULL;
   }
   /* the soundfont last: without an audio output its loading would be wasted */
-  if (fl.sfLoad(s->synth, font, 1) < 0) {
-    synthFontWarn(font, audio, "cannot load", "the file is damaged");
+  if (vesk__fl.sfLoad(s->synth, font, 1) < 0) {
+    vesk__synthFontWarn(font, audio, "cannot load", "the file is damaged");
     *fault = VSynthNoFont;
     vSynthDelete(s);
     return NULL;
@@ -2748,29 +2945,31 @@ VSynth *vSynthNew(int audio, VSynthFault *fault) {
   return s;
 }
 
-void vSynthSend(VSynth *s, uint32_t msg) {
+VApi void vSynthSend(VSynth *s, uint32_t msg) {
   int ch = msg & 0x0F, d1 = (msg >> 8) & 0x7F, d2 = (msg >> 16) & 0x7F;
+  // clang-format off
   switch (msg & 0xF0) {
-    case 0x80: fl.noteOff(s->synth, ch, d1); break;
-    case 0x90: fl.noteOn(s->synth, ch, d1, d2); break; /* velocity 0 ends the note */
-    case 0xA0: fl.keyPressure(s->synth, ch, d1, d2); break;
-    case 0xB0: fl.cc(s->synth, ch, d1, d2); break;
-    case 0xC0: fl.program(s->synth, ch, d1); break;
-    case 0xD0: fl.chanPressure(s->synth, ch, d1); break;
-    case 0xE0: fl.pitchBend(s->synth, ch, d1 | d2 << 7); break;
+    case 0x80: vesk__fl.noteOff(s->synth, ch, d1); break;
+    case 0x90: vesk__fl.noteOn(s->synth, ch, d1, d2); break; /* velocity 0 ends the note */
+    case 0xA0: vesk__fl.keyPressure(s->synth, ch, d1, d2); break;
+    case 0xB0: vesk__fl.cc(s->synth, ch, d1, d2); break;
+    case 0xC0: vesk__fl.program(s->synth, ch, d1); break;
+    case 0xD0: vesk__fl.chanPressure(s->synth, ch, d1); break;
+    case 0xE0: vesk__fl.pitchBend(s->synth, ch, d1 | d2 << 7); break;
     default: break;
   }
+  // clang-format on
 }
 
-void vSynthAllNotesOff(VSynth *s) {
-  for (int ch = 0; ch < 16; ch++) fl.cc(s->synth, ch, 123, 0);
+VApi void vSynthAllNotesOff(VSynth *s) {
+  for (int ch = 0; ch < 16; ch++) vesk__fl.cc(s->synth, ch, 123, 0);
 }
 
-void vSynthRender(VSynth *s, int frames, int16_t *lr) {
+VApi void vSynthRender(VSynth *s, int frames, int16_t *lr) {
   float l[SynthChunk], r[SynthChunk];
   for (int done = 0; done < frames; done += SynthChunk) {
     int n = frames - done < SynthChunk ? frames - done : SynthChunk;
-    synthProcess(s, n, l, r);
+    vesk__synthProcess(s, n, l, r);
     for (int i = 0; i < n; i++) {
       lr[2 * (done + i)] = (int16_t)lrintf(l[i] * 32767.0f);
       lr[2 * (done + i) + 1] = (int16_t)lrintf(r[i] * 32767.0f);
@@ -2778,18 +2977,23 @@ void vSynthRender(VSynth *s, int frames, int16_t *lr) {
   }
 }
 
-int vSynthVoices(VSynth *s) { return fl.voices(s->synth); }
+VApi int vSynthVoices(VSynth *s) {
+  return vesk__fl.voices(s->synth);
+}
 
-int vSynthBufferedMs(void) {
+VApi int vSynthBufferedMs(void) {
   return SynthPeriod * SynthPeriods * 1000 / VSynthRate + 1;
 }
 
-void vSynthDelete(VSynth *s) {
-  if (s->driver) fl.deleteDriver(s->driver);
-  if (s->synth) fl.deleteSynth(s->synth);
-  if (s->settings) fl.deleteSettings(s->settings);
+VApi void vSynthDelete(VSynth *s) {
+  if (s->driver) vesk__fl.deleteDriver(s->driver);
+  if (s->synth) vesk__fl.deleteSynth(s->synth);
+  if (s->settings) vesk__fl.deleteSettings(s->settings);
   free(s);
 }
+
+#undef VSynthGain
+#undef VSynthCeiling
 /**** End file runtime/platform/midi_synth.c ****/
 /**** Begin file runtime/platform/midi_fluidsynth.c ****/
 /* The fluidsynth output: the software synthesizer playing live on the
@@ -2799,7 +3003,6 @@ void vSynthDelete(VSynth *s) {
 #include <stdlib.h>
 
 /* runtime/platform/clock.h is already included above */
-/* runtime/vesk.h is already included above */
 
 enum { SynthRingOutMs = 1500 };
 
@@ -2808,37 +3011,40 @@ typedef struct SynthOut {
   VSynth *synth;
 } SynthOut;
 
-static inline void synthOutSend(struct VPlatMidi *m, uint32_t msg) {
+VLocal void vesk__synthOutSend(struct VPlatMidi *m, uint32_t msg) {
   vSynthSend(((SynthOut *)m)->synth, msg);
 }
-static inline void synthOutPass(struct VPlatMidi *m, int32_t ms) {
+VLocal void vesk__synthOutPass(struct VPlatMidi *m, int32_t ms) {
   (void)m;
   (void)ms;
 }
-static inline void synthOutFlush(struct VPlatMidi *m) { (void)m; }
-static inline void synthOutAllNotesOff(struct VPlatMidi *m) {
+VLocal void vesk__synthOutFlush(struct VPlatMidi *m) {
+  (void)m;
+}
+VLocal void vesk__synthOutAllNotesOff(struct VPlatMidi *m) {
   vSynthAllNotesOff(((SynthOut *)m)->synth);
 }
 
 /* The notes released last ring out (within a bound), and the driver plays
  * what it holds, so that the music does not end in a click. */
-static inline void synthOutDrain(struct VPlatMidi *m) {
+VLocal void vesk__synthOutDrain(struct VPlatMidi *m) {
   VSynth *s = ((SynthOut *)m)->synth;
   int waited = 0;
   for (; waited < SynthRingOutMs && vSynthVoices(s) > 0; waited += 10) vPlatSleep(10);
   if (waited) vPlatSleep(vSynthBufferedMs());
 }
 
-static inline void synthOutClose(struct VPlatMidi *m) {
+VLocal void vesk__synthOutClose(struct VPlatMidi *m) {
   vSynthDelete(((SynthOut *)m)->synth);
   free(m);
 }
 
-struct VPlatMidi *vMidiSynthOpen(VSynthFault *fault) {
+VApi struct VPlatMidi *vMidiSynthOpen(VSynthFault *fault) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps synthOutOps = {synthOutSend, synthOutPass, synthOutFlush,
-                                           synthOutAllNotesOff, synthOutDrain, synthOutClose};
+  static const VPlatMidiOps synthOutOps = {vesk__synthOutSend,  vesk__synthOutPass,
+                                           vesk__synthOutFlush, vesk__synthOutAllNotesOff,
+                                           vesk__synthOutDrain, vesk__synthOutClose};
   VSynth *synth = vSynthNew(1, fault);
   if (!synth) return NULL;
   SynthOut *o = malloc(sizeof *o);
@@ -2920,18 +3126,18 @@ static struct {
   void (*coderReset)(AlsaCoder *);
   long (*encode)(AlsaCoder *, const unsigned char *, long, AlsaEvent *);
   int (*output)(AlsaSeq *, AlsaEvent *);
-} al;
+} vesk__al;
 
-static inline void alsaSilent(const char *file, int line, const char *function, int err,
-                       const char *fmt, ...) {
+VLocal void vesk__alsaSilent(const char *file, int line, const char *function, int err,
+                             const char *fmt, ...) {
   (void)file, (void)line, (void)function, (void)err, (void)fmt;
 }
 
-#define AL_SYM(field, name) ok = ok && (*(void **)&al.field = dlsym(lib, name)) != NULL
+#define AL_SYM(field, name) ok = ok && (*(void **)&vesk__al.field = dlsym(lib, name)) != NULL
 
-static inline int alsaLoad(void) {
-  if (al.tried) return al.ok;
-  al.tried = 1;
+VLocal int vesk__alsaLoad(void) {
+  if (vesk__al.tried) return vesk__al.ok;
+  vesk__al.tried = 1;
   void *lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
   if (!lib) return 0;
   int ok = 1;
@@ -2960,12 +3166,15 @@ static inline int alsaLoad(void) {
   AL_SYM(coderReset, "snd_midi_event_reset_encode");
   AL_SYM(encode, "snd_midi_event_encode");
   AL_SYM(output, "snd_seq_event_output_direct");
-  if (ok) al.setErrorHandler(alsaSilent);
-  al.ok = ok;
+#undef AL_SYM
+  if (ok) vesk__al.setErrorHandler(vesk__alsaSilent);
+  vesk__al.ok = ok;
   return ok;
 }
 
-void vMidiAlsaQuiet(void) { alsaLoad(); }
+VApi void vMidiAlsaQuiet(void) {
+  vesk__alsaLoad();
+}
 
 typedef struct AlsaOut {
   struct VPlatMidi base;
@@ -2976,81 +3185,87 @@ typedef struct AlsaOut {
 
 /* The first writable synthesizer port of another client, as client << 8 |
  * port; -1 when there is none. */
-static inline int alsaFindSynth(AlsaSeq *seq) {
+VLocal int vesk__alsaFindSynth(AlsaSeq *seq) {
   AlsaClientInfo *ci = NULL;
   AlsaPortInfo *pi = NULL;
-  int found = -1, self = al.clientId(seq);
+  int found = -1, self = vesk__al.clientId(seq);
   unsigned wants = AlsaCapWrite | AlsaCapSubsWrite;
   unsigned synth = AlsaTypeSynthesizer | AlsaTypeSynth | AlsaTypeMidiGm;
-  if (al.clientInfoNew(&ci) == 0 && al.portInfoNew(&pi) == 0) {
-    al.clientInfoSetClient(ci, -1);
-    while (found < 0 && al.nextClient(seq, ci) >= 0) {
-      int client = al.clientInfoClient(ci);
+  if (vesk__al.clientInfoNew(&ci) == 0 && vesk__al.portInfoNew(&pi) == 0) {
+    vesk__al.clientInfoSetClient(ci, -1);
+    while (found < 0 && vesk__al.nextClient(seq, ci) >= 0) {
+      int client = vesk__al.clientInfoClient(ci);
       if (client == self) continue;
-      al.portInfoSetClient(pi, client);
-      al.portInfoSetPort(pi, -1);
-      while (found < 0 && al.nextPort(seq, pi) >= 0)
-        if ((al.portInfoCaps(pi) & wants) == wants && (al.portInfoType(pi) & synth))
-          found = client << 8 | al.portInfoPort(pi);
+      vesk__al.portInfoSetClient(pi, client);
+      vesk__al.portInfoSetPort(pi, -1);
+      while (found < 0 && vesk__al.nextPort(seq, pi) >= 0)
+        if ((vesk__al.portInfoCaps(pi) & wants) == wants && (vesk__al.portInfoType(pi) & synth))
+          found = client << 8 | vesk__al.portInfoPort(pi);
     }
   }
-  if (pi) al.portInfoFree(pi);
-  if (ci) al.clientInfoFree(ci);
+  if (pi) vesk__al.portInfoFree(pi);
+  if (ci) vesk__al.clientInfoFree(ci);
   return found;
 }
 
-static inline void alsaSend(struct VPlatMidi *m, uint32_t msg) {
+VLocal void vesk__alsaSend(struct VPlatMidi *m, uint32_t msg) {
   AlsaOut *o = (AlsaOut *)m;
   unsigned char b[3] = {msg & 0xFF, (msg >> 8) & 0x7F, (msg >> 16) & 0x7F};
   AlsaEvent e;
   memset(&e, 0, sizeof e);
-  al.coderReset(o->coder);
-  if (al.encode(o->coder, b, vMidiMsgLen(msg), &e) <= 0 || e.ev.type == 0) return;
+  vesk__al.coderReset(o->coder);
+  if (vesk__al.encode(o->coder, b, vMidiMsgLen(msg), &e) <= 0 || e.ev.type == 0) return;
   e.ev.queue = AlsaQueueDirect;
   e.ev.srcPort = (unsigned char)o->port;
   e.ev.dstClient = AlsaAddrSubscribers;
   e.ev.dstPort = AlsaAddrUnknown;
-  al.output(o->seq, &e);
+  vesk__al.output(o->seq, &e);
 }
 
-static inline void alsaPass(struct VPlatMidi *m, int32_t ms) {
+VLocal void vesk__alsaPass(struct VPlatMidi *m, int32_t ms) {
   (void)m;
   (void)ms;
 }
-static inline void alsaFlush(struct VPlatMidi *m) { (void)m; }
-static inline void alsaDrain(struct VPlatMidi *m) { (void)m; } /* the synthesizer outlives us */
-
-static inline void alsaAllNotesOff(struct VPlatMidi *m) {
-  for (uint32_t ch = 0; ch < 16; ch++) alsaSend(m, 0xB0 | ch | 123 << 8);
+VLocal void vesk__alsaFlush(struct VPlatMidi *m) {
+  (void)m;
+}
+/* The synthesizer on the other end rings out on its own. */
+VLocal void vesk__alsaDrain(struct VPlatMidi *m) {
+  (void)m;
 }
 
-static inline void alsaClose(struct VPlatMidi *m) {
+VLocal void vesk__alsaAllNotesOff(struct VPlatMidi *m) {
+  for (uint32_t ch = 0; ch < 16; ch++) vesk__alsaSend(m, 0xB0 | ch | 123 << 8);
+}
+
+VLocal void vesk__alsaClose(struct VPlatMidi *m) {
   AlsaOut *o = (AlsaOut *)m;
-  al.coderFree(o->coder);
-  al.close(o->seq);
+  vesk__al.coderFree(o->coder);
+  vesk__al.close(o->seq);
   free(o);
 }
 
-struct VPlatMidi *vMidiAlsaOpen(const char **why) {
+VApi struct VPlatMidi *vMidiAlsaOpen(const char **why) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps alsaOps = {alsaSend, alsaPass, alsaFlush, alsaAllNotesOff, alsaDrain,
-                                       alsaClose};
+  static const VPlatMidiOps alsaOps = {vesk__alsaSend,        vesk__alsaPass,  vesk__alsaFlush,
+                                       vesk__alsaAllNotesOff, vesk__alsaDrain, vesk__alsaClose};
   AlsaSeq *seq = NULL;
   *why = "libasound.so.2 is not installed";
-  if (!alsaLoad()) return NULL;
+  if (!vesk__alsaLoad()) return NULL;
   *why = "there is no ALSA sequencer";
-  if (al.open(&seq, "default", AlsaOpenOutput, 0) < 0) return NULL;
-  al.setName(seq, "vesk");
-  int port = al.createPort(seq, "music", AlsaCapRead | AlsaCapSubsRead,
-                           AlsaTypeMidiGeneric | AlsaTypeApplication);
-  int dest = port < 0 ? -1 : alsaFindSynth(seq);
+  if (vesk__al.open(&seq, "default", AlsaOpenOutput, 0) < 0) return NULL;
+  vesk__al.setName(seq, "vesk");
+  int port = vesk__al.createPort(seq, "music", AlsaCapRead | AlsaCapSubsRead,
+                                 AlsaTypeMidiGeneric | AlsaTypeApplication);
+  int dest = port < 0 ? -1 : vesk__alsaFindSynth(seq);
   *why = "the ALSA sequencer has no synthesizer port";
   AlsaOut *o = dest < 0 ? NULL : malloc(sizeof *o);
   AlsaCoder *coder = NULL;
-  if (!o || al.connectTo(seq, port, dest >> 8, dest & 0xFF) < 0 || al.coderNew(16, &coder) < 0) {
+  if (!o || vesk__al.connectTo(seq, port, dest >> 8, dest & 0xFF) < 0 ||
+      vesk__al.coderNew(16, &coder) < 0) {
     free(o);
-    al.close(seq);
+    vesk__al.close(seq);
     return NULL;
   }
   *o = (AlsaOut){.base = {.ops = &alsaOps}, .seq = seq, .coder = coder, .port = port};
@@ -3067,48 +3282,52 @@ struct VPlatMidi *vMidiAlsaOpen(const char **why) {
 
 /* runtime/platform/midi.h is already included above */
 
+// clang-format off
 enum {
   VPlayTracks = 16,
   VPlayWholeNote = 192,
   VPlayMaxStep = 24
 };
+// clang-format on
 
-VPlay *curPlay;
+VDataDef VPlay *curPlay;
 
 /* Semitones above the octave's C, for A B C D E F G. */
-static const int32_t mmlNoteStep[7] = {9, 11, 0, 2, 4, 5, 7};
+static const int32_t vesk__mmlNoteStep[7] = {9, 11, 0, 2, 4, 5, 7};
 
-static inline int32_t mmlClamp7(int64_t v) { return v < 0 ? 0 : v > 127 ? 127 : (int32_t)v; }
+VLocal int32_t vesk__mmlClamp7(int64_t v) {
+  return v < 0 ? 0 : v > 127 ? 127 : (int32_t)v;
+}
 
-static inline VAlloc *playAlloc(VComArg *owner) {
+VLocal VAlloc *vesk__playAlloc(VComArg *owner) {
   static VAlloc heap = {&VMem0};
   return owner ? owner->mem : &heap;
 }
 
 /* A track's event storage: capacity events of two words (at least a byte). */
-static inline size_t playEventBytes(int32_t capacity) {
+VLocal size_t vesk__playEventBytes(int32_t capacity) {
   return capacity > 0 ? (size_t)capacity * 2 * sizeof(int32_t) : 1;
 }
 
-static inline void playRelease(VPlay *p) {
-  VAlloc *mem = playAlloc(p->owner);
-  size_t bytes = playEventBytes(p->capacity);
+VLocal void vesk__playRelease(VPlay *p) {
+  VAlloc *mem = vesk__playAlloc(p->owner);
+  size_t bytes = vesk__playEventBytes(p->capacity);
   for (int i = 0; i < p->trackCount; i++)
     if (p->tracks[i].events) memFree(mem, bytes, p->tracks[i].events);
   memFree(mem, sizeof(VPlayTrack) * (size_t)p->trackCount, p->tracks);
   memFree(mem, sizeof(VPlay), p);
 }
 
-static inline void playClose(VPlay *p) {
+VLocal void vesk__playClose(VPlay *p) {
   vPlatMidiAllNotesOff(p->hmo);
   vPlatMidiClose(p->hmo);
-  playRelease(p);
+  vesk__playRelease(p);
 }
 
 /* However the process ends, the open player's notes end with it, what was
  * released rings out, and the output is closed (a file output complete, a
  * device let go). */
-static inline void playAtExit(void) {
+VLocal void vesk__playAtExit(void) {
   if (!curPlay) return;
   vPlatMidiAllNotesOff(curPlay->hmo);
   vPlatMidiDrain(curPlay->hmo);
@@ -3116,15 +3335,15 @@ static inline void playAtExit(void) {
   curPlay->hmo = vMidiNoneOpen();
 }
 
-VPlay *vOpenPlay16(int32_t capacity) {
+VApi VPlay *vOpenPlay16(int32_t capacity) {
   static int exitHooked;
-  if (!exitHooked) exitHooked = atexit(playAtExit) == 0;
+  if (!exitHooked) exitHooked = atexit(vesk__playAtExit) == 0;
   if (curPlay) {
-    playClose(curPlay);
+    vesk__playClose(curPlay);
     curPlay = NULL;
   }
   if (capacity < 0) return NULL;
-  VAlloc *mem = playAlloc(vMainArg);
+  VAlloc *mem = vesk__playAlloc(vMainArg);
   VPlay *p = memAlloc(mem, sizeof(VPlay));
   if (!p) return NULL;
   *p = (VPlay){vMainArg, NULL, VPlayTracks, 0, VPlayMaxStep, capacity, 1250.0 / 120, NULL};
@@ -3133,7 +3352,7 @@ VPlay *vOpenPlay16(int32_t capacity) {
     memFree(mem, sizeof(VPlay), p);
     return NULL;
   }
-  size_t bytes = playEventBytes(capacity);
+  size_t bytes = vesk__playEventBytes(capacity);
   int ok = 1;
   for (int i = 0; i < VPlayTracks; i++) {
     VPlayTrack *t = &p->tracks[i];
@@ -3141,7 +3360,7 @@ VPlay *vOpenPlay16(int32_t capacity) {
     ok = ok && t->events;
   }
   if (!ok) {
-    playRelease(p);
+    vesk__playRelease(p);
     return NULL;
   }
   p->hmo = vPlatMidiOpen();
@@ -3149,12 +3368,12 @@ VPlay *vOpenPlay16(int32_t capacity) {
   return p;
 }
 
-static inline void mmlSkipBlanks(const char **cursor) {
+VLocal void vesk__mmlSkipBlanks(const char **cursor) {
   while (**cursor == ' ' || **cursor == '\t') ++*cursor;
 }
 
-int32_t mmlNumber(const char **cursor, int32_t def) {
-  mmlSkipBlanks(cursor);
+VApi int32_t mmlNumber(const char **cursor, int32_t def) {
+  vesk__mmlSkipBlanks(cursor);
   const char *s = *cursor;
   if (*s < '0' || *s > '9') return def;
   uint32_t n = 0; /* 32-bit wrap-around, as all of the language's arithmetic */
@@ -3163,11 +3382,11 @@ int32_t mmlNumber(const char **cursor, int32_t def) {
   return (int32_t)n;
 }
 
-int32_t mmlLength(const char **cursor, int32_t def) {
+VApi int32_t mmlLength(const char **cursor, int32_t def) {
   int32_t n = mmlNumber(cursor, -1);
   uint32_t len = (uint32_t)(n > 0 ? VPlayWholeNote / n : def);
   for (;;) {
-    mmlSkipBlanks(cursor);
+    vesk__mmlSkipBlanks(cursor);
     if (**cursor != '.') break;
     ++*cursor;
     len += (uint32_t)((int32_t)len / 2);
@@ -3175,19 +3394,19 @@ int32_t mmlLength(const char **cursor, int32_t def) {
   return (int32_t)len;
 }
 
-static inline int32_t mmlPackMsg(int32_t status, int32_t channel, int64_t d1, int64_t d2) {
-  return status | channel | mmlClamp7(d1) << 8 | mmlClamp7(d2) << 16;
+VLocal int32_t vesk__mmlPackMsg(int32_t status, int32_t channel, int64_t d1, int64_t d2) {
+  return status | channel | vesk__mmlClamp7(d1) << 8 | vesk__mmlClamp7(d2) << 16;
 }
 
 /* Appends events (code, value pairs) when all of them fit. */
-static inline int mmlTrackPut(VPlayTrack *t, int32_t capacity, const int32_t *ev, int32_t n) {
+VLocal int vesk__mmlTrackPut(VPlayTrack *t, int32_t capacity, const int32_t *ev, int32_t n) {
   if (t->used / 2 + n > capacity) return 0;
   for (int32_t i = 0; i < 2 * n; i++) t->events[t->used + i] = ev[i];
   t->used += 2 * n;
   return 1;
 }
 
-int32_t VPlay_mml(VPlay *play, int32_t track, const char *mml) {
+VApi int32_t VPlay_mml(VPlay *play, int32_t track, const char *mml) {
   if (!play || track < 0 || track >= play->trackCount || !mml) return -1;
   VPlayTrack *t = &play->tracks[track];
   int32_t cap = play->capacity;
@@ -3200,22 +3419,25 @@ int32_t VPlay_mml(VPlay *play, int32_t track, const char *mml) {
     char c = *s >= 'a' && *s <= 'z' ? (char)(*s - 'a' + 'A') : *s;
     s++;
     if (c >= 'A' && c <= 'G') {
-      int64_t key = 12 * ((int64_t)t->octave + 1) + mmlNoteStep[c - 'A'];
-      mmlSkipBlanks(&s);
+      int64_t key = 12 * ((int64_t)t->octave + 1) + vesk__mmlNoteStep[c - 'A'];
+      vesk__mmlSkipBlanks(&s);
       if (*s == '+' || *s == '#') s++, key++;
       if (*s == '-') s++, key--;
       int32_t len = mmlLength(&s, t->defLen);
       int32_t end = (int32_t)((uint32_t)t->endTime + (uint32_t)len);
-      int32_t ev[6] = {VPlayEv_Msg, mmlPackMsg(0x90, t->channel, key, t->velocity),
-                       VPlayEv_Wait, end,
-                       VPlayEv_Msg, mmlPackMsg(0x80, t->channel, key, t->velocity)};
-      if (!mmlTrackPut(t, cap, ev, 3)) return -1;
+      // clang-format off
+      int32_t ev[6] = {
+          VPlayEv_Msg,  vesk__mmlPackMsg(0x90, t->channel, key, t->velocity),
+          VPlayEv_Wait, end,
+          VPlayEv_Msg,  vesk__mmlPackMsg(0x80, t->channel, key, t->velocity)};
+      // clang-format on
+      if (!vesk__mmlTrackPut(t, cap, ev, 3)) return -1;
       t->endTime = end;
     } else if (c == 'R') {
       int32_t len = mmlLength(&s, t->defLen);
       int32_t end = (int32_t)((uint32_t)t->endTime + (uint32_t)len);
       int32_t ev[2] = {VPlayEv_Wait, end};
-      if (!mmlTrackPut(t, cap, ev, 1)) return -1;
+      if (!vesk__mmlTrackPut(t, cap, ev, 1)) return -1;
       t->endTime = end;
     } else if (c == 'O') {
       t->octave = mmlNumber(&s, t->octave);
@@ -3231,10 +3453,10 @@ int32_t VPlay_mml(VPlay *play, int32_t track, const char *mml) {
       int32_t tempo = mmlNumber(&s, 120);
       int32_t ev[2] = {VPlayEv_Tempo, tempo};
       /* tempo 0 would make the next wait endless */
-      if (tempo >= 1 && !mmlTrackPut(t, cap, ev, 1)) return -1;
+      if (tempo >= 1 && !vesk__mmlTrackPut(t, cap, ev, 1)) return -1;
     } else if (c == '@') {
-      int32_t ev[2] = {VPlayEv_Msg, mmlPackMsg(0xC0, t->channel, mmlNumber(&s, 0), 0)};
-      if (!mmlTrackPut(t, cap, ev, 1)) return -1;
+      int32_t ev[2] = {VPlayEv_Msg, vesk__mmlPackMsg(0xC0, t->channel, mmlNumber(&s, 0), 0)};
+      if (!vesk__mmlTrackPut(t, cap, ev, 1)) return -1;
     } else {
       break; /* outside the grammar: the rest is ignored */
     }
@@ -3242,7 +3464,7 @@ int32_t VPlay_mml(VPlay *play, int32_t track, const char *mml) {
   return 0;
 }
 
-void VPlay_run(VPlay *play) {
+VApi void VPlay_run(VPlay *play) {
   if (!play) return;
   for (;;) {
     int64_t next = INT64_MAX, t0 = play->now; /* INT64_MAX: nothing to wait for */

@@ -20,6 +20,8 @@
 
 #include <stdint.h>
 
+#include "vesk.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -47,19 +49,19 @@ struct VPlatMidi {
 
 /* Opens the output chosen by VESK_MIDI. Never null: the fallback is the
  * silent backend. */
-struct VPlatMidi *vPlatMidiOpen(void);
+VApi struct VPlatMidi *vPlatMidiOpen(void);
 
 /* Sends one short message at once: status in the low byte, then the data
  * bytes. Status bytes 0xC0 to 0xDF carry one data byte, the others two. */
-void vPlatMidiSend(struct VPlatMidi *m, uint32_t msg);
+VApi void vPlatMidiSend(struct VPlatMidi *m, uint32_t msg);
 
 /* Waits at least ms milliseconds of wall time (vPlatSleep), and moves the
  * backend's planned clock on by exactly ms. */
-void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms);
+VApi void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms);
 
 /* Delivers what has been sent so far: a file backend leaves a complete
  * file behind, so the process may end at any time after this. */
-void vPlatMidiFlush(struct VPlatMidi *m);
+VApi void vPlatMidiFlush(struct VPlatMidi *m);
 
 /* Releases every sounding note on every channel of this output, at once:
  * each note-on that has had no note-off gets one (so a file output holds
@@ -70,24 +72,24 @@ void vPlatMidiFlush(struct VPlatMidi *m);
  *
  * Called wherever music stops before its note-offs came: a player that is
  * closed, a run that stops early (an error, an interrupt), the process end. */
-void vPlatMidiAllNotesOff(struct VPlatMidi *m);
+VApi void vPlatMidiAllNotesOff(struct VPlatMidi *m);
 
 /* Waits until the notes released last have rung out of a live output (at
  * most about a second), so that the process can end without cutting them
  * off; returns at once for the other outputs. */
-void vPlatMidiDrain(struct VPlatMidi *m);
+VApi void vPlatMidiDrain(struct VPlatMidi *m);
 
 /* Releases the output; m must not be used afterwards. */
-void vPlatMidiClose(struct VPlatMidi *m);
+VApi void vPlatMidiClose(struct VPlatMidi *m);
 
 /* The backends' openers, for vPlatMidiOpen; each returns null when its
  * output cannot start. The file outputs say why on standard error; the
  * others leave that to vPlatMidiOpen (alsa says why in *why, the
  * software synthesizer's opener is in midi_synth.h). */
-struct VPlatMidi *vMidiNoneOpen(void);
-struct VPlatMidi *vMidiSmfOpen(const char *path);
-struct VPlatMidi *vMidiWavOpen(const char *path);
-struct VPlatMidi *vMidiAlsaOpen(const char **why);
+VApi struct VPlatMidi *vMidiNoneOpen(void);
+VApi struct VPlatMidi *vMidiSmfOpen(const char *path);
+VApi struct VPlatMidi *vMidiWavOpen(const char *path);
+VApi struct VPlatMidi *vMidiAlsaOpen(const char **why);
 
 /* Channel messages: 0xC0 to 0xDF carry one data byte. */
 static inline int vMidiMsgLen(uint32_t msg) {

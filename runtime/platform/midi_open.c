@@ -6,12 +6,11 @@
 
 #include "platform/clock.h"
 #include "platform/midi_synth.h"
-#include "vesk.h"
 
 /* Why the software synthesizer did not start, for "no sound output". */
-static const char *midiSynthWhy(VSynthFault fault, char *buf, size_t size) {
+VLocal const char *vesk__midiSynthWhy(VSynthFault fault, char *buf, size_t size) {
   if (fault == VSynthNoLibrary) {
-    snprintf(buf, size, "%s is not installed", vSynthLibrary);
+    snprintf(buf, size, "%s is not installed", VSynthLibrary);
   } else {
     snprintf(buf, size, "no audio driver started (tried %s)", vSynthDrivers());
   }
@@ -20,51 +19,52 @@ static const char *midiSynthWhy(VSynthFault fault, char *buf, size_t size) {
 
 /* One line per process for all the players that find no output. A
  * soundfont of no use has had its own line. */
-static void midiNoOutput(const char *alsaWhy, VSynthFault fault) {
+VLocal void vesk__midiNoOutput(const char *alsaWhy, VSynthFault fault) {
   static int warned;
   char synthWhy[128] = "";
   if (fault == VSynthNoFont || warned++) return;
-  if (fault != VSynthFine) midiSynthWhy(fault, synthWhy, sizeof synthWhy);
+  if (fault != VSynthFine) vesk__midiSynthWhy(fault, synthWhy, sizeof synthWhy);
   vWarn("no sound output: %s%s%s; music plays silently", alsaWhy ? alsaWhy : "",
         alsaWhy && *synthWhy ? ", and " : "", synthWhy);
 }
 
-static struct VPlatMidi *midiAuto(void) {
+VLocal struct VPlatMidi *vesk__midiAuto(void) {
   const char *why;
   VSynthFault fault;
   struct VPlatMidi *m = vMidiAlsaOpen(&why);
-  if (!m && !(m = vMidiSynthOpen(&fault))) midiNoOutput(why, fault);
+  if (!m && !(m = vMidiSynthOpen(&fault))) vesk__midiNoOutput(why, fault);
   return m;
 }
 
-static struct VPlatMidi *midiChosen(const char *v) {
+VLocal struct VPlatMidi *vesk__midiChosen(const char *v) {
   const char *why;
   VSynthFault fault;
   struct VPlatMidi *m = NULL;
-  if (!v || !*v || strcmp(v, "auto") == 0) return midiAuto();
+  if (!v || !*v || strcmp(v, "auto") == 0) return vesk__midiAuto();
   if (strncmp(v, "smf:", 4) == 0) return vMidiSmfOpen(v + 4);
   if (strncmp(v, "wav:", 4) == 0) return vMidiWavOpen(v + 4);
   if (strcmp(v, "none") == 0) return NULL;
   if (strcmp(v, "alsa") == 0) {
-    if (!(m = vMidiAlsaOpen(&why))) midiNoOutput(why, VSynthFine);
+    if (!(m = vMidiAlsaOpen(&why))) vesk__midiNoOutput(why, VSynthFine);
   } else if (strcmp(v, "fluidsynth") == 0) {
-    if (!(m = vMidiSynthOpen(&fault))) midiNoOutput(NULL, fault);
+    if (!(m = vMidiSynthOpen(&fault))) vesk__midiNoOutput(NULL, fault);
   } else {
     static int warned;
     if (!warned++)
-      vWarn("unknown VESK_MIDI value \"%s\" (auto, alsa, fluidsynth, smf:PATH, wav:PATH, "
-            "none); music plays silently",
-            v);
+      vWarn(
+          "unknown VESK_MIDI value \"%s\" (auto, alsa, fluidsynth, smf:PATH, wav:PATH, "
+          "none); music plays silently",
+          v);
   }
   return m;
 }
 
-struct VPlatMidi *vPlatMidiOpen(void) {
-  struct VPlatMidi *m = midiChosen(getenv("VESK_MIDI"));
+VApi struct VPlatMidi *vPlatMidiOpen(void) {
+  struct VPlatMidi *m = vesk__midiChosen(getenv("VESK_MIDI"));
   return m ? m : vMidiNoneOpen();
 }
 
-void vPlatMidiSend(struct VPlatMidi *m, uint32_t msg) {
+VApi void vPlatMidiSend(struct VPlatMidi *m, uint32_t msg) {
   unsigned status = msg & 0xF0, key = (msg >> 8) & 0x7F;
   uint8_t *n = &m->sounding[msg & 0x0F][key];
   if (status == 0x90 && (msg >> 16 & 0x7F)) {
@@ -75,7 +75,7 @@ void vPlatMidiSend(struct VPlatMidi *m, uint32_t msg) {
   m->ops->send(m, msg);
 }
 
-void vPlatMidiAllNotesOff(struct VPlatMidi *m) {
+VApi void vPlatMidiAllNotesOff(struct VPlatMidi *m) {
   for (uint32_t ch = 0; ch < 16; ch++)
     for (uint32_t key = 0; key < 128; key++)
       for (; m->sounding[ch][key]; m->sounding[ch][key]--)
@@ -83,11 +83,17 @@ void vPlatMidiAllNotesOff(struct VPlatMidi *m) {
   m->ops->allNotesOff(m);
 }
 
-void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms) {
+VApi void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms) {
   m->ops->pass(m, ms);
   vPlatSleep(ms);
 }
 
-void vPlatMidiFlush(struct VPlatMidi *m) { m->ops->flush(m); }
-void vPlatMidiDrain(struct VPlatMidi *m) { m->ops->drain(m); }
-void vPlatMidiClose(struct VPlatMidi *m) { m->ops->close(m); }
+VApi void vPlatMidiFlush(struct VPlatMidi *m) {
+  m->ops->flush(m);
+}
+VApi void vPlatMidiDrain(struct VPlatMidi *m) {
+  m->ops->drain(m);
+}
+VApi void vPlatMidiClose(struct VPlatMidi *m) {
+  m->ops->close(m);
+}

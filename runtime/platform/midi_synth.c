@@ -8,15 +8,11 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "vesk.h"
-
 typedef void FlSettings, FlSynth, FlDriver;
 typedef void (*FlLogFn)(int level, const char *message, void *data);
 typedef int (*FlAudioFn)(void *data, int len, int nfx, float **fx, int nout, float **out);
 typedef void (*GlibLogFn)(const char *domain, int level, const char *message, void *data);
 typedef void (*JackLogFn)(const char *message);
-
-const char vSynthLibrary[] = "libfluidsynth.so.3";
 
 /* The level at which a single note of the default velocity and program
  * peaks at about -10 dBFS. More notes at once than that leaves room for
@@ -64,7 +60,7 @@ static struct {
   FlDriver *(*newDriver)(FlSettings *, FlAudioFn, void *);
   void (*deleteDriver)(FlDriver *);
   FlLogFn (*setLog)(int, FlLogFn, void *);
-} fl;
+} vesk__fl;
 
 struct VSynth {
   FlSettings *settings;
@@ -73,36 +69,38 @@ struct VSynth {
   SynthLimiter limit;
 };
 
-static void flQuiet(int level, const char *message, void *data) {
+VLocal void vesk__flQuiet(int level, const char *message, void *data) {
   (void)level, (void)message, (void)data;
 }
-static void glibQuiet(const char *domain, int level, const char *message, void *data) {
+VLocal void vesk__glibQuiet(const char *domain, int level, const char *message, void *data) {
   (void)domain, (void)level, (void)message, (void)data;
 }
-static void jackQuiet(const char *message) { (void)message; }
+VLocal void vesk__jackQuiet(const char *message) {
+  (void)message;
+}
 
 /* The libraries behind the synthesizer print on their own: GLib's
  * criticals (its instrument loader, on a file that is no soundfont) and
  * JACK's failures to reach a server. Each is found through the library's
  * own dependencies, and only when it is there. */
-static void flQuietBehind(void *lib) {
+VLocal void vesk__flQuietBehind(void *lib) {
   GlibLogFn (*glibDefault)(GlibLogFn, void *);
   void (*jackError)(JackLogFn), (*jackInfo)(JackLogFn);
   *(void **)&glibDefault = dlsym(lib, "g_log_set_default_handler");
   *(void **)&jackError = dlsym(lib, "jack_set_error_function");
   *(void **)&jackInfo = dlsym(lib, "jack_set_info_function");
-  if (glibDefault) glibDefault(glibQuiet, NULL);
-  if (jackError) jackError(jackQuiet);
-  if (jackInfo) jackInfo(jackQuiet);
+  if (glibDefault) glibDefault(vesk__glibQuiet, NULL);
+  if (jackError) jackError(vesk__jackQuiet);
+  if (jackInfo) jackInfo(vesk__jackQuiet);
   vMidiAlsaQuiet(); /* the ALSA driver would report a missing card */
 }
 
-#define FL_SYM(field, name) ok = ok && (*(void **)&fl.field = dlsym(lib, name)) != NULL
+#define FL_SYM(field, name) ok = ok && (*(void **)&vesk__fl.field = dlsym(lib, name)) != NULL
 
-static int flLoad(void) {
-  if (fl.tried) return fl.ok;
-  fl.tried = 1;
-  void *lib = dlopen(vSynthLibrary, RTLD_NOW | RTLD_LOCAL);
+VLocal int vesk__flLoad(void) {
+  if (vesk__fl.tried) return vesk__fl.ok;
+  vesk__fl.tried = 1;
+  void *lib = dlopen(VSynthLibrary, RTLD_NOW | RTLD_LOCAL);
   if (!lib) return 0;
   int ok = 1;
   FL_SYM(newSettings, "new_fluid_settings");
@@ -125,42 +123,43 @@ static int flLoad(void) {
   FL_SYM(newDriver, "new_fluid_audio_driver2");
   FL_SYM(deleteDriver, "delete_fluid_audio_driver");
   FL_SYM(setLog, "fluid_set_log_function");
+#undef FL_SYM
   if (ok) {
-    for (int level = 0; level <= 4; level++) fl.setLog(level, flQuiet, NULL);
-    flQuietBehind(lib);
+    for (int level = 0; level <= 4; level++) vesk__fl.setLog(level, vesk__flQuiet, NULL);
+    vesk__flQuietBehind(lib);
   }
-  fl.ok = ok;
+  vesk__fl.ok = ok;
   return ok;
 }
 
 /* The audio drivers of a Linux desktop, in the order they are tried: the
  * sound server first (PulseAudio's also serves PipeWire desktops), then
  * PipeWire's own where the library has it, the bare card, JACK. */
-static const char *const synthDriverNames[] = {"pulseaudio", "pipewire", "alsa", "jack"};
-enum { SynthDriverCount = sizeof synthDriverNames / sizeof *synthDriverNames };
+static const char *const vesk__synthDriverNames[] = {"pulseaudio", "pipewire", "alsa", "jack"};
+enum { SynthDriverCount = sizeof vesk__synthDriverNames / sizeof *vesk__synthDriverNames };
 
-static const char *synthForced(void) {
+VLocal const char *vesk__synthForced(void) {
   const char *name = getenv("VESK_AUDIO");
   return name && *name ? name : NULL;
 }
 
-const char *vSynthDrivers(void) {
+VApi const char *vSynthDrivers(void) {
   static char all[64];
-  if (synthForced()) return synthForced();
+  if (vesk__synthForced()) return vesk__synthForced();
   if (!*all)
     for (int i = 0; i < SynthDriverCount; i++)
       snprintf(all + strlen(all), sizeof all - strlen(all), "%s%s", i ? ", " : "",
-               synthDriverNames[i]);
+               vesk__synthDriverNames[i]);
   return all;
 }
 
 /* Renders n frames, effects mixed in, through the limiter. */
-static void synthProcess(VSynth *s, int n, float *l, float *r) {
+VLocal void vesk__synthProcess(VSynth *s, int n, float *l, float *r) {
   SynthLimiter *lim = &s->limit;
   float *out[2] = {l, r};
   memset(l, 0, sizeof *l * (size_t)n);
   memset(r, 0, sizeof *r * (size_t)n);
-  fl.process(s->synth, n, 2, out, 2, out);
+  vesk__fl.process(s->synth, n, 2, out, 2, out);
   for (int i = 0; i < n; i++) {
     float x = fabsf(l[i]) > fabsf(r[i]) ? fabsf(l[i]) : fabsf(r[i]);
     int k = lim->pos;
@@ -179,31 +178,31 @@ static void synthProcess(VSynth *s, int n, float *l, float *r) {
 }
 
 /* The live driver's callback, on the driver's thread. */
-static int synthAudio(void *data, int len, int nfx, float **fx, int nout, float **out) {
+VLocal int vesk__synthAudio(void *data, int len, int nfx, float **fx, int nout, float **out) {
   (void)nfx, (void)fx;
   for (int i = 0; i < nout; i++) memset(out[i], 0, sizeof **out * (size_t)len);
-  if (nout >= 2) synthProcess(data, len, out[0], out[1]);
+  if (nout >= 2) vesk__synthProcess(data, len, out[0], out[1]);
   return 0;
 }
 
-static FlDriver *synthStartAudio(VSynth *s) {
-  const char *forced = synthForced();
+VLocal FlDriver *vesk__synthStartAudio(VSynth *s) {
+  const char *forced = vesk__synthForced();
   for (int i = 0; i < (forced ? 1 : SynthDriverCount); i++) {
-    const char *name = forced ? forced : synthDriverNames[i];
-    if (fl.setStr(s->settings, "audio.driver", name) != 0) continue; /* not in this build */
-    FlDriver *d = fl.newDriver(s->settings, synthAudio, s);
+    const char *name = forced ? forced : vesk__synthDriverNames[i];
+    if (vesk__fl.setStr(s->settings, "audio.driver", name) != 0) continue; /* not in this build */
+    FlDriver *d = vesk__fl.newDriver(s->settings, vesk__synthAudio, s);
     if (d) return d;
   }
   return NULL;
 }
 
-static const char *synthFont(void) {
+VLocal const char *vesk__synthFont(void) {
   const char *path = getenv("VESK_SOUNDFONT");
   return path && *path ? path : "/usr/share/sounds/sf2/default-GM.sf2";
 }
 
 /* Says once per process why the soundfont is of no use. */
-static void synthFontWarn(const char *font, int audio, const char *why, const char *reason) {
+VLocal void vesk__synthFontWarn(const char *font, int audio, const char *why, const char *reason) {
   static int warned;
   if (warned++) return;
   const char *instead = audio ? "music plays silently" : "the WAV file holds silence";
@@ -215,7 +214,7 @@ static void synthFontWarn(const char *font, int audio, const char *why, const ch
 
 /* A soundfont is a RIFF file of the SF2 ("sfbk") or DLS form: the library's
  * loaders are not handed anything else. */
-static int synthFontReadable(const char *font, int audio) {
+VLocal int vesk__synthFontReadable(const char *font, int audio) {
   unsigned char h[12];
   size_t n = 0;
   int err = 0;
@@ -228,44 +227,44 @@ static int synthFontReadable(const char *font, int audio) {
     err = errno;
   }
   if (err) {
-    synthFontWarn(font, audio, "cannot read", strerror(err));
+    vesk__synthFontWarn(font, audio, "cannot read", strerror(err));
     return 0;
   }
   if (n < sizeof h || memcmp(h, "RIFF", 4) != 0 ||
       (memcmp(h + 8, "sfbk", 4) != 0 && memcmp(h + 8, "DLS ", 4) != 0)) {
-    synthFontWarn(font, audio, "is not a soundfont", NULL);
+    vesk__synthFontWarn(font, audio, "is not a soundfont", NULL);
     return 0;
   }
   return 1;
 }
 
-VSynth *vSynthNew(int audio, VSynthFault *fault) {
+VApi VSynth *vSynthNew(int audio, VSynthFault *fault) {
   *fault = VSynthNoLibrary;
-  if (!flLoad()) return NULL;
-  const char *font = synthFont();
+  if (!vesk__flLoad()) return NULL;
+  const char *font = vesk__synthFont();
   *fault = VSynthNoFont;
-  if (!synthFontReadable(font, audio)) return NULL;
+  if (!vesk__synthFontReadable(font, audio)) return NULL;
   *fault = VSynthNoAudio;
   VSynth *s = calloc(1, sizeof *s);
   if (!s) return NULL;
   s->limit.gain = 1.0f;
   for (int j = 0; j < LimitAhead; j++) s->limit.need[j] = 1.0f;
-  s->settings = fl.newSettings();
+  s->settings = vesk__fl.newSettings();
   if (s->settings) {
-    fl.setNum(s->settings, "synth.sample-rate", VSynthRate);
-    fl.setNum(s->settings, "synth.gain", VSynthGain);
-    fl.setInt(s->settings, "audio.period-size", SynthPeriod);
-    fl.setInt(s->settings, "audio.periods", SynthPeriods);
-    s->synth = fl.newSynth(s->settings);
+    vesk__fl.setNum(s->settings, "synth.sample-rate", VSynthRate);
+    vesk__fl.setNum(s->settings, "synth.gain", VSynthGain);
+    vesk__fl.setInt(s->settings, "audio.period-size", SynthPeriod);
+    vesk__fl.setInt(s->settings, "audio.periods", SynthPeriods);
+    s->synth = vesk__fl.newSynth(s->settings);
   }
-  if (s->synth && audio) s->driver = synthStartAudio(s);
+  if (s->synth && audio) s->driver = vesk__synthStartAudio(s);
   if (!s->synth || (audio && !s->driver)) {
     vSynthDelete(s);
     return NULL;
   }
   /* the soundfont last: without an audio output its loading would be wasted */
-  if (fl.sfLoad(s->synth, font, 1) < 0) {
-    synthFontWarn(font, audio, "cannot load", "the file is damaged");
+  if (vesk__fl.sfLoad(s->synth, font, 1) < 0) {
+    vesk__synthFontWarn(font, audio, "cannot load", "the file is damaged");
     *fault = VSynthNoFont;
     vSynthDelete(s);
     return NULL;
@@ -274,29 +273,31 @@ VSynth *vSynthNew(int audio, VSynthFault *fault) {
   return s;
 }
 
-void vSynthSend(VSynth *s, uint32_t msg) {
+VApi void vSynthSend(VSynth *s, uint32_t msg) {
   int ch = msg & 0x0F, d1 = (msg >> 8) & 0x7F, d2 = (msg >> 16) & 0x7F;
+  // clang-format off
   switch (msg & 0xF0) {
-    case 0x80: fl.noteOff(s->synth, ch, d1); break;
-    case 0x90: fl.noteOn(s->synth, ch, d1, d2); break; /* velocity 0 ends the note */
-    case 0xA0: fl.keyPressure(s->synth, ch, d1, d2); break;
-    case 0xB0: fl.cc(s->synth, ch, d1, d2); break;
-    case 0xC0: fl.program(s->synth, ch, d1); break;
-    case 0xD0: fl.chanPressure(s->synth, ch, d1); break;
-    case 0xE0: fl.pitchBend(s->synth, ch, d1 | d2 << 7); break;
+    case 0x80: vesk__fl.noteOff(s->synth, ch, d1); break;
+    case 0x90: vesk__fl.noteOn(s->synth, ch, d1, d2); break; /* velocity 0 ends the note */
+    case 0xA0: vesk__fl.keyPressure(s->synth, ch, d1, d2); break;
+    case 0xB0: vesk__fl.cc(s->synth, ch, d1, d2); break;
+    case 0xC0: vesk__fl.program(s->synth, ch, d1); break;
+    case 0xD0: vesk__fl.chanPressure(s->synth, ch, d1); break;
+    case 0xE0: vesk__fl.pitchBend(s->synth, ch, d1 | d2 << 7); break;
     default: break;
   }
+  // clang-format on
 }
 
-void vSynthAllNotesOff(VSynth *s) {
-  for (int ch = 0; ch < 16; ch++) fl.cc(s->synth, ch, 123, 0);
+VApi void vSynthAllNotesOff(VSynth *s) {
+  for (int ch = 0; ch < 16; ch++) vesk__fl.cc(s->synth, ch, 123, 0);
 }
 
-void vSynthRender(VSynth *s, int frames, int16_t *lr) {
+VApi void vSynthRender(VSynth *s, int frames, int16_t *lr) {
   float l[SynthChunk], r[SynthChunk];
   for (int done = 0; done < frames; done += SynthChunk) {
     int n = frames - done < SynthChunk ? frames - done : SynthChunk;
-    synthProcess(s, n, l, r);
+    vesk__synthProcess(s, n, l, r);
     for (int i = 0; i < n; i++) {
       lr[2 * (done + i)] = (int16_t)lrintf(l[i] * 32767.0f);
       lr[2 * (done + i) + 1] = (int16_t)lrintf(r[i] * 32767.0f);
@@ -304,15 +305,20 @@ void vSynthRender(VSynth *s, int frames, int16_t *lr) {
   }
 }
 
-int vSynthVoices(VSynth *s) { return fl.voices(s->synth); }
+VApi int vSynthVoices(VSynth *s) {
+  return vesk__fl.voices(s->synth);
+}
 
-int vSynthBufferedMs(void) {
+VApi int vSynthBufferedMs(void) {
   return SynthPeriod * SynthPeriods * 1000 / VSynthRate + 1;
 }
 
-void vSynthDelete(VSynth *s) {
-  if (s->driver) fl.deleteDriver(s->driver);
-  if (s->synth) fl.deleteSynth(s->synth);
-  if (s->settings) fl.deleteSettings(s->settings);
+VApi void vSynthDelete(VSynth *s) {
+  if (s->driver) vesk__fl.deleteDriver(s->driver);
+  if (s->synth) vesk__fl.deleteSynth(s->synth);
+  if (s->settings) vesk__fl.deleteSettings(s->settings);
   free(s);
 }
+
+#undef VSynthGain
+#undef VSynthCeiling

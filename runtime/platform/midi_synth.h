@@ -27,37 +27,37 @@ typedef enum VSynthFault {
  * A soundfont that cannot be read or is no soundfont gets its line on
  * standard error here (once per process); the other faults are the
  * caller's to report. */
-VSynth *vSynthNew(int audio, VSynthFault *fault);
+VApi VSynth *vSynthNew(int audio, VSynthFault *fault);
 
 /* The audio drivers tried, as "pulseaudio, pipewire, alsa, jack", or the
  * one that VESK_AUDIO names. */
-const char *vSynthDrivers(void);
+VApi const char *vSynthDrivers(void);
 
 /* The file name of the library, for messages. */
-extern const char vSynthLibrary[];
+#define VSynthLibrary "libfluidsynth.so.3"
 
 /* The fluidsynth output: the synthesizer playing live; null, with *fault,
  * when it cannot start. */
-struct VPlatMidi *vMidiSynthOpen(VSynthFault *fault);
+VApi struct VPlatMidi *vMidiSynthOpen(VSynthFault *fault);
 
 /* Hands one short message to the synthesizer. */
-void vSynthSend(VSynth *s, uint32_t msg);
+VApi void vSynthSend(VSynth *s, uint32_t msg);
 
 /* All-notes-off on every channel: the notes go into their release. */
-void vSynthAllNotesOff(VSynth *s);
+VApi void vSynthAllNotesOff(VSynth *s);
 
 /* Renders frames of 16-bit stereo, interleaved left, right, into lr. */
-void vSynthRender(VSynth *s, int frames, int16_t *lr);
+VApi void vSynthRender(VSynth *s, int frames, int16_t *lr);
 
 /* Voices still sounding (notes in their release included). */
-int vSynthVoices(VSynth *s);
+VApi int vSynthVoices(VSynth *s);
 
 /* Milliseconds of sound that the live audio driver holds in its buffers. */
-int vSynthBufferedMs(void);
+VApi int vSynthBufferedMs(void);
 
-void vSynthDelete(VSynth *s);
+VApi void vSynthDelete(VSynth *s);
 
 /* Sets alsa-lib's error handler to one that prints nothing. */
-void vMidiAlsaQuiet(void);
+VApi void vMidiAlsaQuiet(void);
 
 #endif

@@ -14,12 +14,10 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "vesk.h"
-
 enum {
-  WavBlock = 1024,     /* frames rendered at once */
-  WavTailMs = 5000,    /* the longest tail */
-  WavQuiet = 2,        /* a block whose samples all stay within this is silence */
+  WavBlock = 1024,  /* frames rendered at once */
+  WavTailMs = 5000, /* the longest tail */
+  WavQuiet = 2,     /* a block whose samples all stay within this is silence */
   WavHeaderBytes = 44
 };
 
@@ -27,62 +25,65 @@ typedef struct WavOut {
   struct VPlatMidi base;
   char *path;
   FILE *f;
-  VSynth *synth;      /* null: silence */
-  int64_t ms, frames; /* planned time, frames of the planned timeline */
-  int16_t *tail;      /* frames from `frames` on, already rendered */
+  VSynth *synth;             /* null: silence */
+  int64_t ms, frames;        /* planned time, frames of the planned timeline */
+  int16_t *tail;             /* frames from `frames` on, already rendered */
   int64_t tailFrames, ahead; /* frames in tail; of those, rendered since the last pass */
-  int failed;         /* a write failed and was reported: nothing more is written */
+  int failed;                /* a write failed and was reported: nothing more is written */
 } WavOut;
 
-static WavOut wavOut;
+static WavOut vesk__wavOut;
 
-static void wavLe(unsigned char *p, uint32_t v, int n) {
+VLocal void vesk__wavLe(unsigned char *p, uint32_t v, int n) {
   for (int i = 0; i < n; i++) p[i] = (unsigned char)(v >> 8 * i);
 }
 
-static void wavFail(WavOut *o, int err) {
+VLocal void vesk__wavFail(WavOut *o, int err) {
   if (o->failed) return;
   o->failed = 1;
   vWarn("cannot write %s: %s", o->path, strerror(err ? err : EIO));
 }
 
 /* Writes n frames at frame position at. */
-static void wavWrite(WavOut *o, int64_t at, const int16_t *lr, int n) {
+VLocal void vesk__wavWrite(WavOut *o, int64_t at, const int16_t *lr, int n) {
   unsigned char bytes[4 * WavBlock];
   if (o->failed) return;
-  for (int i = 0; i < 2 * n; i++) wavLe(bytes + 2 * i, (uint16_t)lr[i], 2);
+  for (int i = 0; i < 2 * n; i++) vesk__wavLe(bytes + 2 * i, (uint16_t)lr[i], 2);
   if (fseek(o->f, WavHeaderBytes + at * 4, SEEK_SET) != 0 ||
       fwrite(bytes, 4, (size_t)n, o->f) != (size_t)n)
-    wavFail(o, errno);
+    vesk__wavFail(o, errno);
 }
 
-static void wavHeader(WavOut *o, int64_t frames) {
+VLocal void vesk__wavHeader(WavOut *o, int64_t frames) {
   uint32_t data = (uint32_t)(frames * 4 > 0xFFFFFFDB ? 0xFFFFFFDB : frames * 4);
   unsigned char h[WavHeaderBytes];
-  memcpy(h, "RIFF", 4), wavLe(h + 4, data + 36, 4), memcpy(h + 8, "WAVEfmt ", 8);
-  wavLe(h + 16, 16, 4), wavLe(h + 20, 1, 2), wavLe(h + 22, 2, 2); /* PCM, stereo */
-  wavLe(h + 24, VSynthRate, 4), wavLe(h + 28, VSynthRate * 4, 4);
-  wavLe(h + 32, 4, 2), wavLe(h + 34, 16, 2);
-  memcpy(h + 36, "data", 4), wavLe(h + 40, data, 4);
+  // clang-format off
+  memcpy(h, "RIFF", 4), vesk__wavLe(h + 4, data + 36, 4), memcpy(h + 8, "WAVEfmt ", 8);
+  /* PCM, stereo */
+  vesk__wavLe(h + 16, 16, 4), vesk__wavLe(h + 20, 1, 2), vesk__wavLe(h + 22, 2, 2);
+  vesk__wavLe(h + 24, VSynthRate, 4), vesk__wavLe(h + 28, VSynthRate * 4, 4);
+  vesk__wavLe(h + 32, 4, 2), vesk__wavLe(h + 34, 16, 2);
+  memcpy(h + 36, "data", 4), vesk__wavLe(h + 40, data, 4);
+  // clang-format on
   if (o->failed) return;
   if (fseek(o->f, 0, SEEK_SET) != 0 || fwrite(h, 1, sizeof h, o->f) != sizeof h ||
       fflush(o->f) != 0)
-    wavFail(o, errno);
+    vesk__wavFail(o, errno);
 }
 
-static void wavSend(struct VPlatMidi *m, uint32_t msg) {
+VLocal void vesk__wavSend(struct VPlatMidi *m, uint32_t msg) {
   WavOut *o = (WavOut *)m;
   if (o->synth) vSynthSend(o->synth, msg);
 }
 
-static int16_t wavMix(int a, int b) {
+VLocal int16_t vesk__wavMix(int a, int b) {
   int v = a + b;
   return (int16_t)(v > INT16_MAX ? INT16_MAX : v < INT16_MIN ? INT16_MIN : v);
 }
 
 /* Frames follow the planned milliseconds exactly: the fraction of a frame
  * is carried to the next stretch. A tail rendered before lies under them. */
-static void wavPass(struct VPlatMidi *m, int32_t ms) {
+VLocal void vesk__wavPass(struct VPlatMidi *m, int32_t ms) {
   WavOut *o = (WavOut *)m;
   if (ms <= 0) return;
   o->ms += ms;
@@ -93,12 +94,12 @@ static void wavPass(struct VPlatMidi *m, int32_t ms) {
     memset(buf, 0, sizeof buf);
     if (o->synth && !o->failed) vSynthRender(o->synth, n, buf);
     int under = o->tailFrames < n ? (int)o->tailFrames : n;
-    for (int i = 0; i < 2 * under; i++) buf[i] = wavMix(buf[i], o->tail[i]);
+    for (int i = 0; i < 2 * under; i++) buf[i] = vesk__wavMix(buf[i], o->tail[i]);
     if (under) {
       o->tailFrames -= under;
       memmove(o->tail, o->tail + 2 * under, (size_t)o->tailFrames * 4);
     }
-    wavWrite(o, o->frames, buf, n);
+    vesk__wavWrite(o, o->frames, buf, n);
     o->frames += n;
     todo -= n;
   }
@@ -107,7 +108,7 @@ static void wavPass(struct VPlatMidi *m, int32_t ms) {
 
 /* Renders what still sounds into the tail, until a block is silent with no
  * voice left, or the tail is WavTailMs long. */
-static void wavRingOut(WavOut *o) {
+VLocal void vesk__wavRingOut(WavOut *o) {
   const int64_t most = (int64_t)WavTailMs * VSynthRate / 1000;
   if (!o->synth || o->failed) return;
   if (!o->tail && !(o->tail = malloc((size_t)most * 4))) return;
@@ -120,35 +121,39 @@ static void wavRingOut(WavOut *o) {
     for (int i = 0; i < 2 * n && quiet; i++) quiet = buf[i] >= -WavQuiet && buf[i] <= WavQuiet;
     if (quiet) break;
     int16_t *t = o->tail + 2 * o->ahead;
-    for (int i = 0; i < 2 * n; i++) t[i] = o->ahead + i / 2 < o->tailFrames ? wavMix(t[i], buf[i]) : buf[i];
+    for (int i = 0; i < 2 * n; i++)
+      t[i] = o->ahead + i / 2 < o->tailFrames ? vesk__wavMix(t[i], buf[i]) : buf[i];
     o->ahead += n;
     if (o->ahead > o->tailFrames) o->tailFrames = o->ahead;
   }
 }
 
-static void wavFlush(struct VPlatMidi *m) {
+VLocal void vesk__wavFlush(struct VPlatMidi *m) {
   WavOut *o = (WavOut *)m;
-  wavRingOut(o);
+  vesk__wavRingOut(o);
   for (int64_t done = 0; done < o->tailFrames; done += WavBlock) {
     int64_t left = o->tailFrames - done;
-    wavWrite(o, o->frames + done, o->tail + 2 * done, left > WavBlock ? WavBlock : (int)left);
+    vesk__wavWrite(o, o->frames + done, o->tail + 2 * done, left > WavBlock ? WavBlock : (int)left);
   }
-  wavHeader(o, o->frames + o->tailFrames);
+  vesk__wavHeader(o, o->frames + o->tailFrames);
 }
 
-static void wavAllNotesOff(struct VPlatMidi *m) {
+VLocal void vesk__wavAllNotesOff(struct VPlatMidi *m) {
   WavOut *o = (WavOut *)m;
   if (o->synth) vSynthAllNotesOff(o->synth);
 }
 
 /* The file's tail holds the ring-out. */
-static void wavDrain(struct VPlatMidi *m) { (void)m; }
+VLocal void vesk__wavDrain(struct VPlatMidi *m) {
+  (void)m;
+}
 
-struct VPlatMidi *vMidiWavOpen(const char *path) {
+VApi struct VPlatMidi *vMidiWavOpen(const char *path) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps wavOps = {wavSend, wavPass, wavFlush, wavAllNotesOff, wavDrain, wavFlush};
-  WavOut *o = &wavOut;
+  static const VPlatMidiOps wavOps = {vesk__wavSend,        vesk__wavPass,  vesk__wavFlush,
+                                      vesk__wavAllNotesOff, vesk__wavDrain, vesk__wavFlush};
+  WavOut *o = &vesk__wavOut;
   if (o->path && strcmp(o->path, path) == 0) return &o->base;
   FILE *f = fopen(path, "wb+");
   if (!f) {
@@ -166,10 +171,10 @@ struct VPlatMidi *vMidiWavOpen(const char *path) {
   free(o->tail);
   if (o->synth) vSynthDelete(o->synth);
   VSynthFault fault;
-  *o = (WavOut){.base = {.ops = &wavOps}, .path = strcpy(copy, path), .f = f,
-                .synth = vSynthNew(0, &fault)};
+  *o = (WavOut){
+      .base = {.ops = &wavOps}, .path = strcpy(copy, path), .f = f, .synth = vSynthNew(0, &fault)};
   if (!o->synth && fault == VSynthNoLibrary)
-    vWarn("%s is not installed; the WAV file holds silence", vSynthLibrary);
-  wavFlush(&o->base);
+    vWarn("%s is not installed; the WAV file holds silence", VSynthLibrary);
+  vesk__wavFlush(&o->base);
   return &o->base;
 }

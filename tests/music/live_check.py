@@ -21,9 +21,11 @@ import shutil
 import struct
 import subprocess
 import sys
-import tempfile
 import threading
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
+import vtest  # noqa: E402
 
 RATE = 44100
 
@@ -53,11 +55,10 @@ class PulseServer:
     only through the socket in its own folder."""
 
     def __init__(self, folder):
-        self.folder = folder
         self.socket = os.path.join(folder, "native")
-        self.env = dict(os.environ, HOME=folder, XDG_RUNTIME_DIR=folder,
-                        PULSE_SERVER="unix:" + self.socket)
-        self.env.pop("PULSE_SINK", None)
+        # For the server and its clients alike.
+        self.env = {"HOME": folder, "XDG_RUNTIME_DIR": folder,
+                    "PULSE_SERVER": "unix:" + self.socket, "PULSE_SINK": None}
         if not shutil.which("pulseaudio") or not shutil.which("parec"):
             fail("pulseaudio and parec are needed: run scripts/setup")
         self.log = open(os.path.join(folder, "pulseaudio.log"), "wb")
@@ -66,13 +67,12 @@ class PulseServer:
              "--high-priority=no", "--use-pid-file=no", "--disable-shm=yes",
              "--load=module-null-sink sink_name=vsink rate=%d" % RATE,
              "--load=module-native-protocol-unix auth-anonymous=1 socket=" + self.socket],
-            stdout=self.log, stderr=self.log, env=self.env)
+            stdout=self.log, stderr=self.log, env=vtest.environment(self.env))
         deadline = time.monotonic() + 10
-        while subprocess.run(["pactl", "info"], env=self.env, stdout=subprocess.DEVNULL,
-                             stderr=subprocess.DEVNULL).returncode != 0:
+        while vtest.run_child(["pactl", "info"], env=self.env, timeout=10).status != 0:
             if self.proc.poll() is not None or time.monotonic() > deadline:
                 self.stop()
-                fail("pulseaudio did not start: %s" % open(self.log.name).read())
+                fail("pulseaudio did not start: %r" % vtest.read_file(self.log.name))
             time.sleep(0.05)
 
     def stop(self):
@@ -95,7 +95,7 @@ class Recorder:
         self.proc = subprocess.Popen(
             ["parec", "--device=vsink.monitor", "--raw", "--format=s16le", "--channels=2",
              "--rate=%d" % RATE, "--latency-msec=5"],
-            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=server.env)
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=vtest.environment(server.env))
         self.chunks = []  # (arrival, bytes)
         self.thread = threading.Thread(target=self._read)
         self.thread.start()
@@ -132,13 +132,10 @@ class Recorder:
 def play(server, program, env):
     """Runs program under interp; returns when VPlay_run began and interp's
     standard error."""
-    with tempfile.TemporaryDirectory() as d:
-        path = os.path.join(d, "tune.vk")
-        with open(path, "w") as f:
-            f.write(program)
-        p = subprocess.Popen([INTERP, path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                             stderr=subprocess.PIPE, env=dict(server.env, VESK_VIDEO="headless",
-                                                              **env))
+    with vtest.TempDir() as d:
+        vtest.write_file(d / "tune.vk", program)
+        p = vtest.start_child([INTERP, d / "tune.vk"], capture_err=True,
+                              env=dict(server.env, VESK_VIDEO="headless", **env))
         if p.stdout.readline() != b"ready\n":
             p.kill()
             fail("interp did not get ready: %r" % (p.communicate(),))
@@ -215,8 +212,8 @@ def check_tune(samples, start, go):
 
 
 def main():
-    folder = tempfile.mkdtemp(prefix="vesk-pulse-")
-    server = PulseServer(folder)
+    folder = vtest.TempDir()
+    server = PulseServer(folder.path)
     try:
         rec = Recorder(server)
         tune, err = play(server, TUNE, {"VESK_MIDI": "fluidsynth"})
@@ -237,7 +234,7 @@ def main():
         samples, start = rec.stop()
     finally:
         server.stop()
-        shutil.rmtree(folder, ignore_errors=True)
+        folder.cleanup()
     at = lambda t: int((t - start) * RATE)  # a time of the clock as a sample index
     check_tune(samples[:at(auto) if auto else None], start, tune)
     if max(map(abs, samples[at(forced):at(auto) if auto else None])) > QUIET:

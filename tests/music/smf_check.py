@@ -14,12 +14,13 @@ usage: smf_check.py INTERP
 import os
 import re
 import struct
-import subprocess
 import sys
-import tempfile
 import time
 
 import mido
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
+import vtest  # noqa: E402
 
 EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
 
@@ -71,21 +72,19 @@ def fail(message):
 def run(interp, cwd, midi, program, errors="", soundfont=None, output=b""):
     """Runs program; errors is its standard error exactly, or a compiled
     pattern that it must match whole."""
-    with open(os.path.join(cwd, "tune.vk"), "w") as f:
-        f.write(program)
+    vtest.write_file(os.path.join(cwd, "tune.vk"), program)
     # No audio driver of this name exists: the live output never reaches a
     # sound server of the machine (live_check.py plays on one of its own).
-    env = dict(os.environ, VESK_VIDEO="headless", VESK_MIDI=midi, VESK_AUDIO="nosuch")
-    if soundfont:
-        env["VESK_SOUNDFONT"] = soundfont
+    env = {"VESK_VIDEO": "headless", "VESK_MIDI": midi, "VESK_AUDIO": "nosuch",
+           "VESK_SOUNDFONT": soundfont}
     start = time.monotonic()
-    p = subprocess.run([interp, "tune.vk"], cwd=cwd, env=env, capture_output=True, timeout=60)
+    p = vtest.run_child([interp, "tune.vk"], cwd=cwd, timeout=60, env=env)
     took = time.monotonic() - start
-    err = p.stderr.decode(errors="replace")
+    err = p.err.decode(errors="replace")
     ok = errors.fullmatch(err) if isinstance(errors, re.Pattern) else err == errors
-    if p.returncode != 0 or p.stdout != output or not ok:
+    if p.status != 0 or p.out != output or not ok:
         fail("%s: status %d, output %r, errors %r, expected %r"
-             % (midi, p.returncode, p.stdout, err, errors))
+             % (midi, p.status, p.out, err, errors))
     return took
 
 
@@ -111,31 +110,30 @@ def messages(path, end):
 
 def main():
     interp = sys.argv[1]
-    with tempfile.TemporaryDirectory() as d:
+    with vtest.TempDir() as tmp:
+        d = tmp.path
         for program, expected in ((TUNE, TUNE_MESSAGES), (TWO_PLAYERS, TWO_PLAYERS_MESSAGES)):
             files = []
             for k in range(2):
                 path = os.path.join(d, "tune%d.mid" % k)
                 run(interp, d, "smf:" + path, program)
-                files.append(open(path, "rb").read())
+                files.append(vtest.read_file(path))
             got = messages(os.path.join(d, "tune0.mid"), expected[-1][0])
             if got != expected:
                 fail("file: messages\n  %s\nexpected\n  %s"
                      % ("\n  ".join(map(str, got)), "\n  ".join(map(str, expected))))
             if files[0] != files[1]:
                 fail("file: two runs wrote different files")
-        with open(os.path.join(EXAMPLES, "two_tracks.vk")) as f:
-            run(interp, d, "wav:" + os.path.join(d, "two.wav"), f.read(), output=b"fine\n")
-        with open(os.path.join(d, "two.wav"), "rb") as f:
-            pcm = f.read()[44:]
+        two = vtest.read_file(os.path.join(EXAMPLES, "two_tracks.vk")).decode()
+        run(interp, d, "wav:" + os.path.join(d, "two.wav"), two, output=b"fine\n")
+        pcm = vtest.read_file(os.path.join(d, "two.wav"))[44:]
         peak = max(map(abs, struct.unpack("<%dh" % (len(pcm) // 2), pcm)))
         if peak >= 32767:
             fail("two_tracks.vk: the WAV file clips")
         no_seq = not os.path.exists("/dev/snd/seq")
         silent = "music plays silently\n"
         synth_down = "no audio driver started (tried nosuch)"
-        with open(os.path.join(d, "bad.sf2"), "wb") as f:
-            f.write(b"RIFF\x00\x01\x00\x00sfbk" + bytes(64))
+        vtest.write_file(os.path.join(d, "bad.sf2"), b"RIFF\x00\x01\x00\x00sfbk" + bytes(64))
         wav = "wav:" + os.path.join(d, "tune.wav")
         cases = [
             ("none", None, ""),
