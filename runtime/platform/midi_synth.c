@@ -1,4 +1,7 @@
 /* FluidSynth through dlopen: the few entry points the player needs. */
+#ifndef _POSIX_C_SOURCE
+#define _POSIX_C_SOURCE 200809L /* setenv */
+#endif
 #include "platform/midi_synth.h"
 
 #include <dlfcn.h>
@@ -185,15 +188,24 @@ VLocal int vesk__synthAudio(void *data, int len, int nfx, float **fx, int nout, 
   return 0;
 }
 
+/* Starts the named driver. JACK's client library would start a JACK
+ * server of its own when none runs (a daemon that outlives the program):
+ * it is told not to, for this attempt only. */
+VLocal FlDriver *vesk__synthDriver(VSynth *s, const char *name) {
+  if (vesk__fl.setStr(s->settings, "audio.driver", name) != 0) return NULL; /* not in this build */
+  int jack = strcmp(name, "jack") == 0 && !getenv("JACK_NO_START_SERVER");
+  if (jack) setenv("JACK_NO_START_SERVER", "1", 1);
+  FlDriver *d = vesk__fl.newDriver(s->settings, vesk__synthAudio, s);
+  if (jack) unsetenv("JACK_NO_START_SERVER");
+  return d;
+}
+
 VLocal FlDriver *vesk__synthStartAudio(VSynth *s) {
   const char *forced = vesk__synthForced();
-  for (int i = 0; i < (forced ? 1 : SynthDriverCount); i++) {
-    const char *name = forced ? forced : vesk__synthDriverNames[i];
-    if (vesk__fl.setStr(s->settings, "audio.driver", name) != 0) continue; /* not in this build */
-    FlDriver *d = vesk__fl.newDriver(s->settings, vesk__synthAudio, s);
-    if (d) return d;
-  }
-  return NULL;
+  FlDriver *d = NULL;
+  for (int i = 0; !d && i < (forced ? 1 : SynthDriverCount); i++)
+    d = vesk__synthDriver(s, forced ? forced : vesk__synthDriverNames[i]);
+  return d;
 }
 
 VLocal const char *vesk__synthFont(void) {

@@ -69,14 +69,14 @@ def fail(message):
     sys.exit(1)
 
 
-def run(interp, cwd, midi, program, errors="", soundfont=None, output=b""):
+def run(interp, cwd, midi, program, errors="", soundfont=None, output=b"", env=None):
     """Runs program; errors is its standard error exactly, or a compiled
     pattern that it must match whole."""
     vtest.write_file(os.path.join(cwd, "tune.vk"), program)
     # No audio driver of this name exists: the live output never reaches a
     # sound server of the machine (live_check.py plays on one of its own).
-    env = {"VESK_VIDEO": "headless", "VESK_MIDI": midi, "VESK_AUDIO": "nosuch",
-           "VESK_SOUNDFONT": soundfont}
+    env = dict({"VESK_VIDEO": "headless", "VESK_MIDI": midi, "VESK_AUDIO": "nosuch",
+                "VESK_SOUNDFONT": soundfont}, **(env or {}))
     start = time.monotonic()
     p = vtest.run_child([interp, "tune.vk"], cwd=cwd, timeout=60, env=env)
     took = time.monotonic() - start
@@ -163,6 +163,13 @@ def main():
             took = run(interp, d, midi, TUNE + TWO_PLAYERS, errors, soundfont)
             if took < 0.096 + 0.024:
                 fail("%s: the music took %.3f s" % (midi, took))
+        if not os.path.exists("/dev/snd"):  # else the alsa driver plays on the card
+            # Every driver is tried and none has a server or a card: the
+            # libraries behind them print nothing of their own, and JACK's
+            # starts no server.
+            run(interp, d, "fluidsynth", TUNE, "interp: no sound output: no audio driver "
+                "started (tried pulseaudio, pipewire, alsa, jack); " + silent,
+                env={"VESK_AUDIO": None, "PULSE_SERVER": "unix:" + d + "/none"})
 
 
 if __name__ == "__main__":
