@@ -34,7 +34,7 @@ int matchPattern(int id, const char* templateText, const int32_t* tokens, int32_
   if (id < 0 || id >= PatternSlots) return 0;
   int32_t*& tp = cache[id];
   if (!tp && !(tp = lexTemplate(templateText))) return 0;
-  int32_t pos = result[0];
+  int32_t pos = result[SlotStart];
   for (const int32_t* t = tp; *t; t++) {
     int32_t c = *t;
     if (c == TkWildOne) {
@@ -58,6 +58,6 @@ int matchPattern(int id, const char* templateText, const int32_t* tokens, int32_
       pos++;
     }
   }
-  result[1] = pos;
+  result[SlotEnd] = pos;
   return 1;
 }
