@@ -14,6 +14,10 @@
 
 namespace {
 
+// Opcodes computed from token codes here.
+static_assert(OpJeq + (TkGt - TkEq) == OpJgt, "jump = OpJeq + comparison index");
+static_assert(OpJne - 1 == OpJeq, "a value test is OpJne - negate");
+
 // "a < b" and the other comparisons of two plain values are one jump.
 constexpr int32_t ComparisonTokens = 3;
 

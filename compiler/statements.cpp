@@ -19,8 +19,6 @@ constexpr int32_t arithOpcode(int32_t operatorToken) {
   return operatorToken - (int32_t{TkPlus} - int32_t{OpAdd});
 }
 static_assert(arithOpcode(TkShr) == OpShr, "Arith: opcode = operator code - 9");
-static_assert(OpJeq + (TkGt - TkEq) == OpJgt, "jump = OpJeq + comparison index");
-static_assert(OpJne - 1 == OpJeq, "a value test is OpJne - negate");
 
 // The block stack: frames of 10 words; frame 0 is never written, so its
 // kind reads 0. bd is the innermost frame, lbd the innermost for frame.
