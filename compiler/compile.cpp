@@ -31,23 +31,24 @@ bool isInstrStart(int32_t target, int32_t endPos) {
 
 bool isJumpOp(int32_t op) { return op >= OpGoto && op <= OpLoop; }
 
-// Writes each jump's final target into op2, threading through OpGoto
-// chains (a cycle stops after as many steps as there are instructions).
-// Returns false after "bad label" when a target is no instruction start.
+// Writes each jump's final target, threading through OpGoto chains (a
+// cycle stops after as many steps as there are instructions). Returns
+// false after "bad label" when a target is no instruction start.
 bool resolveJumps() {
   int32_t endPos = icCount - IcInstrWords;
+  auto labelValue = [](int32_t at) { return tokenVal[icBuf[at + JumpLabel]]; };
   for (int32_t k = 0; k < endPos; k += IcInstrWords) {
-    if (isJumpOp(icBuf[k]) && !isInstrStart(tokenVal[icBuf[k + 1]], endPos)) {
-      std::printf("bad label : %s\n", text(icBuf[k + 1]));
+    if (isJumpOp(icBuf[k]) && !isInstrStart(labelValue(k), endPos)) {
+      std::printf("bad label : %s\n", text(icBuf[k + JumpLabel]));
       return false;
     }
   }
   int32_t steps = icCount / IcInstrWords;
   for (int32_t k = 0; k < endPos; k += IcInstrWords) {
     if (!isJumpOp(icBuf[k])) continue;
-    int32_t target = tokenVal[icBuf[k + 1]];
-    for (int32_t n = 0; n < steps && icBuf[target] == OpGoto; n++) target = tokenVal[icBuf[target + 1]];
-    icBuf[k + 2] = target;
+    int32_t target = labelValue(k);
+    for (int32_t n = 0; n < steps && icBuf[target] == OpGoto; n++) target = labelValue(target);
+    icBuf[k + JumpTarget] = target;
   }
   return true;
 }

@@ -15,10 +15,12 @@ int32_t* lexTemplate(const char* text) {
   int32_t* t = lexer(text);
   if (!t || text[0] == ' ') return t;  // a leading blank: marks match literally
   for (int32_t* w = t; w[0] && w[1]; w++) {  // a mark needs its number
+    // clang-format off
     if (*w == TkBang) *w = TkWildOne;
     else if (*w == TkPercent) *w = TkWildExpr;
     else if (*w == TkAmp) *w = TkWildOpt;
     else continue;
+    // clang-format on
     w++;
     *w = static_cast<int32_t>(std::strtol(tokenStr[*w], nullptr, 10));
   }
