@@ -9,8 +9,6 @@
 namespace {
 
 constexpr int ExprSlots = 18;  // the eight-argument call writes slot 17
-// "(%2)", "[%2]=" and "[%2]": the stretch inside the brackets.
-constexpr int SlotInner = 2;
 
 // Nesting deeper than this fails the expression rather than the stack.
 constexpr int MaxExprDepth = 10000;
@@ -28,6 +26,8 @@ struct Infix {
 
 // The operand of a prefix "-" or "++" takes postfix operators only.
 constexpr int PrefixLevel = 2;
+// "(%2)", "[%2]=" and "[%2]": the stretch inside the brackets.
+constexpr int SlotInner = 2;
 
 // Levels 10 and 13 have no operators. "=" takes its right operand at 15.
 // clang-format off
