@@ -1,10 +1,30 @@
 /* The headless backend: no OS window, the same thread, states and
  * hand-offs, so that every program runs on a machine without a display. A
- * paint is answered at once; VESK_FRAMES still records every flush. */
+ * paint is answered at once; VESK_FRAMES still records every flush, and
+ * VESK_INPUT plays its session into every window from its opening. */
+#ifndef _POSIX_C_SOURCE
+#define _POSIX_C_SOURCE 200809L
+#endif
+#include <stdlib.h>
+#include <time.h>
+
+#include "platform/clock.h"
 #include "platform/video.h"
 
+typedef struct HeadlessWin {
+  int32_t openedMs; /* the clock when the window was made */
+  const VInputEvent *events;
+  int32_t count, next; /* events, and the first not played yet */
+} HeadlessWin;
+
 static int headlessCreate(struct VPlatWin *pw) {
-  (void)pw;
+  HeadlessWin *h = malloc(sizeof *h);
+  if (!h) return -1;
+  /* Read here, so that a script's message comes before the open returns. */
+  h->events = vPlatInputScript(&h->count);
+  h->next = 0;
+  h->openedMs = vPlatClockMs();
+  pw->os = h;
   return 0;
 }
 
@@ -12,22 +32,48 @@ static void headlessShow(struct VPlatWin *pw) {
   (void)pw;
 }
 
+/* Waits on the condition variable (a monotonic clock's, see
+ * video_thread.c) for at most ms milliseconds. */
+static void headlessWaitFor(struct VPlatWin *pw, int32_t ms) {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  t.tv_sec += ms / 1000;
+  t.tv_nsec += (long)(ms % 1000) * 1000000L;
+  if (t.tv_nsec >= 1000000000L) {
+    t.tv_sec++;
+    t.tv_nsec -= 1000000000L;
+  }
+  pthread_cond_timedwait(&pw->cond, &pw->lock, &t);
+}
+
 static void headlessRun(struct VPlatWin *pw) {
+  HeadlessWin *h = pw->os;
   pthread_mutex_lock(&pw->lock);
   for (;;) {
-    while (pw->paintAsked == pw->paintDone && !pw->closeAsked)
-      pthread_cond_wait(&pw->cond, &pw->lock);
+    int32_t now = vPlatClockMs() - h->openedMs;
+    if (h->next < h->count && h->events[h->next].ms <= now) {
+      /* The input functions take the lock themselves. */
+      pthread_mutex_unlock(&pw->lock);
+      while (h->next < h->count && h->events[h->next].ms <= now)
+        vPlatInputPlay(pw, &h->events[h->next++]);
+      pthread_mutex_lock(&pw->lock);
+    }
     if (pw->paintAsked != pw->paintDone) {
       pw->paintDone = pw->paintAsked;
       pthread_cond_broadcast(&pw->cond);
     }
     if (pw->closeAsked) break;
+    if (h->next < h->count)
+      headlessWaitFor(pw, h->events[h->next].ms - now);
+    else if (pw->paintAsked == pw->paintDone)
+      pthread_cond_wait(&pw->cond, &pw->lock);
   }
   pthread_mutex_unlock(&pw->lock);
 }
 
 static void headlessDestroy(struct VPlatWin *pw) {
-  (void)pw;
+  free(pw->os);
+  pw->os = NULL;
 }
 
 /* The loop above waits on the same condition variable. */

@@ -1,0 +1,277 @@
+// Keys and the mouse read back through the input calls: one session played
+// into a real X server with xdotool and headless through a VESK_INPUT
+// script, into the same probe, which must log the same. The log does not
+// depend on timing: F12 takes a snapshot in the order of the events.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "tests/window/xserver.h"
+
+namespace {
+
+enum Kind { Key, Down, Up, Move, Leave, Press, Release, Click, FocusOut };
+
+struct Step {
+  Kind kind;
+  const char* arg;  // a key as VESK_INPUT names it, or a button
+  int x, y;
+};
+
+// clang-format off
+const Step session[] = {
+    {Leave, "", 0, 0},
+    {Key, "x", 0, 0}, {Key, "B", 0, 0}, {Key, "7", 0, 0}, {Key, "Space", 0, 0},
+    {Key, "Enter", 0, 0}, {Key, "Backspace", 0, 0}, {Key, "Tab", 0, 0},
+    {Key, "Up", 0, 0}, {Key, "Down", 0, 0}, {Key, "Left", 0, 0}, {Key, "Right", 0, 0},
+    {Key, "Home", 0, 0}, {Key, "End", 0, 0}, {Key, "PageUp", 0, 0}, {Key, "PageDown", 0, 0},
+    {Key, "Insert", 0, 0}, {Key, "Delete", 0, 0}, {Key, "F1", 0, 0}, {Key, "F11", 0, 0},
+    {Key, "F12", 0, 0},
+    // Held keys; a letter is held whatever the case it was pressed in.
+    {Down, "a", 0, 0}, {Down, "Shift", 0, 0}, {Key, "F12", 0, 0},
+    {Up, "Shift", 0, 0}, {Key, "F12", 0, 0}, {Up, "a", 0, 0},
+    {Down, "Shift", 0, 0}, {Down, "a", 0, 0}, {Up, "Shift", 0, 0}, {Key, "F12", 0, 0},
+    {Up, "a", 0, 0},
+    // Losing the focus lets go of every key.
+    {Down, "Left", 0, 0}, {Key, "F12", 0, 0}, {FocusOut, "", 0, 0}, {Key, "F12", 0, 0},
+    {Up, "Left", 0, 0},
+    // The pointer, buttons and clicks.
+    {Move, "", 30, 40}, {Key, "F12", 0, 0},
+    {Press, "left", 0, 0}, {Press, "right", 0, 0}, {Key, "F12", 0, 0},
+    {Release, "left", 0, 0}, {Release, "right", 0, 0},
+    {Click, "middle", 150, 100}, {Key, "F12", 0, 0},
+    {Leave, "", 0, 0}, {Key, "F12", 0, 0},
+    {Key, "Escape", 0, 0},
+};
+// clang-format on
+
+// What the probe logs for the session in a window of pixels (%s: the
+// positions (30, 40) and (150, 100) as the window reports them).
+std::string expectedLog(const char* at1, const char* at2) {
+  char text[2048];
+  std::snprintf(text, sizeof text,
+                "key 120\nkey 66\nkey 55\nkey 32\nkey 13\nkey 8\nkey 9\n"
+                "key 256\nkey 257\nkey 258\nkey 259\nkey 260\nkey 261\nkey 262\nkey 263\n"
+                "key 264\nkey 265\nkey 266\nkey 276\n"
+                "key 277\nheld 0 0 0 0\nmouse -1 -1 0\n"
+                "key 97\nkey 277\nheld 1 1 0 1\nmouse -1 -1 0\n"
+                "key 277\nheld 1 1 0 0\nmouse -1 -1 0\n"
+                "key 65\nkey 277\nheld 1 1 0 0\nmouse -1 -1 0\n"
+                "key 258\nkey 277\nheld 0 0 1 0\nmouse -1 -1 0\n"
+                "key 277\nheld 0 0 0 0\nmouse -1 -1 0\n"
+                "key 277\nheld 0 0 0 0\nmouse %s 0\n"
+                "key 277\nheld 0 0 0 0\nmouse %s 5\nclick 1 %s\nclick 3 %s\n"
+                "key 277\nheld 0 0 0 0\nmouse %s 0\nclick 2 %s\n"
+                "key 277\nheld 0 0 0 0\nmouse -1 -1 0\n"
+                "key 27\n",
+                at1, at1, at1, at1, at2, at2);
+  return text;
+}
+
+const std::string pixelLog = expectedLog("30 40", "150 100");
+const std::string cellLog = expectedLog("1 2", "9 6");
+
+// The session as a VESK_INPUT script, an event every 10 ms.
+std::string sessionScript() {
+  static const char* const names[] = {"key",   "down",    "up",    "move",    "leave",
+                                      "press", "release", "click", "focusout"};
+  std::string text = "# the input session\n";
+  int ms = 20;
+  for (const Step& s : session) {
+    char line[80];
+    if (s.kind == Move || s.kind == Click)
+      std::snprintf(line, sizeof line, "%d %s %s %d %d\n", ms, names[s.kind], s.arg, s.x, s.y);
+    else
+      std::snprintf(line, sizeof line, "%d %s %s\n", ms, names[s.kind], s.arg);
+    text += line;
+    ms += 10;
+  }
+  return text;
+}
+
+// The key as xdotool names it.
+std::string xKey(const std::string& key) {
+  static const struct {
+    const char *script, *x;
+  } names[] = {{"Space", "space"},  {"Enter", "Return"},  {"Backspace", "BackSpace"},
+               {"PageUp", "Prior"}, {"PageDown", "Next"}, {"Shift", "Shift_L"}};
+  for (const auto& n : names)
+    if (key == n.script) return n.x;
+  return key;
+}
+
+int xButton(const std::string& b) {
+  return b == "left" ? 1 : b == "middle" ? 2 : 3;
+}
+
+class InputSession : public testing::Test {
+ protected:
+  void SetUp() override {
+    dir = makeTempDir();
+    ASSERT_FALSE(dir.empty());
+  }
+  void TearDown() override {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    shell("rm -rf '" + dir + "'");
+  }
+
+  void start(const char* video, const char* input, std::vector<const char*> argv) {
+    argv.push_back(nullptr);
+    pid = fork();
+    if (pid == 0) {
+      setenv("VESK_VIDEO", video, 1);
+      if (input)
+        setenv("VESK_INPUT", input, 1);
+      else
+        unsetenv("VESK_INPUT");
+      std::freopen((dir + "/out.txt").c_str(), "w", stdout);
+      std::freopen((dir + "/err.txt").c_str(), "w", stderr);
+      execv(argv[0], const_cast<char**>(argv.data()));
+      _exit(127);
+    }
+  }
+  // The exit status, or -1 when the probe did not end within 20 s.
+  int finish() {
+    for (int i = 0; i < 2000; i++) {
+      int status;
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        pid = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+  }
+  std::string file(const char* name) {
+    std::ifstream f(dir + "/" + name);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  }
+  std::string writeScript(const std::string& text) {
+    std::string path = dir + "/session.txt";
+    std::ofstream(path) << text;
+    return path;
+  }
+
+  // Plays the session with xdotool into the window with this title.
+  void playX11(const std::string& title) {
+    XWindowInfo w;
+    for (int i = 0; i < 2000 && !w.id; i++) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      w = findWindow(title);
+    }
+    ASSERT_NE(w.id, 0u) << "no window " << title;
+    std::string id = std::to_string(w.id);
+    ASSERT_EQ(shell("xdotool windowfocus --sync " + id), 0);
+    for (const Step& s : session) {
+      std::string key = xKey(s.arg);
+      int button = xButton(s.arg);
+      char command[160];
+      switch (s.kind) {
+        case Key:
+        case Down:
+        case Up:
+          std::snprintf(command, sizeof command, "xdotool %s %s",
+                        s.kind == Key    ? "key"
+                        : s.kind == Down ? "keydown"
+                                         : "keyup",
+                        key.c_str());
+          break;
+        case Move:
+          std::snprintf(command, sizeof command, "xdotool mousemove --window %s %d %d", id.c_str(),
+                        s.x, s.y);
+          break;
+        case Leave:
+          std::snprintf(command, sizeof command, "xdotool mousemove 700 600");
+          break;
+        case Press:
+        case Release:
+          std::snprintf(command, sizeof command, "xdotool %s %d",
+                        s.kind == Press ? "mousedown" : "mouseup", button);
+          break;
+        case Click:
+          std::snprintf(command, sizeof command, "xdotool mousemove --window %s %d %d click %d",
+                        id.c_str(), s.x, s.y, button);
+          break;
+        case FocusOut:
+          std::snprintf(command, sizeof command, "%s unfocus && xdotool windowfocus --sync %s",
+                        WMCLIENT, id.c_str());
+          break;
+      }
+      ASSERT_EQ(shell(command), 0) << command;
+    }
+  }
+
+  std::string dir;
+  pid_t pid = 0;
+};
+
+TEST_F(InputSession, KeysAndTheMouseOnX11) {
+  ASSERT_TRUE(startXvfb());
+  ASSERT_EQ(shell(std::string(WMCLIENT) + " norepeat"), 0);
+  start("x11", nullptr, {INPUT_PROBE});
+  playX11("input probe");
+  playX11("input probe cells");
+  EXPECT_EQ(finish(), 0) << file("err.txt");
+  EXPECT_EQ(file("out.txt"), pixelLog + cellLog);
+}
+
+// Every window plays the script from its own opening.
+TEST_F(InputSession, TheSameSessionHeadless) {
+  std::string script = writeScript(sessionScript());
+  start("headless", script.c_str(), {INPUT_PROBE});
+  EXPECT_EQ(finish(), 0) << file("err.txt");
+  EXPECT_EQ(file("out.txt"), pixelLog + cellLog);
+  EXPECT_EQ(file("err.txt"), "");
+}
+
+TEST_F(InputSession, AScriptEventComesAtItsTime) {
+  std::string script = writeScript("400 key q\n");
+  start("headless", script.c_str(), {INPUT_PROBE, "timing"});
+  ASSERT_EQ(finish(), 0);
+  int key = 0, ms = 0;
+  ASSERT_EQ(std::sscanf(file("out.txt").c_str(), "key %d after %d ms", &key, &ms), 2);
+  EXPECT_EQ(key, 'q');
+  EXPECT_GE(ms, 350);
+}
+
+// A script that cannot be used says so once and plays nothing; without
+// VESK_INPUT no key is ever pressed.
+TEST_F(InputSession, ABadScriptIsRefusedWithOneMessage) {
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"10 key a\n20 jump\n", " line 2: no such event"},
+      {"10 key a\n5 key b\n", " line 2: the time is before the line above's"},
+      {"x key a\n", " line 1: the time is no number of milliseconds"},
+      {"10 key Lefty\n", " line 1: no such key"},
+      {"10 click left 5\n", " line 1: wrong number of words for the event"},
+      {"10 press thumb\n", " line 1: no such button"},
+      {"10 move -1 5\n", " line 1: a position is no pair of numbers"},
+      {nullptr, ": cannot read it: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::string script = c.text ? writeScript(c.text) : dir + "/missing";
+    start("headless", script.c_str(), {INPUT_PROBE, "timing"});
+    ASSERT_EQ(finish(), 0);
+    EXPECT_EQ(file("out.txt"), "no key\n");
+    EXPECT_EQ(file("err.txt"), "VESK_INPUT " + script + c.message + "; no input is played\n");
+  }
+  start("headless", nullptr, {INPUT_PROBE, "timing"});
+  ASSERT_EQ(finish(), 0);
+  EXPECT_EQ(file("out.txt"), "no key\n");
+  EXPECT_EQ(file("err.txt"), "");
+}
+
+}  // namespace
