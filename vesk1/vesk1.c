@@ -896,8 +896,8 @@ enum {
 
 typedef struct VInputEvent {
   int32_t ms;
-  int32_t kind;    /* VInputEv_ */
-  int32_t code;    /* the key, or the VMouse_ button */
+  int32_t kind; /* VInputEv_ */
+  int32_t code; /* the key, or the VMouse_ button */
   int32_t x, y;
 } VInputEvent;
 
@@ -1156,8 +1156,8 @@ const VPlatVideo *vPlatVideoHeadless(void) {
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/keysym.h>
 #include <X11/extensions/XShm.h>
+#include <X11/keysym.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <string.h>
@@ -1178,29 +1178,38 @@ typedef struct X11Win {
   int useShm;
   Atom wmDelete;
   int wakeFd;
-  int gone; /* the window was destroyed from outside */
-  int lost; /* the connection broke */
+  int gone;             /* the window was destroyed from outside */
+  int lost;             /* the connection broke */
   int32_t pressed[256]; /* by X keycode: the key code its press gave, for the release */
 } X11Win;
 
-/* Keys that are no character (or whose character is not their code). */
+/* Keys that are no character, or whose character is not their code, by
+ * the two keysyms that give each (the main key and its twin). */
+// clang-format off
 static const struct {
-  KeySym sym;
+  KeySym sym, twin;
   int32_t code;
 } x11Keys[] = {
-    {XK_BackSpace, VKey_Backspace}, {XK_Tab, VKey_Tab},         {XK_ISO_Left_Tab, VKey_Tab},
-    {XK_Return, VKey_Enter},        {XK_KP_Enter, VKey_Enter},  {XK_Escape, VKey_Escape},
-    {XK_Up, VKey_Up},               {XK_KP_Up, VKey_Up},        {XK_Down, VKey_Down},
-    {XK_KP_Down, VKey_Down},        {XK_Left, VKey_Left},       {XK_KP_Left, VKey_Left},
-    {XK_Right, VKey_Right},         {XK_KP_Right, VKey_Right},  {XK_Home, VKey_Home},
-    {XK_KP_Home, VKey_Home},        {XK_End, VKey_End},         {XK_KP_End, VKey_End},
-    {XK_Prior, VKey_PageUp},        {XK_KP_Prior, VKey_PageUp}, {XK_Next, VKey_PageDown},
-    {XK_KP_Next, VKey_PageDown},    {XK_Insert, VKey_Insert},   {XK_KP_Insert, VKey_Insert},
-    {XK_Delete, VKey_Delete},       {XK_KP_Delete, VKey_Delete}, {XK_Shift_L, VKey_Shift},
-    {XK_Shift_R, VKey_Shift},       {XK_Control_L, VKey_Ctrl},  {XK_Control_R, VKey_Ctrl},
-    {XK_Alt_L, VKey_Alt},           {XK_Alt_R, VKey_Alt},       {XK_Meta_L, VKey_Alt},
-    {XK_Meta_R, VKey_Alt},
+    {XK_BackSpace, XK_BackSpace,    VKey_Backspace},
+    {XK_Tab,       XK_ISO_Left_Tab, VKey_Tab},
+    {XK_Return,    XK_KP_Enter,     VKey_Enter},
+    {XK_Escape,    XK_Escape,       VKey_Escape},
+    {XK_Up,        XK_KP_Up,        VKey_Up},
+    {XK_Down,      XK_KP_Down,      VKey_Down},
+    {XK_Left,      XK_KP_Left,      VKey_Left},
+    {XK_Right,     XK_KP_Right,     VKey_Right},
+    {XK_Home,      XK_KP_Home,      VKey_Home},
+    {XK_End,       XK_KP_End,       VKey_End},
+    {XK_Prior,     XK_KP_Prior,     VKey_PageUp},
+    {XK_Next,      XK_KP_Next,      VKey_PageDown},
+    {XK_Insert,    XK_KP_Insert,    VKey_Insert},
+    {XK_Delete,    XK_KP_Delete,    VKey_Delete},
+    {XK_Shift_L,   XK_Shift_R,      VKey_Shift},
+    {XK_Control_L, XK_Control_R,    VKey_Ctrl},
+    {XK_Alt_L,     XK_Alt_R,        VKey_Alt},
+    {XK_Meta_L,    XK_Meta_R,       VKey_Alt},
 };
+// clang-format on
 
 /* The key code of a press: a named key, else its one Latin-1 character
  * under the current modifiers; 0 for a key that gives neither. */
@@ -1210,7 +1219,7 @@ static inline int32_t x11KeyCode(XKeyEvent *ev) {
   int n = XLookupString(ev, text, sizeof text, &sym, NULL);
   if (sym >= XK_F1 && sym <= XK_F12) return VKey_F1 + (int32_t)(sym - XK_F1);
   for (size_t i = 0; i < sizeof x11Keys / sizeof x11Keys[0]; i++)
-    if (x11Keys[i].sym == sym) return x11Keys[i].code;
+    if (x11Keys[i].sym == sym || x11Keys[i].twin == sym) return x11Keys[i].code;
   return n == 1 ? (unsigned char)text[0] : 0;
 }
 

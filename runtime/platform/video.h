@@ -137,8 +137,8 @@ enum {
 
 typedef struct VInputEvent {
   int32_t ms;
-  int32_t kind;    /* VInputEv_ */
-  int32_t code;    /* the key, or the VMouse_ button */
+  int32_t kind; /* VInputEv_ */
+  int32_t code; /* the key, or the VMouse_ button */
   int32_t x, y;
 } VInputEvent;
 
