@@ -878,6 +878,9 @@ VApi void vPlatInputButton(struct VPlatWin *pw, int32_t button, int down, int32_
  *   press B | release B          button B (left, middle, right) at the pointer
  *   click B X Y                  move, press and release
  *   focusout                     the window lost the focus
+ *   sync                         waits until the program has read every key
+ *                                queued; the script's clock stands still
+ *                                meanwhile, so later times count from then
  * K is one printable character other than a blank, or a key's name as in
  * VKey_ without the prefix (Left, Enter, F1; any case). Blank lines and
  * lines starting with # are skipped. */
@@ -891,7 +894,8 @@ enum {
   VInputEv_Press,
   VInputEv_Release,
   VInputEv_Click,
-  VInputEv_FocusOut
+  VInputEv_FocusOut,
+  VInputEv_Sync
 };
 
 typedef struct VInputEvent {
@@ -906,7 +910,8 @@ typedef struct VInputEvent {
  * be read or a line is no event. */
 VApi const VInputEvent *vPlatInputScript(int32_t *count);
 
-/* Pushes one event of a script into the window's record. */
+/* Pushes one event of a script into the window's record (a sync is the
+ * player's to wait for). */
 VApi void vPlatInputPlay(struct VPlatWin *pw, const VInputEvent *ev);
 
 /* ---- Frame files ------------------------------------------------------ */
@@ -1099,25 +1104,41 @@ static inline void headlessWaitFor(struct VPlatWin *pw, int32_t ms) {
   pthread_cond_timedwait(&pw->cond, &pw->lock, &t);
 }
 
+/* Plays the script's events that are due; called locked. 1 while a sync
+ * waits for the program to read its keys. */
+static inline int headlessPlay(struct VPlatWin *pw, HeadlessWin *h) {
+  for (; h->next < h->count; h->next++) {
+    const VInputEvent *ev = &h->events[h->next];
+    int32_t now = vPlatClockMs() - h->openedMs;
+    if (ev->ms > now) return 0;
+    if (ev->kind == VInputEv_Sync) {
+      if (pw->win->input.keyCount) return 1;
+      h->openedMs += now - ev->ms; /* the clock stood still until now */
+      continue;
+    }
+    /* The input functions take the lock themselves. */
+    pthread_mutex_unlock(&pw->lock);
+    vPlatInputPlay(pw, ev);
+    pthread_mutex_lock(&pw->lock);
+  }
+  return 0;
+}
+
 static inline void headlessRun(struct VPlatWin *pw) {
   HeadlessWin *h = pw->os;
   pthread_mutex_lock(&pw->lock);
   for (;;) {
-    int32_t now = vPlatClockMs() - h->openedMs;
-    if (h->next < h->count && h->events[h->next].ms <= now) {
-      /* The input functions take the lock themselves. */
-      pthread_mutex_unlock(&pw->lock);
-      while (h->next < h->count && h->events[h->next].ms <= now)
-        vPlatInputPlay(pw, &h->events[h->next++]);
-      pthread_mutex_lock(&pw->lock);
-    }
+    int syncing = headlessPlay(pw, h);
     if (pw->paintAsked != pw->paintDone) {
       pw->paintDone = pw->paintAsked;
       pthread_cond_broadcast(&pw->cond);
     }
     if (pw->closeAsked) break;
-    if (h->next < h->count)
-      headlessWaitFor(pw, h->events[h->next].ms - now);
+    /* Reading a key signals nothing, so a sync looks again every 2 ms. */
+    if (syncing)
+      headlessWaitFor(pw, 2);
+    else if (h->next < h->count)
+      headlessWaitFor(pw, h->events[h->next].ms - (vPlatClockMs() - h->openedMs));
     else if (pw->paintAsked == pw->paintDone)
       pthread_cond_wait(&pw->cond, &pw->lock);
   }
@@ -1654,6 +1675,7 @@ static const struct {
     {"release", VInputEv_Release, "b"},
     {"click", VInputEv_Click, "bp"},
     {"focusout", VInputEv_FocusOut, ""},
+    {"sync", VInputEv_Sync, ""},
 };
 
 /* One line's words into ev; null on success, else what is wrong. */

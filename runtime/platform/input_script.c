@@ -64,6 +64,7 @@ static const struct {
     {"release", VInputEv_Release, "b"},
     {"click", VInputEv_Click, "bp"},
     {"focusout", VInputEv_FocusOut, ""},
+    {"sync", VInputEv_Sync, ""},
 };
 
 /* One line's words into ev; null on success, else what is wrong. */

@@ -119,6 +119,9 @@ void vPlatInputButton(struct VPlatWin *pw, int32_t button, int down, int32_t x, 
  *   press B | release B          button B (left, middle, right) at the pointer
  *   click B X Y                  move, press and release
  *   focusout                     the window lost the focus
+ *   sync                         waits until the program has read every key
+ *                                queued; the script's clock stands still
+ *                                meanwhile, so later times count from then
  * K is one printable character other than a blank, or a key's name as in
  * VKey_ without the prefix (Left, Enter, F1; any case). Blank lines and
  * lines starting with # are skipped. */
@@ -132,7 +135,8 @@ enum {
   VInputEv_Press,
   VInputEv_Release,
   VInputEv_Click,
-  VInputEv_FocusOut
+  VInputEv_FocusOut,
+  VInputEv_Sync
 };
 
 typedef struct VInputEvent {
@@ -147,7 +151,8 @@ typedef struct VInputEvent {
  * be read or a line is no event. */
 const VInputEvent *vPlatInputScript(int32_t *count);
 
-/* Pushes one event of a script into the window's record. */
+/* Pushes one event of a script into the window's record (a sync is the
+ * player's to wait for). */
 void vPlatInputPlay(struct VPlatWin *pw, const VInputEvent *ev);
 
 /* ---- Frame files ------------------------------------------------------ */

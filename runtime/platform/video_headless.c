@@ -46,25 +46,41 @@ static void headlessWaitFor(struct VPlatWin *pw, int32_t ms) {
   pthread_cond_timedwait(&pw->cond, &pw->lock, &t);
 }
 
+/* Plays the script's events that are due; called locked. 1 while a sync
+ * waits for the program to read its keys. */
+static int headlessPlay(struct VPlatWin *pw, HeadlessWin *h) {
+  for (; h->next < h->count; h->next++) {
+    const VInputEvent *ev = &h->events[h->next];
+    int32_t now = vPlatClockMs() - h->openedMs;
+    if (ev->ms > now) return 0;
+    if (ev->kind == VInputEv_Sync) {
+      if (pw->win->input.keyCount) return 1;
+      h->openedMs += now - ev->ms; /* the clock stood still until now */
+      continue;
+    }
+    /* The input functions take the lock themselves. */
+    pthread_mutex_unlock(&pw->lock);
+    vPlatInputPlay(pw, ev);
+    pthread_mutex_lock(&pw->lock);
+  }
+  return 0;
+}
+
 static void headlessRun(struct VPlatWin *pw) {
   HeadlessWin *h = pw->os;
   pthread_mutex_lock(&pw->lock);
   for (;;) {
-    int32_t now = vPlatClockMs() - h->openedMs;
-    if (h->next < h->count && h->events[h->next].ms <= now) {
-      /* The input functions take the lock themselves. */
-      pthread_mutex_unlock(&pw->lock);
-      while (h->next < h->count && h->events[h->next].ms <= now)
-        vPlatInputPlay(pw, &h->events[h->next++]);
-      pthread_mutex_lock(&pw->lock);
-    }
+    int syncing = headlessPlay(pw, h);
     if (pw->paintAsked != pw->paintDone) {
       pw->paintDone = pw->paintAsked;
       pthread_cond_broadcast(&pw->cond);
     }
     if (pw->closeAsked) break;
-    if (h->next < h->count)
-      headlessWaitFor(pw, h->events[h->next].ms - now);
+    /* Reading a key signals nothing, so a sync looks again every 2 ms. */
+    if (syncing)
+      headlessWaitFor(pw, 2);
+    else if (h->next < h->count)
+      headlessWaitFor(pw, h->events[h->next].ms - (vPlatClockMs() - h->openedMs));
     else if (pw->paintAsked == pw->paintDone)
       pthread_cond_wait(&pw->cond, &pw->lock);
   }

@@ -25,6 +25,7 @@ static void probe(VWin *w) {
     printf("mouse %d %d %d\n", vMouseX(w), vMouseY(w), vMouseBtn(w));
     for (int32_t c; (c = vMouseClick(w));)
       printf("click %d %d %d\n", (c >> 30) & 3, c & 32767, (c >> 15) & 32767);
+    fflush(stdout);
   }
 }
 

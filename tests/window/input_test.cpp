@@ -1,7 +1,9 @@
 // Keys and the mouse read back through the input calls: one session played
 // into a real X server with xdotool and headless through a VESK_INPUT
-// script, into the same probe, which must log the same. The log does not
-// depend on timing: F12 takes a snapshot in the order of the events.
+// script, into the same probe, which must log the same. F12 makes the
+// probe log what is held and where the pointer is; the session goes on
+// only when the probe has done so (xdotool waits for the log, the script
+// syncs), so the log does not depend on timing.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -78,7 +80,8 @@ std::string expectedLog(const char* at1, const char* at2) {
 const std::string pixelLog = expectedLog("30 40", "150 100");
 const std::string cellLog = expectedLog("1 2", "9 6");
 
-// The session as a VESK_INPUT script, an event every 10 ms.
+// The session as a VESK_INPUT script, an event every 10 ms, and a sync
+// after each snapshot.
 std::string sessionScript() {
   static const char* const names[] = {"key",   "down",    "up",    "move",    "leave",
                                       "press", "release", "click", "focusout"};
@@ -91,6 +94,7 @@ std::string sessionScript() {
     else
       std::snprintf(line, sizeof line, "%d %s %s\n", ms, names[s.kind], s.arg);
     text += line;
+    if (s.kind == Key && std::string(s.arg) == "F12") text += std::to_string(ms) + " sync\n";
     ms += 10;
   }
   return text;
@@ -162,8 +166,17 @@ class InputSession : public testing::Test {
     return path;
   }
 
-  // Plays the session with xdotool into the window with this title.
-  void playX11(const std::string& title) {
+  // Lines of the log that start with this text.
+  int logged(const std::string& start) {
+    std::ifstream f(dir + "/out.txt");
+    int n = 0;
+    for (std::string line; std::getline(f, line);) n += line.rfind(start, 0) == 0;
+    return n;
+  }
+
+  // Plays the session with xdotool into the window with this title;
+  // snapshots counts the probe's snapshots so far.
+  void playX11(const std::string& title, int* snapshots) {
     XWindowInfo w;
     for (int i = 0; i < 2000 && !w.id; i++) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -208,6 +221,11 @@ class InputSession : public testing::Test {
           break;
       }
       ASSERT_EQ(shell(command), 0) << command;
+      if (s.kind != Key || std::string(s.arg) != "F12") continue;
+      ++*snapshots;
+      for (int i = 0; i < 2000 && logged("mouse ") < *snapshots; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      ASSERT_EQ(logged("mouse "), *snapshots) << file("out.txt");
     }
   }
 
@@ -219,8 +237,9 @@ TEST_F(InputSession, KeysAndTheMouseOnX11) {
   ASSERT_TRUE(startXvfb());
   ASSERT_EQ(shell(std::string(WMCLIENT) + " norepeat"), 0);
   start("x11", nullptr, {INPUT_PROBE});
-  playX11("input probe");
-  playX11("input probe cells");
+  int snapshots = 0;
+  playX11("input probe", &snapshots);
+  playX11("input probe cells", &snapshots);
   EXPECT_EQ(finish(), 0) << file("err.txt");
   EXPECT_EQ(file("out.txt"), pixelLog + cellLog);
 }
