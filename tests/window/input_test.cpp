@@ -5,16 +5,17 @@
 // only when the probe has done so (xdotool waits for the log, the script
 // syncs), so the log does not depend on timing.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "tests/support/child.h"
+#include "tests/support/files.h"
 #include "tests/window/xserver.h"
 
 namespace {
@@ -115,62 +116,28 @@ int xButton(const std::string& b) {
   return b == "left" ? 1 : b == "middle" ? 2 : 3;
 }
 
+bool xdotool(std::vector<std::string> args) {
+  args.insert(args.begin(), "xdotool");
+  return runChild({.argv = args, .timeLimit = std::chrono::seconds(20)}).status == 0;
+}
+
 class InputSession : public testing::Test {
  protected:
-  void SetUp() override {
-    dir = makeTempDir();
-    ASSERT_FALSE(dir.empty());
-  }
-  void TearDown() override {
-    if (pid > 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-    shell("rm -rf '" + dir + "'");
-  }
-
-  void start(const char* video, const char* input, std::vector<const char*> argv) {
-    argv.push_back(nullptr);
-    pid = fork();
-    if (pid == 0) {
-      setenv("VESK_VIDEO", video, 1);
-      if (input)
-        setenv("VESK_INPUT", input, 1);
-      else
-        unsetenv("VESK_INPUT");
-      std::freopen((dir + "/out.txt").c_str(), "w", stdout);
-      std::freopen((dir + "/err.txt").c_str(), "w", stderr);
-      execv(argv[0], const_cast<char**>(argv.data()));
-      _exit(127);
-    }
-  }
-  // The exit status, or -1 when the probe did not end within 20 s.
-  int finish() {
-    for (int i = 0; i < 2000; i++) {
-      int status;
-      if (waitpid(pid, &status, WNOHANG) == pid) {
-        pid = 0;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return -1;
-  }
-  std::string file(const char* name) {
-    std::ifstream f(dir + "/" + name);
-    return std::string(std::istreambuf_iterator<char>(f), {});
+  Child& start(const char* video, const char* input, std::vector<std::string> argv) {
+    std::vector<EnvChange> env = {{"VESK_VIDEO", video}};
+    env.push_back(input ? EnvChange{"VESK_INPUT", input} : EnvChange{"VESK_INPUT"});
+    probe.emplace(ChildRun{.argv = argv, .env = env, .timeLimit = std::chrono::seconds(20)});
+    return *probe;
   }
   std::string writeScript(const std::string& text) {
-    std::string path = dir + "/session.txt";
-    std::ofstream(path) << text;
-    return path;
+    writeFile(dir / "session.txt", text);
+    return (dir / "session.txt").string();
   }
-
-  // Lines of the log that start with this text.
+  // Lines of the probe's log that start with this text.
   int logged(const std::string& start) {
-    std::ifstream f(dir + "/out.txt");
+    std::istringstream log(probe->out());
     int n = 0;
-    for (std::string line; std::getline(f, line);) n += line.rfind(start, 0) == 0;
+    for (std::string line; std::getline(log, line);) n += line.rfind(start, 0) == 0;
     return n;
   }
 
@@ -184,81 +151,79 @@ class InputSession : public testing::Test {
     }
     ASSERT_NE(w.id, 0u) << "no window " << title;
     std::string id = std::to_string(w.id);
-    ASSERT_EQ(shell("xdotool windowfocus --sync " + id), 0);
+    ASSERT_TRUE(xdotool({"windowfocus", "--sync", id}));
     for (const Step& s : session) {
-      std::string key = xKey(s.arg);
-      int button = xButton(s.arg);
-      char command[160];
+      std::string key = xKey(s.arg), button = std::to_string(xButton(s.arg));
+      std::string x = std::to_string(s.x), y = std::to_string(s.y);
       switch (s.kind) {
         case Key:
+          ASSERT_TRUE(xdotool({"key", key}));
+          break;
         case Down:
+          ASSERT_TRUE(xdotool({"keydown", key}));
+          break;
         case Up:
-          std::snprintf(command, sizeof command, "xdotool %s %s",
-                        s.kind == Key    ? "key"
-                        : s.kind == Down ? "keydown"
-                                         : "keyup",
-                        key.c_str());
+          ASSERT_TRUE(xdotool({"keyup", key}));
           break;
         case Move:
-          std::snprintf(command, sizeof command, "xdotool mousemove --window %s %d %d", id.c_str(),
-                        s.x, s.y);
+          ASSERT_TRUE(xdotool({"mousemove", "--window", id, x, y}));
           break;
         case Leave:
-          std::snprintf(command, sizeof command, "xdotool mousemove 700 600");
+          ASSERT_TRUE(xdotool({"mousemove", "700", "600"}));
           break;
         case Press:
+          ASSERT_TRUE(xdotool({"mousedown", button}));
+          break;
         case Release:
-          std::snprintf(command, sizeof command, "xdotool %s %d",
-                        s.kind == Press ? "mousedown" : "mouseup", button);
+          ASSERT_TRUE(xdotool({"mouseup", button}));
           break;
         case Click:
-          std::snprintf(command, sizeof command, "xdotool mousemove --window %s %d %d click %d",
-                        id.c_str(), s.x, s.y, button);
+          ASSERT_TRUE(xdotool({"mousemove", "--window", id, x, y, "click", button}));
           break;
         case FocusOut:
-          std::snprintf(command, sizeof command, "%s unfocus && xdotool windowfocus --sync %s",
-                        WMCLIENT, id.c_str());
+          ASSERT_EQ(runChild({.argv = {WMCLIENT, "unfocus"}}).status, 0);
+          ASSERT_TRUE(xdotool({"windowfocus", "--sync", id}));
           break;
       }
-      ASSERT_EQ(shell(command), 0) << command;
       if (s.kind != Key || std::string(s.arg) != "F12") continue;
       ++*snapshots;
       for (int i = 0; i < 2000 && logged("mouse ") < *snapshots; i++)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      ASSERT_EQ(logged("mouse "), *snapshots) << file("out.txt");
+      ASSERT_EQ(logged("mouse "), *snapshots) << probe->out();
     }
   }
 
-  std::string dir;
-  pid_t pid = 0;
+  TempDir dir;
+  std::optional<Child> probe;
 };
 
 TEST_F(InputSession, KeysAndTheMouseOnX11) {
   ASSERT_TRUE(startXvfb());
-  ASSERT_EQ(shell(std::string(WMCLIENT) + " norepeat"), 0);
+  ASSERT_EQ(runChild({.argv = {WMCLIENT, "norepeat"}}).status, 0);
   start("x11", nullptr, {INPUT_PROBE});
   int snapshots = 0;
   playX11("input probe", &snapshots);
   playX11("input probe cells", &snapshots);
-  EXPECT_EQ(finish(), 0) << file("err.txt");
-  EXPECT_EQ(file("out.txt"), pixelLog + cellLog);
+  ChildResult r = probe->finish();
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, pixelLog + cellLog);
 }
 
 // Every window plays the script from its own opening.
 TEST_F(InputSession, TheSameSessionHeadless) {
   std::string script = writeScript(sessionScript());
-  start("headless", script.c_str(), {INPUT_PROBE});
-  EXPECT_EQ(finish(), 0) << file("err.txt");
-  EXPECT_EQ(file("out.txt"), pixelLog + cellLog);
-  EXPECT_EQ(file("err.txt"), "");
+  ChildResult r = start("headless", script.c_str(), {INPUT_PROBE}).finish();
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, pixelLog + cellLog);
+  EXPECT_EQ(r.err, "");
 }
 
 TEST_F(InputSession, AScriptEventComesAtItsTime) {
   std::string script = writeScript("400 key q\n");
-  start("headless", script.c_str(), {INPUT_PROBE, "timing"});
-  ASSERT_EQ(finish(), 0);
+  ChildResult r = start("headless", script.c_str(), {INPUT_PROBE, "timing"}).finish();
+  ASSERT_EQ(r.status, 0);
   int key = 0, ms = 0;
-  ASSERT_EQ(std::sscanf(file("out.txt").c_str(), "key %d after %d ms", &key, &ms), 2);
+  ASSERT_EQ(std::sscanf(r.out.c_str(), "key %d after %d ms", &key, &ms), 2);
   EXPECT_EQ(key, 'q');
   EXPECT_GE(ms, 350);
 }
@@ -281,16 +246,16 @@ TEST_F(InputSession, ABadScriptIsRefusedWithOneMessage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
-    std::string script = c.text ? writeScript(c.text) : dir + "/missing";
-    start("headless", script.c_str(), {INPUT_PROBE, "timing"});
-    ASSERT_EQ(finish(), 0);
-    EXPECT_EQ(file("out.txt"), "no key\n");
-    EXPECT_EQ(file("err.txt"), "VESK_INPUT " + script + c.message + "; no input is played\n");
+    std::string script = c.text ? writeScript(c.text) : (dir / "missing").string();
+    ChildResult r = start("headless", script.c_str(), {INPUT_PROBE, "timing"}).finish();
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "no key\n");
+    EXPECT_EQ(r.err, "VESK_INPUT " + script + c.message + "; no input is played\n");
   }
-  start("headless", nullptr, {INPUT_PROBE, "timing"});
-  ASSERT_EQ(finish(), 0);
-  EXPECT_EQ(file("out.txt"), "no key\n");
-  EXPECT_EQ(file("err.txt"), "");
+  ChildResult r = start("headless", nullptr, {INPUT_PROBE, "timing"}).finish();
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "no key\n");
+  EXPECT_EQ(r.err, "");
 }
 
 }  // namespace
