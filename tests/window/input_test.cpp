@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -256,6 +257,20 @@ TEST_F(InputSession, ABadScriptIsRefusedWithOneMessage) {
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "no key\n");
   EXPECT_EQ(r.err, "");
+}
+
+// The examples that read the input play their recorded sessions (those
+// that make the README's pictures) headless to the end.
+TEST(InputExamples, TheTypewriterForKorunTypesItsSession) {
+  TempDir dir;
+  std::filesystem::create_directory(dir / "cache");
+  ChildResult r = runChild({.argv = {KORUN, std::string(EXAMPLES) + "/typewriter.c"},
+                            .dir = dir.path,
+                            .env = {{"VESK_VIDEO", "headless"},
+                                    {"VESK_INPUT", std::string(DOCS_IMAGES) + "/typewriter.input"}},
+                            .timeLimit = std::chrono::seconds(60)});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "Hello, korun!\nTyped keys.\n");
 }
 
 }  // namespace
