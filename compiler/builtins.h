@@ -48,6 +48,13 @@ inline constexpr Builtin builtins[] = {
     {235, "VPlay_run(%2)", 1, OpPlayRun},
     {236, "vPrintTime()", 0, OpTime},
     {237, "vInput(%2)", 1, OpInput},
+    {238, "vInkey(%2)", 1, OpInkey},
+    {239, "vKeyDown(%2, %4)", 2, OpKeyDown},
+    {240, "vMouseX(%2)", 1, OpMouseX},
+    {241, "vMouseY(%2)", 1, OpMouseY},
+    {242, "vMouseBtn(%2)", 1, OpMouseBtn},
+    {243, "vMouseClick(%2)", 1, OpMouseClick},
+    {244, "vDrawText(%2, %4, %6, %8, %10)", 5, OpDrawText},
 };
 
 // Words of the call group: the call, then one OpArgs per four more

@@ -31,6 +31,13 @@ constexpr auto makeTable() {
   t.h[OpOpenPlay16] = callOpenPlay16;
   t.h[OpPlayMml] = callPlayMml;
   t.h[OpPlayRun] = callPlayRun;
+  t.h[OpInkey] = callInkey;
+  t.h[OpKeyDown] = callKeyDown;
+  t.h[OpMouseX] = callMouseX;
+  t.h[OpMouseY] = callMouseY;
+  t.h[OpMouseBtn] = callMouseBtn;
+  t.h[OpMouseClick] = callMouseClick;
+  t.h[OpDrawText] = callDrawText;
   return t;
 }
 constexpr auto table = makeTable();

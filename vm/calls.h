@@ -49,6 +49,14 @@ CALL_HANDLER(OpenWinEx);
 CALL_HANDLER(EchBox);
 CALL_HANDLER(Ech);
 CALL_HANDLER(GetEch);
+// Keys, the mouse and text (calls_input.cpp).
+CALL_HANDLER(Inkey);
+CALL_HANDLER(KeyDown);
+CALL_HANDLER(MouseX);
+CALL_HANDLER(MouseY);
+CALL_HANDLER(MouseBtn);
+CALL_HANDLER(MouseClick);
+CALL_HANDLER(DrawText);
 // Music (calls_music.cpp).
 CALL_HANDLER(OpenPlay16);
 CALL_HANDLER(PlayMml);

@@ -22,7 +22,7 @@ namespace {
 
 int32_t code[IcWords + IcInstrWords];
 
-// Internal handlers beyond the 66 opcodes: an instruction that must not run
+// Internal handlers beyond the 73 opcodes: an instruction that must not run
 // (a bad opcode, operand or jump target) is turned into one of these.
 enum : int32_t { HBadOp = OpCount, HBadJump, HandlerCount };
 
@@ -30,7 +30,7 @@ bool isJump(int32_t op) { return op >= OpGoto && op <= OpLoop; }
 
 bool isCall(int32_t op) {
   return op == OpPrintf || op == OpPrintf5 || op == OpTime || op == OpInput ||
-         (op >= OpOpenWin && op <= OpPlayRun);
+         (op >= OpOpenWin && op <= OpPlayRun) || (op >= OpInkey && op <= OpDrawText);
 }
 
 bool isTokenWord(int32_t w) { return w >= 0 && w < TokenSlots; }
@@ -393,7 +393,14 @@ L_GetEch:
 L_ArgMaxRndInt:
 L_OpenPlay16:
 L_PlayMml:
-L_PlayRun: {
+L_PlayRun:
+L_Inkey:
+L_KeyDown:
+L_MouseX:
+L_MouseY:
+L_MouseBtn:
+L_MouseClick:
+L_DrawText: {
   int32_t op = icBuf[ip - code];
   FAIL_IF(callHandlers[op](ip, V));
   RELOAD_OBJECTS();

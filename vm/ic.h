@@ -11,7 +11,7 @@ enum Opcode : int32_t {
   OpCount
 };
 
-static_assert(OpCount == 66, "the ic has exactly 66 opcodes");
+static_assert(OpCount == 73, "the ic has exactly 73 opcodes");
 // Relations the compiler computes with.
 static_assert(OpCeq == 4 - 3 && OpCgt == 9 - 3, "comparisons are token code - 3");
 static_assert(OpAdd == 16 - 9 && OpShr == 23 - 9, "arithmetic is token code - 9");

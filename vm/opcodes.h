@@ -1,4 +1,4 @@
-/* The 66 opcodes of the ic, in one table.
+/* The 73 opcodes of the ic, in one table.
  *
  * Every instruction is five 32-bit words: the opcode, then op1 to op4.
  * V(x) is the value slot of the token whose code is in operand x.
@@ -75,3 +75,10 @@ OPCODE(Prsp,         62,  5, "",                   "print one blank")
 OPCODE(Prlf,         63,  5, "",                   "print one line feed")
 OPCODE(Prs,          64,  5, "src",                "print the text V(src)")
 OPCODE(Input,        65,  5, "dst prompt",         "V(dst) = number read from standard input")
+OPCODE(Inkey,        66,  5, "result win",         "vInkey")
+OPCODE(KeyDown,      67,  5, "result win key",     "vKeyDown")
+OPCODE(MouseX,       68,  5, "result win",         "vMouseX")
+OPCODE(MouseY,       69,  5, "result win",         "vMouseY")
+OPCODE(MouseBtn,     70,  5, "result win",         "vMouseBtn")
+OPCODE(MouseClick,   71,  5, "result win",         "vMouseClick")
+OPCODE(DrawText,     72, 10, "result win x y",     "vDrawText")

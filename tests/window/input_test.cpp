@@ -210,13 +210,18 @@ TEST_F(InputSession, KeysAndTheMouseOnX11) {
   EXPECT_EQ(r.out, pixelLog + cellLog);
 }
 
-// Every window plays the script from its own opening.
+// Every window plays the script from its own opening; the probe in the
+// language logs what the C one does.
 TEST_F(InputSession, TheSameSessionHeadless) {
   std::string script = writeScript(sessionScript());
-  ChildResult r = start("headless", script.c_str(), {INPUT_PROBE}).finish();
-  EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, pixelLog + cellLog);
-  EXPECT_EQ(r.err, "");
+  for (std::vector<std::string> argv : {std::vector<std::string>{INPUT_PROBE},
+                                        {INTERP, std::string(TESTS_WINDOW) + "/input_probe.vk"}}) {
+    SCOPED_TRACE(argv.back());
+    ChildResult r = start("headless", script.c_str(), argv).finish();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, pixelLog + cellLog);
+    EXPECT_EQ(r.err, "");
+  }
 }
 
 TEST_F(InputSession, AScriptEventComesAtItsTime) {
