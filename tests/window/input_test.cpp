@@ -5,6 +5,7 @@
 // only when the probe has done so (xdotool waits for the log, the script
 // syncs), so the log does not depend on timing.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <cstdio>
@@ -276,6 +277,40 @@ TEST(InputExamples, TheTypewriterForKorunTypesItsSession) {
                             .timeLimit = std::chrono::seconds(60)});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "Hello, korun!\nTyped keys.\n");
+}
+
+TEST(InputExamples, SnakeEatsTheApplesOfItsSession) {
+  ChildResult r = runChild({.argv = {INTERP, std::string(EXAMPLES) + "/snake.vk"},
+                            .env = {{"VESK_VIDEO", "headless"},
+                                    {"VESK_MIDI", "none"},
+                                    {"VESK_INPUT", std::string(DOCS_IMAGES) + "/snake.input"}},
+                            .timeLimit = std::chrono::seconds(60)});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "score 6\n");
+}
+
+// Paint runs until its window is closed: the session's red walls must
+// reach a frame, drawn in the colour that the key 2 took.
+TEST(InputExamples, PaintDrawsTheStrokesOfItsSession) {
+  TempDir dir;
+  Child paint({.argv = {INTERP, std::string(EXAMPLES) + "/paint.vk"},
+               .env = {{"VESK_VIDEO", "headless"},
+                       {"VESK_FRAMES", dir.path.string()},
+                       {"VESK_INPUT", std::string(DOCS_IMAGES) + "/paint.input"}}});
+  bool walls = false;
+  for (int i = 0; i < 2000 && !walls && !paint.ended(); i++) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::filesystem::path newest;
+    for (const auto& f : std::filesystem::directory_iterator(dir.path))
+      if (f.path() > newest) newest = f.path();
+    int w = 0, h = 0;
+    std::vector<uint32_t> px = newest.empty() ? std::vector<uint32_t>() : readPng(newest, &w, &h);
+    walls =
+        w == 400 && h == 300 && px[200 * 400 + 80] == 0xE03030 && px[200 * 400 + 180] == 0xE03030;
+  }
+  EXPECT_TRUE(walls);
+  paint.signal(SIGKILL);
+  EXPECT_EQ(paint.finish().out, "");
 }
 
 }  // namespace
