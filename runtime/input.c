@@ -5,19 +5,19 @@
 
 /* The window's thread state, locked, or null when the window is null or
  * closed, or has no thread (which then has pushed nothing). */
-static struct VPlatWin *inputLock(VWin *win) {
+VLocal struct VPlatWin *vesk__inputLock(VWin *win) {
   if (!win || atomic_load(&win->state) == 2) return NULL;
   struct VPlatWin *pw = atomic_load(&win->hwnd);
   if (pw) pthread_mutex_lock(&pw->lock);
   return pw;
 }
 
-static int32_t inputCell(const VWin *win, int32_t v) {
+VLocal int32_t vesk__inputCell(const VWin *win, int32_t v) {
   return v >= 0 && !(win->drawFlags & VDraw_Pixels) ? v >> 4 : v;
 }
 
-int32_t vInkey(VWin *win) {
-  struct VPlatWin *pw = inputLock(win);
+VApi int32_t vInkey(VWin *win) {
+  struct VPlatWin *pw = vesk__inputLock(win);
   if (!pw) return 0;
   VWinInput *in = &win->input;
   int32_t key = 0;
@@ -30,42 +30,42 @@ int32_t vInkey(VWin *win) {
   return key;
 }
 
-int32_t vKeyDown(VWin *win, int32_t key) {
+VApi int32_t vKeyDown(VWin *win, int32_t key) {
   if (key >= 'A' && key <= 'Z') key += 32;
   if (key <= 0 || key >= VKeyCodes) return 0;
-  struct VPlatWin *pw = inputLock(win);
+  struct VPlatWin *pw = vesk__inputLock(win);
   if (!pw) return 0;
   int32_t held = (win->input.held[key >> 5] >> (key & 31)) & 1;
   pthread_mutex_unlock(&pw->lock);
   return held;
 }
 
-int32_t vMouseX(VWin *win) {
-  struct VPlatWin *pw = inputLock(win);
+VApi int32_t vMouseX(VWin *win) {
+  struct VPlatWin *pw = vesk__inputLock(win);
   if (!pw) return 0;
-  int32_t x = inputCell(win, win->input.mouseX);
+  int32_t x = vesk__inputCell(win, win->input.mouseX);
   pthread_mutex_unlock(&pw->lock);
   return x;
 }
 
-int32_t vMouseY(VWin *win) {
-  struct VPlatWin *pw = inputLock(win);
+VApi int32_t vMouseY(VWin *win) {
+  struct VPlatWin *pw = vesk__inputLock(win);
   if (!pw) return 0;
-  int32_t y = inputCell(win, win->input.mouseY);
+  int32_t y = vesk__inputCell(win, win->input.mouseY);
   pthread_mutex_unlock(&pw->lock);
   return y;
 }
 
-int32_t vMouseBtn(VWin *win) {
-  struct VPlatWin *pw = inputLock(win);
+VApi int32_t vMouseBtn(VWin *win) {
+  struct VPlatWin *pw = vesk__inputLock(win);
   if (!pw) return 0;
   int32_t buttons = win->input.buttons;
   pthread_mutex_unlock(&pw->lock);
   return buttons;
 }
 
-int32_t vMouseClick(VWin *win) {
-  struct VPlatWin *pw = inputLock(win);
+VApi int32_t vMouseClick(VWin *win) {
+  struct VPlatWin *pw = vesk__inputLock(win);
   if (!pw) return 0;
   VWinInput *in = &win->input;
   uint32_t click = 0;

@@ -1,3 +1,4 @@
+/**** Begin file runtime/single.h ****/
 /* vesk1.c: the vesk runtime library as one C source file.
 
    ABOUT
@@ -7,8 +8,8 @@
      process entry: main() builds the VComArg record and calls the
      program's vMain(VComArg *vCA).
 
-     This file is generated from the library's sources by
-     tools/make_vesk1.py; edit those, not this file.
+     This file is the library's sources put together in the order of
+     runtime/files.txt by tools/make_vesk1.py; edit those, not this file.
 
    BUILDING
      A program is one C file that includes this one first:
@@ -31,6 +32,14 @@
      main(). Errors never stop the process: what cannot be done returns
      null (opening), -1 (queries) or does nothing (drawing).
 
+   NAMES
+     The program shares this file's names. Those of the library's
+     interface are the ones the vesk.h part declares: v... and V...
+     (vOpenWin, VWin, VWinMode_Xor), curWin, winTable, hwndTable, Ech and
+     the helpers such as memAlloc, winOpen and plotPixel. The library's
+     private helpers and data are named vesk__..., and a program uses
+     neither kind for its own names.
+
    CONFIGURATION MACROS
      VArch_X86_64  names the target: x86-64 Linux with POSIX threads and
                    clocks, the only target this file is made for; the
@@ -47,18 +56,25 @@
      VApi          storage class of every library function, static inline
                    unless defined: the functions are private to the program,
                    and gcc compiles only those that the program reaches,
-                   which keeps a crepl line quick. Define it empty to compile
-                   this file on its own as an ordinary library object.
+                   which keeps a crepl line quick. Defined empty, it gives
+                   them external linkage.
+     VSingleFile   defined by this file itself; the storage classes of the
+                   vesk.h part follow it. The library's globals are static
+                   here, private to the program.
 */
+#define VSingleFile 1
 
+/* Feature-test macros must come before the first system header; the files
+ * below define the same ones for their separate build, and find them
+ * already set here. */
+#ifndef _POSIX_C_SOURCE
 #define _POSIX_C_SOURCE 200809L
-#ifndef VApi
-#define VApi static inline
 #endif
+
 #ifndef VDbgLv
 #define VDbgLv 0
 #endif
-
+/**** End file runtime/single.h ****/
 /**** Begin file runtime/vesk.h ****/
 /* vesk: the runtime library of the toolset.
  *
@@ -72,6 +88,34 @@
  */
 #ifndef VESK_H
 #define VESK_H
+
+/* Storage classes. Every function and global of the library carries one of
+ * these, so that the same sources build two ways. The interpreter's build
+ * compiles each file on its own, with ordinary linkage. The single file
+ * vesk1/vesk1.c defines VSingleFile before anything else: there the library
+ * is private to the one program that includes it, and gcc compiles only the
+ * functions that the program reaches (static inline), which keeps a crepl
+ * line quick.
+ *   VApi      a library function, on its prototype and on its definition;
+ *             a program may define it first (empty: external functions)
+ *   VLocal    a helper private to one file; its name starts with vesk__
+ *   VData     a library global, on its declaration in a header
+ *   VDataDef  the same global, on its definition in the file that owns it
+ * A file's helpers that are inline in both builds are written static inline,
+ * and the library's other file-scope data static; both are named vesk__. */
+#ifdef VSingleFile
+#ifndef VApi
+#define VApi static inline
+#endif
+#define VLocal static inline
+#define VData static
+#define VDataDef static
+#else
+#define VApi
+#define VLocal static
+#define VData extern
+#define VDataDef
+#endif
 
 #include <stddef.h>
 #include <stdint.h>
@@ -105,7 +149,7 @@ struct VMem {
 };
 
 /* The library's only allocator table: the process heap. */
-extern const VMem VMem0;
+VData const VMem VMem0;
 
 typedef struct VArgs {
   int32_t argc;
@@ -126,13 +170,14 @@ VApi void *memFree(VAlloc *obj, size_t size, void *block);
 void vMain(VComArg *vCA);
 
 /* The record that the process entry built, for the library's own openers. */
-extern VComArg *vMainArg;
+VData VComArg *vMainArg;
 
 /* Milliseconds since the process started (a monotonic clock). */
 VApi int32_t vClockMs(void);
 
 /* ---- Windows and framebuffer ------------------------------------------ */
 
+// clang-format off
 enum {
   VWinMode_Set = 0,
   VWinMode_Or = 1,
@@ -145,8 +190,12 @@ enum {
   VDraw_Pixels = 2,       /* coordinates are pixels, else 16-pixel cells */
   VDraw_NoRecord = 4      /* glyphs are not recorded in the cell grid */
 };
+// clang-format on
 
 enum { VWinMax = 16 };
+
+/* VWin.state: a window counts as open while its state is below closed. */
+enum { VWinState_Open = 0, VWinState_Closed = 2 };
 
 /* Key codes. A printable key gives its character (Latin-1), Ctrl with a
  * letter its control character; the keys below have names, and those that
@@ -200,7 +249,7 @@ typedef struct VWin {
   int32_t width, height;
   uint32_t *pixels; /* width * height, row-major, top row first */
   int32_t slot;     /* index in winTable */
-  VAtomic(unsigned char) state; /* 0 open, 2 closed (its thread has ended) */
+  VAtomic(unsigned char) state; /* VWinState_Closed once its thread has ended */
   unsigned char mode;
   int32_t cellW, cellH;
   Ech *cells;
@@ -214,10 +263,10 @@ typedef struct VWin {
   unsigned char closeSeen;
 } VWin;
 
-extern VWin *winTable[VWinMax];
-extern VAtomic(struct VPlatWin *) hwndTable[VWinMax];
-extern VWin *curWin;
-extern const uint32_t VWinPalette[16];
+VData VWin *winTable[VWinMax];
+VData VAtomic(struct VPlatWin *) hwndTable[VWinMax];
+VData VWin *curWin;
+VData const uint32_t VWinPalette[16];
 
 VApi VWin *winOpen(VComArg *owner, int32_t width, int32_t height, const char *title);
 VApi VWin *vOpenWin(int32_t width, int32_t height, const char *title);
@@ -246,12 +295,12 @@ VApi int32_t VWin_col16(int32_t i);
 
 /* ---- Glyph cells ------------------------------------------------------ */
 
-extern const char VGlyphPatterns[10 * 256 + 1];
-VApi void drawGlyph(VWin *win, int32_t flags, int32_t x, int32_t y, int32_t glyph,
-               int32_t fg, int32_t bg);
+VData const char VGlyphPatterns[10 * 256 + 1];
+VApi void drawGlyph(VWin *win, int32_t flags, int32_t x, int32_t y, int32_t glyph, int32_t fg,
+                    int32_t bg);
 VApi void vEch(VWin *win, int32_t x, int32_t y, int32_t glyph, int32_t fg, int32_t bg);
-VApi void vEchBox(VWin *win, int32_t w, int32_t h, int32_t x, int32_t y, int32_t glyph,
-             int32_t fg, int32_t bg);
+VApi void vEchBox(VWin *win, int32_t w, int32_t h, int32_t x, int32_t y, int32_t glyph, int32_t fg,
+                  int32_t bg);
 VApi int32_t vGetEch(VWin *win, int32_t x, int32_t y);
 
 /* ---- Keys, mouse and text --------------------------------------------- */
@@ -299,7 +348,7 @@ typedef struct VPlay {
 
 enum { VPlayEv_Wait = 1, VPlayEv_Msg = 2, VPlayEv_Tempo = 4 };
 
-extern VPlay *curPlay;
+VData VPlay *curPlay;
 
 VApi VPlay *vOpenPlay16(int32_t capacity);
 /* 0 when the whole string was appended; -1 when an element did not fit the
@@ -311,7 +360,7 @@ VApi int32_t mmlLength(const char **cursor, int32_t def);
 
 /* ---- Integer math and utilities --------------------------------------- */
 
-extern uint32_t vRndState;
+VData uint32_t vRndState;
 
 VApi int32_t vFf16Sqrt(int32_t x);
 VApi int32_t vFf16Sin(int32_t a);
@@ -367,23 +416,35 @@ VApi int32_t vPrintInt(VComArg *vCA, int32_t n);
 
 #include <stdint.h>
 
+/* runtime/vesk.h is already included above */
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
 /* Sleeps at least ms milliseconds; 0 yields the rest of the time slice. */
 VApi void vPlatSleep(int32_t ms);
 
 /* Milliseconds on a monotonic clock since the first call in the process. */
 VApi int32_t vPlatClockMs(void);
 
+#ifdef __cplusplus
+}
+#endif
+
 #endif
 /**** End file runtime/platform/clock.h ****/
 /**** Begin file runtime/platform/clock_posix.c ****/
 /* Time services on POSIX: nanosleep and CLOCK_MONOTONIC. */
-/* _POSIX_C_SOURCE is defined at the top of this file */
+#ifndef _POSIX_C_SOURCE
+#define _POSIX_C_SOURCE 200809L
+#endif
 /* runtime/platform/clock.h is already included above */
 
 #include <sched.h>
 #include <time.h>
 
-void vPlatSleep(int32_t ms) {
+VApi void vPlatSleep(int32_t ms) {
   if (ms <= 0) {
     sched_yield();
     return;
@@ -393,16 +454,16 @@ void vPlatSleep(int32_t ms) {
   }
 }
 
-static inline int64_t monotonicMs(void) {
+VLocal int64_t vesk__monotonicMs(void) {
   struct timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return (int64_t)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
 }
 
-int32_t vPlatClockMs(void) {
+VApi int32_t vPlatClockMs(void) {
   static int64_t start = -1;
-  if (start < 0) start = monotonicMs();
-  return (int32_t)(monotonicMs() - start);
+  if (start < 0) start = vesk__monotonicMs();
+  return (int32_t)(vesk__monotonicMs() - start);
 }
 /**** End file runtime/platform/clock_posix.c ****/
 /**** Begin file runtime/mem.c ****/
@@ -411,36 +472,41 @@ int32_t vPlatClockMs(void) {
 
 #include <stdlib.h>
 
-static inline void *vmem0Self(VAlloc *obj) { return obj; }
+VLocal void *vesk__vmem0Self(VAlloc *obj) {
+  return obj;
+}
 
 /* free() returns the released block's address as a value (nobody reads
  * through it). The heap's free is called through a pointer the compiler
  * cannot see through, or it would take the return for a use after free. */
-static void (*volatile const heapFree)(void *) = free;
+static void (*volatile const vesk__heapFree)(void *) = free;
 
-static inline void *vmem0Free(VAlloc *obj, size_t size, void *block) {
+VLocal void *vesk__vmem0Free(VAlloc *obj, size_t size, void *block) {
   (void)obj;
   (void)size;
-  heapFree(block);
+  vesk__heapFree(block);
   return block;
 }
 
-static inline void *vmem0Alloc(VAlloc *obj, size_t size) {
+VLocal void *vesk__vmem0Alloc(VAlloc *obj, size_t size) {
   (void)obj;
   return malloc(size);
 }
 
-static inline void *vmem0Realloc(VAlloc *obj, size_t size, void *block, size_t newSize) {
+VLocal void *vesk__vmem0Realloc(VAlloc *obj, size_t size, void *block, size_t newSize) {
   (void)obj;
   (void)size;
   return realloc(block, newSize);
 }
 
-const VMem VMem0 = {"VMem0", vmem0Self, vmem0Free, vmem0Alloc, vmem0Realloc};
+VDataDef const VMem VMem0 = {"VMem0", vesk__vmem0Self, vesk__vmem0Free, vesk__vmem0Alloc,
+                             vesk__vmem0Realloc};
 
-void *memAlloc(VAlloc *obj, size_t size) { return obj->ops->alloc(obj, size); }
+VApi void *memAlloc(VAlloc *obj, size_t size) {
+  return obj->ops->alloc(obj, size);
+}
 
-void *memFree(VAlloc *obj, size_t size, void *block) {
+VApi void *memFree(VAlloc *obj, size_t size, void *block) {
   return obj->ops->free(obj, size, block);
 }
 /**** End file runtime/mem.c ****/
@@ -450,9 +516,11 @@ void *memFree(VAlloc *obj, size_t size, void *block) {
 
 /* runtime/platform/clock.h is already included above */
 
-VComArg *vMainArg;
+VDataDef VComArg *vMainArg;
 
-int32_t vClockMs(void) { return vPlatClockMs(); }
+VApi int32_t vClockMs(void) {
+  return vPlatClockMs();
+}
 /**** End file runtime/process.c ****/
 /**** Begin file runtime/entry.c ****/
 /* The process entry: seeds the random generator, builds the VComArg
@@ -482,31 +550,37 @@ int main(int argc, char **argv) {
 
 #include <math.h>
 
-uint32_t vRndState = 0x92D68CA2u;
+VDataDef uint32_t vRndState = 0x92D68CA2u;
 
 /* A double truncated toward zero; NaN and values outside int32 give
  * INT32_MIN, as the x86 conversion does. */
-static inline int32_t truncInt(double v) {
+VLocal int32_t vesk__truncInt(double v) {
   if (!(v > -2147483649.0 && v < 2147483648.0)) return INT32_MIN;
   return (int32_t)v;
 }
 
-int32_t vFf16Sqrt(int32_t x) { return truncInt(sqrt(x * (1.0 / 65536)) * 65536.0); }
+VApi int32_t vFf16Sqrt(int32_t x) {
+  return vesk__truncInt(sqrt(x * (1.0 / 65536)) * 65536.0);
+}
 
 /* 2 pi / 65536: one angle unit in radians. */
-static const double angleUnit = 9.587379924285257e-05;
+static const double vesk__angleUnit = 9.587379924285257e-05;
 
-int32_t vFf16Sin(int32_t a) { return truncInt(sin(a * angleUnit) * 65536.0); }
+VApi int32_t vFf16Sin(int32_t a) {
+  return vesk__truncInt(sin(a * vesk__angleUnit) * 65536.0);
+}
 
-int32_t vFf16Cos(int32_t a) { return truncInt(cos(a * angleUnit) * 65536.0); }
+VApi int32_t vFf16Cos(int32_t a) {
+  return vesk__truncInt(cos(a * vesk__angleUnit) * 65536.0);
+}
 
-int32_t vMul64Shr(int32_t a, int32_t b, int32_t s) {
+VApi int32_t vMul64Shr(int32_t a, int32_t b, int32_t s) {
   int64_t p = (int64_t)a * b;
   return (int32_t)(uint32_t)(uint64_t)(p >> (s & 63));
 }
 
 /* One xorshift step of the process-wide state. */
-static inline uint32_t rndStep(void) {
+VLocal uint32_t vesk__rndStep(void) {
   uint32_t x = vRndState;
   x ^= x << 13;
   x ^= x >> 17;
@@ -515,12 +589,12 @@ static inline uint32_t rndStep(void) {
   return x;
 }
 
-int32_t vRnd(int32_t n) {
-  uint32_t x = rndStep();
+VApi int32_t vRnd(int32_t n) {
+  uint32_t x = vesk__rndStep();
   return n ? (int32_t)(x % (uint32_t)n) : 0;
 }
 
-int32_t vArgMaxLstInt(const int32_t *arr, int32_t i0, int32_t i1) {
+VApi int32_t vArgMaxLstInt(const int32_t *arr, int32_t i0, int32_t i1) {
   if (i0 >= i1) return i0;
   int32_t best = arr[i0], result = i0;
   for (int32_t j = i0; j < i1; j++) {
@@ -532,7 +606,7 @@ int32_t vArgMaxLstInt(const int32_t *arr, int32_t i0, int32_t i1) {
   return result;
 }
 
-int32_t vArgMaxRndInt(const int32_t *arr, int32_t i0, int32_t i1) {
+VApi int32_t vArgMaxRndInt(const int32_t *arr, int32_t i0, int32_t i1) {
   if (i0 >= i1) return i0;
   int32_t m = i0;
   for (int32_t j = i0 + 1; j < i1; j++)
@@ -563,12 +637,12 @@ int32_t vArgMaxRndInt(const int32_t *arr, int32_t i0, int32_t i1) {
   return result;
 }
 
-void VUpdateMinMax(int32_t *mn, int32_t *mx, int32_t v) {
+VApi void VUpdateMinMax(int32_t *mn, int32_t *mx, int32_t v) {
   if (*mn > v) *mn = v;
   if (*mx < v) *mx = v;
 }
 
-void VSwapTmp(int32_t *a, int32_t *b, int32_t *t) {
+VApi void VSwapTmp(int32_t *a, int32_t *b, int32_t *t) {
   *t = *a;
   *a = *b;
   *b = *t;
@@ -580,7 +654,7 @@ void VSwapTmp(int32_t *a, int32_t *b, int32_t *t) {
 
 #include <ctype.h>
 
-double vInput(VComArg *vCA, const char *prompt) {
+VApi double vInput(VComArg *vCA, const char *prompt) {
   (void)vCA;
   if (prompt) printf("%s", prompt);
   fflush(stdout);
@@ -604,46 +678,46 @@ double vInput(VComArg *vCA, const char *prompt) {
 
 /* runtime/vesk.h is already included above */
 
-VVec3 vVec3(double x, double y, double z) {
+VApi VVec3 vVec3(double x, double y, double z) {
   VVec3 v = {x, y, z};
   return v;
 }
 
-VVec3 VVec3_add(VVec3 a, VVec3 b) {
+VApi VVec3 VVec3_add(VVec3 a, VVec3 b) {
   return vVec3(a.x + b.x, a.y + b.y, a.z + b.z);
 }
 
-VVec3 VVec3_sub(VVec3 a, VVec3 b) {
+VApi VVec3 VVec3_sub(VVec3 a, VVec3 b) {
   return vVec3(a.x - b.x, a.y - b.y, a.z - b.z);
 }
 
-VVec3 VVec3_scale(double s, VVec3 v) {
+VApi VVec3 VVec3_scale(double s, VVec3 v) {
   return vVec3(s * v.x, s * v.y, s * v.z);
 }
 
-double VVec3_dot(VVec3 a, VVec3 b) {
+VApi double VVec3_dot(VVec3 a, VVec3 b) {
   return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
-double VVec3_len(VVec3 v) {
+VApi double VVec3_len(VVec3 v) {
   return sqrt(VVec3_dot(v, v));
 }
 
 /* Zero, tiny and not-a-number lengths fail the strict test and leave v as
  * it is. */
-VVec3 VVec3_normalize(VVec3 v) {
+VApi VVec3 VVec3_normalize(VVec3 v) {
   double len = VVec3_len(v);
   if (len > 1e-50) return VVec3_scale(1.0 / len, v);
   return v;
 }
 
-VVec3 VMat3_mulVec3(VMat3 m, VVec3 v) {
+VApi VVec3 VMat3_mulVec3(VMat3 m, VVec3 v) {
   const double *e = m.m;
   return vVec3(e[0] * v.x + e[1] * v.y + e[2] * v.z, e[3] * v.x + e[4] * v.y + e[5] * v.z,
                e[6] * v.x + e[7] * v.y + e[8] * v.z);
 }
 
-VMat3 VMat3_mul(VMat3 a, VMat3 b) {
+VApi VMat3 VMat3_mul(VMat3 a, VMat3 b) {
   VMat3 p;
   for (int r = 0; r < 3; r++)
     for (int c = 0; c < 3; c++)
@@ -652,33 +726,33 @@ VMat3 VMat3_mul(VMat3 a, VMat3 b) {
   return p;
 }
 
-VMat3 VMat3_rotX(double t) {
+VApi VMat3 VMat3_rotX(double t) {
   double c = cos(t), s = sin(t);
   VMat3 m = {{1, 0, 0, 0, c, -s, 0, s, c}};
   return m;
 }
 
-VMat3 VMat3_rotY(double t) {
+VApi VMat3 VMat3_rotY(double t) {
   double c = cos(t), s = sin(t);
   VMat3 m = {{c, 0, s, 0, 1, 0, -s, 0, c}};
   return m;
 }
 
-VMat3 VMat3_rotZ(double t) {
+VApi VMat3 VMat3_rotZ(double t) {
   double c = cos(t), s = sin(t);
   VMat3 m = {{c, -s, 0, s, c, 0, 0, 0, 1}};
   return m;
 }
 
 /* About x by a first, then y by b, then z by c. */
-VMat3 VMat3_rotXyz(double a, double b, double c) {
+VApi VMat3 VMat3_rotXyz(double a, double b, double c) {
   return VMat3_mul(VMat3_rotZ(c), VMat3_mul(VMat3_rotY(b), VMat3_rotX(a)));
 }
 
 /* The lower bound first: with low > high the result is high. Comparisons
  * with not-a-number are false, so such an x passes and such a bound is
  * ignored. */
-double vClampDbl(double x, double low, double high) {
+VApi double vClampDbl(double x, double low, double high) {
   double r = (low > x) ? low : x;
   return (r > high) ? high : r;
 }
@@ -700,29 +774,42 @@ enum {
   VFmtFieldMax = 4096 /* the largest width or precision vStrFmt applies */
 };
 
+/* buf cut down to size bytes; buf itself, which is only larger, when the
+ * heap cannot move it. */
+VLocal char *vesk__strShrink(char *buf, size_t size) {
+  char *s = realloc(buf, size);
+  return s ? s : buf;
+}
+
 /* One word as "%s" reads it. At the end of input, null. A longer word is
  * cut at VWordMax characters and the rest of it is read and dropped, so the
  * next call starts at the next word. The blank that ends a word stays
- * unread. */
-char *vReadWord(VComArg *vCA) {
+ * unread. Null too when memory runs out; the word then stays unread. */
+VApi char *vReadWord(VComArg *vCA) {
   (void)vCA;
   int c;
   while ((c = getchar()) != EOF && isspace(c)) {
   }
   if (c == EOF) return NULL;
   char *buf = malloc(VWordMax + 1);
+  if (!buf) {
+    ungetc(c, stdin);
+    return NULL;
+  }
   size_t n = 0;
   for (; c != EOF && !isspace(c); c = getchar())
     if (n < VWordMax) buf[n++] = (char)c;
   if (c != EOF) ungetc(c, stdin);
   buf[n] = '\0';
-  return realloc(buf, n + 1);
+  return vesk__strShrink(buf, n + 1);
 }
 
-char *vStrCat(VComArg *vCA, const char *a, const char *b) {
+/* Null when memory runs out. */
+VApi char *vStrCat(VComArg *vCA, const char *a, const char *b) {
   (void)vCA;
   size_t la = strlen(a), lb = strlen(b);
   char *s = malloc(la + lb + 1);
+  if (!s) return NULL;
   memcpy(s, a, la);
   memcpy(s + la, b, lb + 1);
   return s;
@@ -731,7 +818,7 @@ char *vStrCat(VComArg *vCA, const char *a, const char *b) {
 /* A width or precision at f: written digits, or '*' and the next int of ap.
  * 1 when it is at most VFmtFieldMax (a negative '*' width is a '-' flag, a
  * negative '*' precision none at all). */
-static inline int strFieldFits(const char **f, va_list *ap, int isWidth) {
+VLocal int vesk__strFieldFits(const char **f, va_list *ap, int isWidth) {
   if (**f == '*') {
     (*f)++;
     long long v = va_arg(*ap, int);
@@ -747,14 +834,14 @@ static inline int strFieldFits(const char **f, va_list *ap, int isWidth) {
  * '*' values are found by walking the arguments as printf does, each
  * conversion taking its value by its type, so a conversion that printf does
  * not know ends the walk with 0. */
-static inline int strFieldsFit(const char *f, va_list *ap) {
+VLocal int vesk__strFieldsFit(const char *f, va_list *ap) {
   for (; (f = strchr(f, '%')) != NULL; f++) {
     f++;
     while (*f && strchr("-+ #0'", *f)) f++;
-    if (!strFieldFits(&f, ap, 1)) return 0;
+    if (!vesk__strFieldFits(&f, ap, 1)) return 0;
     if (*f == '.') {
       f++;
-      if (!strFieldFits(&f, ap, 0)) return 0;
+      if (!vesk__strFieldFits(&f, ap, 0)) return 0;
     }
     const char *mod = f;
     while (*f && strchr("hlLqjzt", *f)) f++;
@@ -790,15 +877,15 @@ static inline int strFieldsFit(const char *f, va_list *ap) {
   return 1;
 }
 
-/* Null when the format cannot be applied: vsnprintf reports an error, or a
- * width or precision is above VFmtFieldMax. */
-char *vStrFmt(VComArg *vCA, const char *format, ...) {
+/* Null when the format cannot be applied (vsnprintf reports an error, or a
+ * width or precision is above VFmtFieldMax) or memory runs out. */
+VApi char *vStrFmt(VComArg *vCA, const char *format, ...) {
   (void)vCA;
   va_list ap;
   va_start(ap, format);
   va_list walk;
   va_copy(walk, ap);
-  int fits = strFieldsFit(format, &walk);
+  int fits = vesk__strFieldsFit(format, &walk);
   va_end(walk);
   if (!fits) {
     va_end(ap);
@@ -806,13 +893,22 @@ char *vStrFmt(VComArg *vCA, const char *format, ...) {
   }
   size_t size = VFmtStart;
   char *buf = malloc(size);
+  if (!buf) {
+    va_end(ap);
+    return NULL;
+  }
   va_list again;
   va_copy(again, ap);
   int n = vsnprintf(buf, size, format, ap);
   if (n >= 0 && (size_t)n >= size) {
     size = (size_t)n + 1;
-    buf = realloc(buf, size);
-    n = vsnprintf(buf, size, format, again);
+    char *grown = realloc(buf, size);
+    if (grown) {
+      buf = grown;
+      n = vsnprintf(buf, size, format, again);
+    } else {
+      n = -1;
+    }
   }
   va_end(again);
   va_end(ap);
@@ -820,10 +916,10 @@ char *vStrFmt(VComArg *vCA, const char *format, ...) {
     free(buf);
     return NULL;
   }
-  return realloc(buf, (size_t)n + 1);
+  return vesk__strShrink(buf, (size_t)n + 1);
 }
 
-int32_t vPrintInt(VComArg *vCA, int32_t n) {
+VApi int32_t vPrintInt(VComArg *vCA, int32_t n) {
   (void)vCA;
   return printf("%d\n", n);
 }
@@ -1000,7 +1096,7 @@ VApi void vPlatFramesWrite(const VWin *win, uint32_t n);
  * by every backend: requests are counted under a mutex, the window thread
  * answers them and signals the condition variable. */
 #ifndef _POSIX_C_SOURCE
-/* _POSIX_C_SOURCE is defined at the top of this file */
+#define _POSIX_C_SOURCE 200809L
 #endif
 #include <stdlib.h>
 #include <string.h>
@@ -1008,7 +1104,7 @@ VApi void vPlatFramesWrite(const VWin *win, uint32_t n);
 
 /* runtime/platform/video.h is already included above */
 
-static inline const VPlatVideo *videoChosen(void) {
+VLocal const VPlatVideo *vesk__videoChosen(void) {
 #if defined(VGraph_X11)
   const char *v = getenv("VESK_VIDEO");
   if (v && *v) return strcmp(v, "x11") == 0 ? vPlatVideoX11() : vPlatVideoHeadless();
@@ -1018,7 +1114,7 @@ static inline const VPlatVideo *videoChosen(void) {
   return vPlatVideoHeadless();
 }
 
-static inline void videoSetReady(struct VPlatWin *pw) {
+VLocal void vesk__videoSetReady(struct VPlatWin *pw) {
   pthread_mutex_lock(&pw->lock);
   pw->ready = 1;
   pw->looping = 1;
@@ -1026,13 +1122,13 @@ static inline void videoSetReady(struct VPlatWin *pw) {
   pthread_mutex_unlock(&pw->lock);
 }
 
-static inline void videoStopLoop(struct VPlatWin *pw) {
+VLocal void vesk__videoStopLoop(struct VPlatWin *pw) {
   pthread_mutex_lock(&pw->lock);
   pw->looping = 0;
   pthread_mutex_unlock(&pw->lock);
 }
 
-static inline void *videoThread(void *arg) {
+VLocal void *vesk__videoThread(void *arg) {
   struct VPlatWin *pw = arg;
   VWin *win = pw->win;
   if (pw->video->create(pw) == 0) {
@@ -1041,13 +1137,13 @@ static inline void *videoThread(void *arg) {
     atomic_store(&win->hwnd, pw);
     atomic_store(&hwndTable[win->slot], pw);
     pw->video->show(pw);
-    videoSetReady(pw);
+    vesk__videoSetReady(pw);
     pw->video->run(pw);
-    videoStopLoop(pw);
+    vesk__videoStopLoop(pw);
     pw->video->destroy(pw);
     atomic_store(&hwndTable[win->slot], NULL);
   }
-  atomic_store(&win->state, 2);
+  atomic_store(&win->state, VWinState_Closed);
   pthread_mutex_lock(&pw->lock);
   pw->ready = 1;
   pw->ended = 1;
@@ -1056,13 +1152,13 @@ static inline void *videoThread(void *arg) {
   return NULL;
 }
 
-int vPlatWinStart(VWin *win) {
+VApi int vPlatWinStart(VWin *win) {
   struct VPlatWin *pw = calloc(1, sizeof *pw);
   if (!pw) {
-    atomic_store(&win->state, 2);
+    atomic_store(&win->state, VWinState_Closed);
     return -1;
   }
-  pw->video = videoChosen();
+  pw->video = vesk__videoChosen();
   pw->win = win;
   pthread_mutex_init(&pw->lock, NULL);
   /* Backends that also wait for a time (headless input scripts) use the
@@ -1076,10 +1172,10 @@ int vPlatWinStart(VWin *win) {
   pthread_attr_init(&attr);
   pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
   pthread_t thread;
-  int failed = pthread_create(&thread, &attr, videoThread, pw);
+  int failed = pthread_create(&thread, &attr, vesk__videoThread, pw);
   pthread_attr_destroy(&attr);
   if (failed) {
-    atomic_store(&win->state, 2);
+    atomic_store(&win->state, VWinState_Closed);
     return -1; /* pw is kept: nothing else refers to it, and it is small */
   }
   pthread_mutex_lock(&pw->lock);
@@ -1088,7 +1184,7 @@ int vPlatWinStart(VWin *win) {
   return 0;
 }
 
-int vPlatWinPaint(struct VPlatWin *pw) {
+VApi int vPlatWinPaint(struct VPlatWin *pw) {
   pthread_mutex_lock(&pw->lock);
   uint32_t id = ++pw->paintAsked;
   if (pw->looping) pw->video->wake(pw);
@@ -1098,20 +1194,20 @@ int vPlatWinPaint(struct VPlatWin *pw) {
   return painted;
 }
 
-void vPlatWinRequestClose(struct VPlatWin *pw) {
+VApi void vPlatWinRequestClose(struct VPlatWin *pw) {
   pthread_mutex_lock(&pw->lock);
   pw->closeAsked = 1;
   if (pw->looping) pw->video->wake(pw);
   pthread_mutex_unlock(&pw->lock);
 }
 
-void vPlatWinAwaitEnd(struct VPlatWin *pw) {
+VApi void vPlatWinAwaitEnd(struct VPlatWin *pw) {
   pthread_mutex_lock(&pw->lock);
   while (!pw->ended) pthread_cond_wait(&pw->cond, &pw->lock);
   pthread_mutex_unlock(&pw->lock);
 }
 
-int vPlatWinTake(struct VPlatWin *pw, uint32_t *paintId) {
+VApi int vPlatWinTake(struct VPlatWin *pw, uint32_t *paintId) {
   pthread_mutex_lock(&pw->lock);
   int asked = (pw->paintAsked != pw->paintDone ? VPlatAsk_Paint : 0) |
               (pw->closeAsked ? VPlatAsk_Close : 0);
@@ -1120,7 +1216,7 @@ int vPlatWinTake(struct VPlatWin *pw, uint32_t *paintId) {
   return asked;
 }
 
-void vPlatWinPainted(struct VPlatWin *pw, uint32_t id) {
+VApi void vPlatWinPainted(struct VPlatWin *pw, uint32_t id) {
   pthread_mutex_lock(&pw->lock);
   pw->paintDone = id;
   pthread_cond_broadcast(&pw->cond);
@@ -1133,7 +1229,7 @@ void vPlatWinPainted(struct VPlatWin *pw, uint32_t id) {
  * paint is answered at once; VESK_FRAMES still records every flush, and
  * VESK_INPUT plays its session into every window from its opening. */
 #ifndef _POSIX_C_SOURCE
-/* _POSIX_C_SOURCE is defined at the top of this file */
+#define _POSIX_C_SOURCE 200809L
 #endif
 #include <stdlib.h>
 #include <time.h>
@@ -1141,14 +1237,14 @@ void vPlatWinPainted(struct VPlatWin *pw, uint32_t id) {
 /* runtime/platform/clock.h is already included above */
 /* runtime/platform/video.h is already included above */
 
-typedef struct HeadlessWin {
+typedef struct vesk__HeadlessWin {
   int32_t openedMs; /* the clock when the window was made */
   const VInputEvent *events;
   int32_t count, next; /* events, and the first not played yet */
-} HeadlessWin;
+} vesk__HeadlessWin;
 
-static inline int headlessCreate(struct VPlatWin *pw) {
-  HeadlessWin *h = malloc(sizeof *h);
+VLocal int vesk__headlessCreate(struct VPlatWin *pw) {
+  vesk__HeadlessWin *h = malloc(sizeof *h);
   if (!h) return -1;
   /* Read here, so that a script's message comes before the open returns. */
   h->events = vPlatInputScript(&h->count);
@@ -1158,13 +1254,13 @@ static inline int headlessCreate(struct VPlatWin *pw) {
   return 0;
 }
 
-static inline void headlessShow(struct VPlatWin *pw) {
+VLocal void vesk__headlessShow(struct VPlatWin *pw) {
   (void)pw;
 }
 
 /* Waits on the condition variable (a monotonic clock's, see
  * video_thread.c) for at most ms milliseconds. */
-static inline void headlessWaitFor(struct VPlatWin *pw, int32_t ms) {
+VLocal void vesk__headlessWaitFor(struct VPlatWin *pw, int32_t ms) {
   struct timespec t;
   clock_gettime(CLOCK_MONOTONIC, &t);
   t.tv_sec += ms / 1000;
@@ -1178,7 +1274,7 @@ static inline void headlessWaitFor(struct VPlatWin *pw, int32_t ms) {
 
 /* Plays the script's events that are due; called locked. 1 while a sync
  * waits for the program to read its keys. */
-static inline int headlessPlay(struct VPlatWin *pw, HeadlessWin *h) {
+VLocal int vesk__headlessPlay(struct VPlatWin *pw, vesk__HeadlessWin *h) {
   for (; h->next < h->count; h->next++) {
     const VInputEvent *ev = &h->events[h->next];
     int32_t now = vPlatClockMs() - h->openedMs;
@@ -1196,11 +1292,11 @@ static inline int headlessPlay(struct VPlatWin *pw, HeadlessWin *h) {
   return 0;
 }
 
-static inline void headlessRun(struct VPlatWin *pw) {
-  HeadlessWin *h = pw->os;
+VLocal void vesk__headlessRun(struct VPlatWin *pw) {
+  vesk__HeadlessWin *h = pw->os;
   pthread_mutex_lock(&pw->lock);
   for (;;) {
-    int syncing = headlessPlay(pw, h);
+    int syncing = vesk__headlessPlay(pw, h);
     if (pw->paintAsked != pw->paintDone) {
       pw->paintDone = pw->paintAsked;
       pthread_cond_broadcast(&pw->cond);
@@ -1208,30 +1304,33 @@ static inline void headlessRun(struct VPlatWin *pw) {
     if (pw->closeAsked) break;
     /* Reading a key signals nothing, so a sync looks again every 2 ms. */
     if (syncing)
-      headlessWaitFor(pw, 2);
+      vesk__headlessWaitFor(pw, 2);
     else if (h->next < h->count)
-      headlessWaitFor(pw, h->events[h->next].ms - (vPlatClockMs() - h->openedMs));
+      vesk__headlessWaitFor(pw, h->events[h->next].ms - (vPlatClockMs() - h->openedMs));
     else if (pw->paintAsked == pw->paintDone)
       pthread_cond_wait(&pw->cond, &pw->lock);
   }
   pthread_mutex_unlock(&pw->lock);
 }
 
-static inline void headlessDestroy(struct VPlatWin *pw) {
+VLocal void vesk__headlessDestroy(struct VPlatWin *pw) {
   free(pw->os);
   pw->os = NULL;
 }
 
 /* The loop above waits on the same condition variable. */
-static inline void headlessWake(struct VPlatWin *pw) {
+VLocal void vesk__headlessWake(struct VPlatWin *pw) {
   pthread_cond_broadcast(&pw->cond);
 }
 
-const VPlatVideo *vPlatVideoHeadless(void) {
+VApi const VPlatVideo *vPlatVideoHeadless(void) {
   /* Inside a function, so that a program that opens no window compiles
    * none of the backend (the single-file library is static inline). */
   static const VPlatVideo video = {
-      "headless", 0, headlessCreate, headlessShow, headlessRun, headlessDestroy, headlessWake,
+      "headless",           0,
+      vesk__headlessCreate, vesk__headlessShow,
+      vesk__headlessRun,    vesk__headlessDestroy,
+      vesk__headlessWake,
   };
   return &video;
 }
@@ -1244,7 +1343,7 @@ const VPlatVideo *vPlatVideoHeadless(void) {
  * the server's keyboard mapping into the window record. */
 #if defined(VGraph_X11)
 #ifndef _POSIX_C_SOURCE
-/* _POSIX_C_SOURCE is defined at the top of this file */
+#define _POSIX_C_SOURCE 200809L
 #endif
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -1282,7 +1381,7 @@ typedef struct X11Win {
 static const struct {
   KeySym sym, twin;
   int32_t code;
-} x11Keys[] = {
+} vesk__x11Keys[] = {
     {XK_BackSpace, XK_BackSpace,    VKey_Backspace},
     {XK_Tab,       XK_ISO_Left_Tab, VKey_Tab},
     {XK_Return,    XK_KP_Enter,     VKey_Enter},
@@ -1306,17 +1405,17 @@ static const struct {
 
 /* The key code of a press: a named key, else its one Latin-1 character
  * under the current modifiers; 0 for a key that gives neither. */
-static inline int32_t x11KeyCode(XKeyEvent *ev) {
+VLocal int32_t vesk__x11KeyCode(XKeyEvent *ev) {
   char text[8];
   KeySym sym = NoSymbol;
   int n = XLookupString(ev, text, sizeof text, &sym, NULL);
   if (sym >= XK_F1 && sym <= XK_F12) return VKey_F1 + (int32_t)(sym - XK_F1);
-  for (size_t i = 0; i < sizeof x11Keys / sizeof x11Keys[0]; i++)
-    if (x11Keys[i].sym == sym || x11Keys[i].twin == sym) return x11Keys[i].code;
+  for (size_t i = 0; i < sizeof vesk__x11Keys / sizeof vesk__x11Keys[0]; i++)
+    if (vesk__x11Keys[i].sym == sym || vesk__x11Keys[i].twin == sym) return vesk__x11Keys[i].code;
   return n == 1 ? (unsigned char)text[0] : 0;
 }
 
-static inline int32_t x11Button(unsigned button) {
+VLocal int32_t vesk__x11Button(unsigned button) {
   return button == Button1 ? VMouse_Left
          : button == Button2 ? VMouse_Middle
          : button == Button3 ? VMouse_Right
@@ -1324,37 +1423,37 @@ static inline int32_t x11Button(unsigned button) {
 }
 
 /* Xlib's error handlers are process-wide; what they saw is per thread. */
-static _Thread_local int x11ErrorSeen;
+static _Thread_local int vesk__x11ErrorSeen;
 
-static inline int x11OnError(Display *dpy, XErrorEvent *ev) {
+VLocal int vesk__x11OnError(Display *dpy, XErrorEvent *ev) {
   (void)dpy;
   (void)ev;
-  x11ErrorSeen = 1;
+  vesk__x11ErrorSeen = 1;
   return 0;
 }
 
 /* Returning from both handlers leaves the broken Display unusable instead
  * of ending the process; the window thread then ends. */
-static inline int x11OnIoError(Display *dpy) {
+VLocal int vesk__x11OnIoError(Display *dpy) {
   (void)dpy;
   return 0;
 }
 
-static inline void x11OnIoExit(Display *dpy, void *data) {
+VLocal void vesk__x11OnIoExit(Display *dpy, void *data) {
   (void)dpy;
   ((X11Win *)data)->lost = 1;
 }
 
-static pthread_once_t x11Once = PTHREAD_ONCE_INIT;
+static pthread_once_t vesk__x11Once = PTHREAD_ONCE_INIT;
 
-static inline void x11Init(void) {
+VLocal void vesk__x11Init(void) {
   XInitThreads();
-  XSetErrorHandler(x11OnError);
-  XSetIOErrorHandler(x11OnIoError);
+  XSetErrorHandler(vesk__x11OnError);
+  XSetIOErrorHandler(vesk__x11OnIoError);
 }
 
 /* An image in a shared segment, or 0 when the server cannot take one. */
-static inline int x11AttachShm(X11Win *x, Visual *visual, int w, int h) {
+VLocal int vesk__x11AttachShm(X11Win *x, Visual *visual, int w, int h) {
   if (!XShmQueryExtension(x->dpy) || ImageByteOrder(x->dpy) != LSBFirst) return 0;
   XImage *img =
       XShmCreateImage(x->dpy, visual, 24, ZPixmap, NULL, &x->shm, (unsigned)w, (unsigned)h);
@@ -1372,10 +1471,10 @@ static inline int x11AttachShm(X11Win *x, Visual *visual, int w, int h) {
   x->shm.readOnly = False;
   int attached = 0;
   if (x->shm.shmaddr != (char *)-1) {
-    x11ErrorSeen = 0;
+    vesk__x11ErrorSeen = 0;
     attached = XShmAttach(x->dpy, &x->shm);
     XSync(x->dpy, False);
-    attached = attached && !x11ErrorSeen;
+    attached = attached && !vesk__x11ErrorSeen;
   }
   /* Removed now, so the segment goes away with its last user. */
   shmctl(x->shm.shmid, IPC_RMID, NULL);
@@ -1391,16 +1490,16 @@ static inline int x11AttachShm(X11Win *x, Visual *visual, int w, int h) {
 
 /* Gives up a half-made window: closing the Display frees what the server
  * made for it. */
-static inline int x11Fail(X11Win *x) {
+VLocal int vesk__x11Fail(X11Win *x) {
   if (x->dpy) XCloseDisplay(x->dpy);
   if (x->wakeFd >= 0) close(x->wakeFd);
   free(x);
   return -1;
 }
 
-static inline int x11Create(struct VPlatWin *pw) {
+VLocal int vesk__x11Create(struct VPlatWin *pw) {
   VWin *win = pw->win;
-  pthread_once(&x11Once, x11Init);
+  pthread_once(&vesk__x11Once, vesk__x11Init);
   if (win->width > 32767 || win->height > 32767) return -1;
   X11Win *x = calloc(1, sizeof *x);
   if (!x) return -1;
@@ -1409,10 +1508,10 @@ static inline int x11Create(struct VPlatWin *pw) {
   XVisualInfo vi;
   if (!x->dpy || !XMatchVisualInfo(x->dpy, DefaultScreen(x->dpy), 24, TrueColor, &vi) ||
       vi.red_mask != 0xFF0000 || vi.green_mask != 0x00FF00 || vi.blue_mask != 0x0000FF)
-    return x11Fail(x);
-  XSetIOErrorExitHandler(x->dpy, x11OnIoExit, x);
+    return vesk__x11Fail(x);
+  XSetIOErrorExitHandler(x->dpy, vesk__x11OnIoExit, x);
   Window root = RootWindow(x->dpy, vi.screen);
-  x11ErrorSeen = 0;
+  vesk__x11ErrorSeen = 0;
   x->colormap = XCreateColormap(x->dpy, root, vi.visual, AllocNone);
   XSetWindowAttributes attrs;
   memset(&attrs, 0, sizeof attrs);
@@ -1441,8 +1540,8 @@ static inline int x11Create(struct VPlatWin *pw) {
   XkbSetDetectableAutoRepeat(x->dpy, True, NULL);
   /* A window the server refused would never be mapped. */
   XSync(x->dpy, False);
-  if (x11ErrorSeen) return x11Fail(x);
-  x->useShm = x11AttachShm(x, vi.visual, win->width, win->height);
+  if (vesk__x11ErrorSeen) return vesk__x11Fail(x);
+  x->useShm = vesk__x11AttachShm(x, vi.visual, win->width, win->height);
   if (!x->useShm) {
     /* Over the framebuffer itself: no copy. */
     x->image = XCreateImage(x->dpy, vi.visual, 24, ZPixmap, 0, (char *)win->pixels,
@@ -1454,13 +1553,13 @@ static inline int x11Create(struct VPlatWin *pw) {
       x->image->data = NULL;
       XDestroyImage(x->image);
     }
-    return x11Fail(x);
+    return vesk__x11Fail(x);
   }
   pw->os = x;
   return 0;
 }
 
-static inline void x11Paint(struct VPlatWin *pw) {
+VLocal void vesk__x11Paint(struct VPlatWin *pw) {
   X11Win *x = pw->os;
   VWin *win = pw->win;
   if (x->gone || x->lost) return;
@@ -1479,11 +1578,11 @@ static inline void x11Paint(struct VPlatWin *pw) {
 }
 
 /* Handles one event; returns 1 when the window is to close. */
-static inline int x11Event(struct VPlatWin *pw, XEvent *ev) {
+VLocal int vesk__x11Event(struct VPlatWin *pw, XEvent *ev) {
   X11Win *x = pw->os;
   switch (ev->type) {
     case Expose:
-      if (ev->xexpose.count == 0) x11Paint(pw);
+      if (ev->xexpose.count == 0) vesk__x11Paint(pw);
       return 0;
     case ClientMessage:
       return (Atom)ev->xclient.data.l[0] == x->wmDelete;
@@ -1492,7 +1591,7 @@ static inline int x11Event(struct VPlatWin *pw, XEvent *ev) {
       x->gone = 1;
       return 1;
     case KeyPress: {
-      int32_t code = x11KeyCode(&ev->xkey);
+      int32_t code = vesk__x11KeyCode(&ev->xkey);
       if (code) {
         x->pressed[ev->xkey.keycode & 255] = code;
         vPlatInputKey(pw, code, 1);
@@ -1520,7 +1619,7 @@ static inline int x11Event(struct VPlatWin *pw, XEvent *ev) {
       return 0;
     case ButtonPress:
     case ButtonRelease:
-      vPlatInputButton(pw, x11Button(ev->xbutton.button), ev->type == ButtonPress, ev->xbutton.x,
+      vPlatInputButton(pw, vesk__x11Button(ev->xbutton.button), ev->type == ButtonPress, ev->xbutton.x,
                        ev->xbutton.y);
       return 0;
     default:
@@ -1528,7 +1627,7 @@ static inline int x11Event(struct VPlatWin *pw, XEvent *ev) {
   }
 }
 
-static inline void x11Show(struct VPlatWin *pw) {
+VLocal void vesk__x11Show(struct VPlatWin *pw) {
   X11Win *x = pw->os;
   XMapWindow(x->dpy, x->window);
   XEvent ev;
@@ -1540,17 +1639,17 @@ static inline void x11Show(struct VPlatWin *pw) {
       break;
     }
   }
-  x11Paint(pw);
+  vesk__x11Paint(pw);
 }
 
-static inline void x11Run(struct VPlatWin *pw) {
+VLocal void vesk__x11Run(struct VPlatWin *pw) {
   X11Win *x = pw->os;
   for (;;) {
     int closing = x->gone;
     while (!closing && !x->lost && XPending(x->dpy)) {
       XEvent ev;
       XNextEvent(x->dpy, &ev);
-      closing = x11Event(pw, &ev);
+      closing = vesk__x11Event(pw, &ev);
     }
     if (x->lost || closing) return;
     uint64_t count;
@@ -1558,7 +1657,7 @@ static inline void x11Run(struct VPlatWin *pw) {
     uint32_t id;
     int asked = vPlatWinTake(pw, &id);
     if (asked & VPlatAsk_Paint) {
-      x11Paint(pw);
+      vesk__x11Paint(pw);
       vPlatWinPainted(pw, id);
     }
     if (asked & VPlatAsk_Close) return;
@@ -1568,7 +1667,7 @@ static inline void x11Run(struct VPlatWin *pw) {
   }
 }
 
-static inline void x11Destroy(struct VPlatWin *pw) {
+VLocal void vesk__x11Destroy(struct VPlatWin *pw) {
   X11Win *x = pw->os;
   close(x->wakeFd);
   if (x->lost) return; /* the Display cannot be used any more */
@@ -1587,7 +1686,7 @@ static inline void x11Destroy(struct VPlatWin *pw) {
   free(x);
 }
 
-static inline void x11Wake(struct VPlatWin *pw) {
+VLocal void vesk__x11Wake(struct VPlatWin *pw) {
   X11Win *x = pw->os;
   uint64_t one = 1;
   if (write(x->wakeFd, &one, sizeof one) < 0) {
@@ -1595,8 +1694,9 @@ static inline void x11Wake(struct VPlatWin *pw) {
   }
 }
 
-const VPlatVideo *vPlatVideoX11(void) {
-  static const VPlatVideo video = {"x11", 1, x11Create, x11Show, x11Run, x11Destroy, x11Wake};
+VApi const VPlatVideo *vPlatVideoX11(void) {
+  static const VPlatVideo video = {
+      "x11", 1, vesk__x11Create, vesk__x11Show, vesk__x11Run, vesk__x11Destroy, vesk__x11Wake};
   return &video;
 }
 #endif
@@ -1608,12 +1708,12 @@ const VPlatVideo *vPlatVideoX11(void) {
 
 /* Held keys are kept by the letter whatever the case, since Shift can
  * change between a key's press and its release. */
-static inline int32_t inputHeldCode(int32_t code) {
+VLocal int32_t vesk__inputHeldCode(int32_t code) {
   return code >= 'A' && code <= 'Z' ? code + 32 : code;
 }
 
-static inline void inputSetHeld(VWinInput *in, int32_t code, int down) {
-  code = inputHeldCode(code);
+VLocal void vesk__inputSetHeld(VWinInput *in, int32_t code, int down) {
+  code = vesk__inputHeldCode(code);
   if (code <= 0 || code >= VKeyCodes) return;
   uint32_t bit = 1u << (code & 31);
   if (down)
@@ -1622,11 +1722,11 @@ static inline void inputSetHeld(VWinInput *in, int32_t code, int down) {
     in->held[code >> 5] &= ~bit;
 }
 
-void vPlatInputKey(struct VPlatWin *pw, int32_t code, int down) {
+VApi void vPlatInputKey(struct VPlatWin *pw, int32_t code, int down) {
   if (code <= 0 || code >= VKeyCodes) return;
   pthread_mutex_lock(&pw->lock);
   VWinInput *in = &pw->win->input;
-  inputSetHeld(in, code, down);
+  vesk__inputSetHeld(in, code, down);
   int modifier = code == VKey_Shift || code == VKey_Ctrl || code == VKey_Alt;
   if (down && !modifier && in->keyCount < VWinKeyQueue) {
     in->keys[(in->keyFirst + in->keyCount) % VWinKeyQueue] = code;
@@ -1635,26 +1735,26 @@ void vPlatInputKey(struct VPlatWin *pw, int32_t code, int down) {
   pthread_mutex_unlock(&pw->lock);
 }
 
-void vPlatInputFocusOut(struct VPlatWin *pw) {
+VApi void vPlatInputFocusOut(struct VPlatWin *pw) {
   pthread_mutex_lock(&pw->lock);
   VWinInput *in = &pw->win->input;
   for (int i = 0; i < VKeyCodes / 32; i++) in->held[i] = 0;
   pthread_mutex_unlock(&pw->lock);
 }
 
-static inline void inputSetPointer(VWin *win, int32_t x, int32_t y) {
+VLocal void vesk__inputSetPointer(VWin *win, int32_t x, int32_t y) {
   int inside = x >= 0 && y >= 0 && x < win->width && y < win->height;
   win->input.mouseX = inside ? x : -1;
   win->input.mouseY = inside ? y : -1;
 }
 
-void vPlatInputPointer(struct VPlatWin *pw, int32_t x, int32_t y) {
+VApi void vPlatInputPointer(struct VPlatWin *pw, int32_t x, int32_t y) {
   pthread_mutex_lock(&pw->lock);
-  inputSetPointer(pw->win, x, y);
+  vesk__inputSetPointer(pw->win, x, y);
   pthread_mutex_unlock(&pw->lock);
 }
 
-void vPlatInputButton(struct VPlatWin *pw, int32_t button, int down, int32_t x, int32_t y) {
+VApi void vPlatInputButton(struct VPlatWin *pw, int32_t button, int down, int32_t x, int32_t y) {
   int32_t number = button == VMouse_Left     ? 1
                    : button == VMouse_Middle ? 2
                    : button == VMouse_Right  ? 3
@@ -1663,7 +1763,7 @@ void vPlatInputButton(struct VPlatWin *pw, int32_t button, int down, int32_t x, 
   pthread_mutex_lock(&pw->lock);
   VWin *win = pw->win;
   VWinInput *in = &win->input;
-  inputSetPointer(win, x, y);
+  vesk__inputSetPointer(win, x, y);
   if (!down) {
     in->buttons &= ~button;
   } else {
@@ -1686,7 +1786,7 @@ void vPlatInputButton(struct VPlatWin *pw, int32_t button, int down, int32_t x, 
  * tests and pictures can run a session exactly. The format is in
  * platform/video.h. */
 #ifndef _POSIX_C_SOURCE
-/* _POSIX_C_SOURCE is defined at the top of this file */
+#define _POSIX_C_SOURCE 200809L
 #endif
 #include <errno.h>
 #include <stdio.h>
@@ -1699,20 +1799,20 @@ void vPlatInputButton(struct VPlatWin *pw, int32_t button, int down, int32_t x, 
 static const struct {
   const char *name;
   int32_t code;
-} scriptKeys[] = {
+} vesk__scriptKeys[] = {
 #define SCRIPT_KEY(name, code) {#name, code},
     VKEY_LIST(SCRIPT_KEY)
 #undef SCRIPT_KEY
 };
 
-static inline int32_t scriptKey(const char *word) {
+VLocal int32_t vesk__scriptKey(const char *word) {
   if (word[0] > ' ' && word[0] < 127 && !word[1]) return (unsigned char)word[0];
-  for (size_t i = 0; i < sizeof scriptKeys / sizeof scriptKeys[0]; i++)
-    if (strcasecmp(word, scriptKeys[i].name) == 0) return scriptKeys[i].code;
+  for (size_t i = 0; i < sizeof vesk__scriptKeys / sizeof vesk__scriptKeys[0]; i++)
+    if (strcasecmp(word, vesk__scriptKeys[i].name) == 0) return vesk__scriptKeys[i].code;
   return 0;
 }
 
-static inline int32_t scriptButton(const char *word) {
+VLocal int32_t vesk__scriptButton(const char *word) {
   if (strcasecmp(word, "left") == 0) return VMouse_Left;
   if (strcasecmp(word, "middle") == 0) return VMouse_Middle;
   if (strcasecmp(word, "right") == 0) return VMouse_Right;
@@ -1720,7 +1820,7 @@ static inline int32_t scriptButton(const char *word) {
 }
 
 /* A decimal number from 0 to INT32_MAX (the whole word), else -1. */
-static inline int32_t scriptNumber(const char *word) {
+VLocal int32_t vesk__scriptNumber(const char *word) {
   int64_t n = 0;
   if (!*word) return -1;
   for (; *word; word++) {
@@ -1737,7 +1837,7 @@ static const struct {
   const char *name;
   int32_t kind;
   const char *shape;
-} scriptEvents[] = {
+} vesk__scriptEvents[] = {
     {"key", VInputEv_Key, "k"},
     {"down", VInputEv_Down, "k"},
     {"up", VInputEv_Up, "k"},
@@ -1751,26 +1851,26 @@ static const struct {
 };
 
 /* One line's words into ev; null on success, else what is wrong. */
-static inline const char *scriptLine(char **words, int n, int32_t lastMs, VInputEvent *ev) {
+VLocal const char *vesk__scriptLine(char **words, int n, int32_t lastMs, VInputEvent *ev) {
   memset(ev, 0, sizeof *ev);
-  ev->ms = scriptNumber(words[0]);
+  ev->ms = vesk__scriptNumber(words[0]);
   if (ev->ms < 0) return "the time is no number of milliseconds";
   if (ev->ms < lastMs) return "the time is before the line above's";
   if (n < 2) return "no event after the time";
-  for (size_t i = 0; i < sizeof scriptEvents / sizeof scriptEvents[0]; i++) {
-    if (strcmp(words[1], scriptEvents[i].name) != 0) continue;
-    const char *shape = scriptEvents[i].shape;
+  for (size_t i = 0; i < sizeof vesk__scriptEvents / sizeof vesk__scriptEvents[0]; i++) {
+    if (strcmp(words[1], vesk__scriptEvents[i].name) != 0) continue;
+    const char *shape = vesk__scriptEvents[i].shape;
     int args = 0;
     for (const char *s = shape; *s; s++) args += *s == 'p' ? 2 : 1;
     if (n - 2 != args) return "wrong number of words for the event";
-    ev->kind = scriptEvents[i].kind;
+    ev->kind = vesk__scriptEvents[i].kind;
     char **arg = words + 2;
     for (const char *s = shape; *s; s++) {
-      if (*s == 'k' && !(ev->code = scriptKey(*arg++))) return "no such key";
-      if (*s == 'b' && !(ev->code = scriptButton(*arg++))) return "no such button";
+      if (*s == 'k' && !(ev->code = vesk__scriptKey(*arg++))) return "no such key";
+      if (*s == 'b' && !(ev->code = vesk__scriptButton(*arg++))) return "no such button";
       if (*s == 'p') {
-        ev->x = scriptNumber(*arg++);
-        ev->y = scriptNumber(*arg++);
+        ev->x = vesk__scriptNumber(*arg++);
+        ev->y = vesk__scriptNumber(*arg++);
         if (ev->x < 0 || ev->y < 0) return "a position is no pair of numbers";
       }
     }
@@ -1780,7 +1880,7 @@ static inline const char *scriptLine(char **words, int n, int32_t lastMs, VInput
 }
 
 /* Parses text; the events, or null after printing what is wrong. */
-static inline VInputEvent *scriptParse(const char *path, char *text, int32_t *count) {
+VLocal VInputEvent *vesk__scriptParse(const char *path, char *text, int32_t *count) {
   VInputEvent *events = NULL;
   int32_t used = 0, cap = 0, lastMs = 0, lineNo = 0;
   for (char *line = text; line;) {
@@ -1800,7 +1900,7 @@ static inline VInputEvent *scriptParse(const char *path, char *text, int32_t *co
     if (n == 0 || words[0][0] == '#') continue;
     const char *wrong = n > 6 ? "too many words" : NULL;
     VInputEvent ev;
-    if (!wrong) wrong = scriptLine(words, n, lastMs, &ev);
+    if (!wrong) wrong = vesk__scriptLine(words, n, lastMs, &ev);
     if (!wrong && used == cap) {
       cap = cap ? cap * 2 : 64;
       VInputEvent *grown = realloc(events, (size_t)cap * sizeof *events);
@@ -1825,9 +1925,9 @@ static struct {
   pthread_once_t once;
   VInputEvent *events;
   int32_t count;
-} script = {PTHREAD_ONCE_INIT, NULL, 0};
+} vesk__script = {PTHREAD_ONCE_INIT, NULL, 0};
 
-static inline void scriptRead(void) {
+VLocal void vesk__scriptRead(void) {
   const char *path = getenv("VESK_INPUT");
   if (!path || !*path) return;
   FILE *f = fopen(path, "rb");
@@ -1862,19 +1962,19 @@ static inline void scriptRead(void) {
   if (memchr(text, 0, len)) {
     fprintf(stderr, "VESK_INPUT %s: a zero byte is no text; no input is played\n", path);
   } else {
-    script.events = scriptParse(path, text, &script.count);
+    vesk__script.events = vesk__scriptParse(path, text, &vesk__script.count);
   }
   free(text);
 }
 
-const VInputEvent *vPlatInputScript(int32_t *count) {
-  pthread_once(&script.once, scriptRead);
-  *count = script.events ? script.count : 0;
-  return script.events;
+VApi const VInputEvent *vPlatInputScript(int32_t *count) {
+  pthread_once(&vesk__script.once, vesk__scriptRead);
+  *count = vesk__script.events ? vesk__script.count : 0;
+  return vesk__script.events;
 }
 
 /* A letter typed while Shift is held is a capital, as on a keyboard. */
-static inline int32_t scriptShifted(struct VPlatWin *pw, int32_t code) {
+VLocal int32_t vesk__scriptShifted(struct VPlatWin *pw, int32_t code) {
   if (code < 'a' || code > 'z') return code;
   pthread_mutex_lock(&pw->lock);
   int shift = pw->win->input.held[VKey_Shift >> 5] >> (VKey_Shift & 31) & 1;
@@ -1882,15 +1982,15 @@ static inline int32_t scriptShifted(struct VPlatWin *pw, int32_t code) {
   return shift ? code - 32 : code;
 }
 
-void vPlatInputPlay(struct VPlatWin *pw, const VInputEvent *ev) {
+VApi void vPlatInputPlay(struct VPlatWin *pw, const VInputEvent *ev) {
   VWinInput *in = &pw->win->input;
   switch (ev->kind) {
     case VInputEv_Key:
-      vPlatInputKey(pw, scriptShifted(pw, ev->code), 1);
+      vPlatInputKey(pw, vesk__scriptShifted(pw, ev->code), 1);
       vPlatInputKey(pw, ev->code, 0);
       break;
     case VInputEv_Down:
-      vPlatInputKey(pw, scriptShifted(pw, ev->code), 1);
+      vPlatInputKey(pw, vesk__scriptShifted(pw, ev->code), 1);
       break;
     case VInputEv_Up:
       vPlatInputKey(pw, ev->code, 0);
@@ -1925,7 +2025,7 @@ void vPlatInputPlay(struct VPlatWin *pw, const VInputEvent *ev) {
 /* Frame files: with VESK_FRAMES set, every finished flush of a window is
  * also written as a PNG picture of its framebuffer (libpng). */
 #ifndef _POSIX_C_SOURCE
-/* _POSIX_C_SOURCE is defined at the top of this file */
+#define _POSIX_C_SOURCE 200809L
 #endif
 #include <png.h>
 #include <stdio.h>
@@ -1933,7 +2033,7 @@ void vPlatInputPlay(struct VPlatWin *pw, const VInputEvent *ev) {
 
 /* runtime/platform/video.h is already included above */
 
-static inline void framesWritePng(FILE *f, const VWin *win, png_bytep row) {
+VLocal void vesk__framesWritePng(FILE *f, const VWin *win, png_bytep row) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL, NULL, NULL);
   if (!png) return;
   png_infop info = png_create_info_struct(png);
@@ -1959,7 +2059,7 @@ static inline void framesWritePng(FILE *f, const VWin *win, png_bytep row) {
   png_destroy_write_struct(&png, &info);
 }
 
-void vPlatFramesWrite(const VWin *win, uint32_t n) {
+VApi void vPlatFramesWrite(const VWin *win, uint32_t n) {
   const char *dir = getenv("VESK_FRAMES");
   if (!dir || !*dir) return;
   size_t len = 0;
@@ -1970,7 +2070,7 @@ void vPlatFramesWrite(const VWin *win, uint32_t n) {
     snprintf(path, len + 40, "%s/win%d-%06u.png", dir, (int)win->slot, (unsigned)n);
     FILE *f = fopen(path, "wb");
     if (f) {
-      framesWritePng(f, win, row);
+      vesk__framesWritePng(f, win, row);
       fclose(f);
     }
   }
@@ -1987,22 +2087,24 @@ void vPlatFramesWrite(const VWin *win, uint32_t n) {
 /* runtime/platform/video.h is already included above */
 /* runtime/vesk.h is already included above */
 
-VWin *winTable[VWinMax];
-VAtomic(struct VPlatWin *) hwndTable[VWinMax];
-VWin *curWin;
+VDataDef VWin *winTable[VWinMax];
+VDataDef VAtomic(struct VPlatWin *) hwndTable[VWinMax];
+VDataDef VWin *curWin;
 
-const uint32_t VWinPalette[16] = {
+// clang-format off
+VDataDef const uint32_t VWinPalette[16] = {
     0x000000, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF,
     0x555555, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAAAA00, 0xAAAAAA,
 };
+// clang-format on
 
 /* The first never-used entry, else the first whose window has closed (its
  * record stays valid and keeps reporting closed), else -1. */
-static inline int winFreeSlot(void) {
+VLocal int vesk__winFreeSlot(void) {
   for (int i = 0; i < VWinMax; i++)
     if (!winTable[i]) return i;
   for (int i = 0; i < VWinMax; i++)
-    if (atomic_load(&winTable[i]->state) == 2) return i;
+    if (atomic_load(&winTable[i]->state) == VWinState_Closed) return i;
   return -1;
 }
 
@@ -2010,10 +2112,10 @@ static inline int winFreeSlot(void) {
  * cellsW > 0, the cell grid with the default palette. Null when a size is
  * not positive, the title is missing, no entry is free or memory runs out;
  * nothing is then entered in the tables. */
-static inline VWin *winMake(VComArg *owner, int32_t width, int32_t height, const char *title,
-                     int32_t cellsW, int32_t cellsH) {
+VLocal VWin *vesk__winMake(VComArg *owner, int32_t width, int32_t height, const char *title,
+                           int32_t cellsW, int32_t cellsH) {
   if (!owner || !title || width <= 0 || height <= 0) return NULL;
-  int slot = winFreeSlot();
+  int slot = vesk__winFreeSlot();
   if (slot < 0) return NULL;
   VWin *win = memAlloc(owner->mem, sizeof *win);
   if (!win) return NULL;
@@ -2046,8 +2148,8 @@ static inline VWin *winMake(VComArg *owner, int32_t width, int32_t height, const
   win->width = width;
   win->height = height;
   win->slot = slot;
-  win->mode = 0;
-  atomic_init(&win->state, 0);
+  win->mode = VWinMode_Set;
+  atomic_init(&win->state, VWinState_Open);
   atomic_init(&win->hwnd, NULL);
   atomic_init(&win->flushes, 0);
   win->input.mouseX = win->input.mouseY = -1;
@@ -2058,53 +2160,53 @@ static inline VWin *winMake(VComArg *owner, int32_t width, int32_t height, const
 
 /* Instead of a fixed pause, the opener waits until the thread has shown
  * its window (or given up); the record is usable either way. */
-static inline void winStart(VWin *win) {
+VLocal void vesk__winStart(VWin *win) {
   vPlatWinStart(win);
-  win->closeSeen = atomic_load(&win->state) == 2;
+  win->closeSeen = atomic_load(&win->state) == VWinState_Closed;
 }
 
-VWin *winOpen(VComArg *owner, int32_t width, int32_t height, const char *title) {
-  VWin *win = winMake(owner, width, height, title, 0, 0);
-  if (win) winStart(win);
+VApi VWin *winOpen(VComArg *owner, int32_t width, int32_t height, const char *title) {
+  VWin *win = vesk__winMake(owner, width, height, title, 0, 0);
+  if (win) vesk__winStart(win);
   return win;
 }
 
-VWin *vOpenWin(int32_t width, int32_t height, const char *title) {
+VApi VWin *vOpenWin(int32_t width, int32_t height, const char *title) {
   if (curWin) winClose(curWin);
   VWin *win = winOpen(vMainArg, width, height, title);
   if (win) curWin = win;
   return win;
 }
 
-VWin *vOpenWinEx(int32_t cellsW, int32_t cellsH, const char *title) {
+VApi VWin *vOpenWinEx(int32_t cellsW, int32_t cellsH, const char *title) {
   if (curWin) winClose(curWin);
   if (cellsW <= 0 || cellsH <= 0 || cellsW > INT32_MAX / 16 || cellsH > INT32_MAX / 16) return NULL;
-  VWin *win = winMake(vMainArg, cellsW * 16, cellsH * 16, title, cellsW, cellsH);
+  VWin *win = vesk__winMake(vMainArg, cellsW * 16, cellsH * 16, title, cellsW, cellsH);
   if (!win) return NULL;
-  winStart(win);
+  vesk__winStart(win);
   curWin = win;
   return win;
 }
 
-void winClose(VWin *win) {
+VApi void winClose(VWin *win) {
   if (!win) return;
   struct VPlatWin *pw = atomic_load(&win->hwnd);
-  if (pw && atomic_load(&win->state) != 2) {
+  if (pw && atomic_load(&win->state) != VWinState_Closed) {
     vPlatWinRequestClose(pw);
     vPlatWinAwaitEnd(pw);
   }
-  win->closeSeen = atomic_load(&win->state) == 2;
+  win->closeSeen = atomic_load(&win->state) == VWinState_Closed;
 }
 
-void winFlush(VWin *win) {
-  if (!win || atomic_load(&win->state) > 1) return;
+VApi void winFlush(VWin *win) {
+  if (!win || atomic_load(&win->state) >= VWinState_Closed) return;
   struct VPlatWin *pw = atomic_load(&win->hwnd);
   if (!pw || !vPlatWinPaint(pw)) return;
   uint32_t n = atomic_fetch_add(&win->flushes, 1) + 1;
   vPlatFramesWrite(win, n);
 }
 
-void winRefresh(VWin *win) {
+VApi void winRefresh(VWin *win) {
   vPlatSleep(0);
   if (win && atomic_load(&win->hwnd)) {
     winFlush(win);
@@ -2114,7 +2216,7 @@ void winRefresh(VWin *win) {
     if (winTable[i] && atomic_load(&hwndTable[i])) winFlush(winTable[i]);
 }
 
-void sleepSliced(int32_t ms) {
+VApi void sleepSliced(int32_t ms) {
   if (ms == 0) {
     vPlatSleep(0);
     return;
@@ -2131,37 +2233,38 @@ void sleepSliced(int32_t ms) {
 /* A close during the sleep is seen at the next wait, so that a program
  * that asks VWin_isClose right after waiting never meets a closed window
  * it has not been told of. */
-void vWait(int32_t ms) {
+VApi void vWait(int32_t ms) {
   winRefresh(NULL);
   for (int i = 0; i < VWinMax; i++)
-    if (winTable[i] && atomic_load(&winTable[i]->state) == 2) winTable[i]->closeSeen = 1;
+    if (winTable[i] && atomic_load(&winTable[i]->state) == VWinState_Closed)
+      winTable[i]->closeSeen = 1;
   sleepSliced(ms);
 }
 
-int32_t VWin_isClose(VWin *win) {
+VApi int32_t VWin_isClose(VWin *win) {
   if (!win) return 1;
-  if (atomic_load(&win->state) != 2) return 0;
+  if (atomic_load(&win->state) != VWinState_Closed) return 0;
   win->closeSeen = 1;
   return 1;
 }
 
-int32_t winUserOpenCount(void) {
+VApi int32_t winUserOpenCount(void) {
   int32_t n = 0;
   for (int i = 0; i < VWinMax; i++) {
     VWin *win = winTable[i];
-    if (!win || atomic_load(&win->state) > 1) continue;
+    if (!win || atomic_load(&win->state) >= VWinState_Closed) continue;
     struct VPlatWin *pw = atomic_load(&win->hwnd);
     if (!pw || pw->video->userCloses) n++;
   }
   return n;
 }
 
-int32_t resolveColour(const VWin *win, int32_t c) {
+VApi int32_t resolveColour(const VWin *win, int32_t c) {
   if (!(win->drawFlags & VDraw_DirectColour) && c >= 0) return (int32_t)win->palette[c & 15];
   return c;
 }
 
-int32_t scaleCoord(const VWin *win, int32_t v) {
+VApi int32_t scaleCoord(const VWin *win, int32_t v) {
   if (!(win->drawFlags & VDraw_Pixels)) return (int32_t)((uint32_t)v << 4);
   return v;
 }
@@ -2173,7 +2276,7 @@ int32_t scaleCoord(const VWin *win, int32_t v) {
 /* runtime/vesk.h is already included above */
 
 /* Combines c into *p by mode; any mode above xor leaves *p alone. */
-static inline void drawCombine(uint32_t *p, uint32_t c, unsigned mode) {
+static inline void vesk__drawCombine(uint32_t *p, uint32_t c, unsigned mode) {
   switch (mode) {
     case VWinMode_Set:
       *p = c;
@@ -2193,7 +2296,7 @@ static inline void drawCombine(uint32_t *p, uint32_t c, unsigned mode) {
 }
 
 /* One row run [x0, x1) of row y, already clipped, in one mode. */
-static inline void drawSpan(VWin *win, int32_t y, int32_t x0, int32_t x1, uint32_t c) {
+VLocal void vesk__drawSpan(VWin *win, int32_t y, int32_t x0, int32_t x1, uint32_t c) {
   uint32_t *p = win->pixels + (size_t)y * (size_t)win->width;
   switch (win->mode) {
     case VWinMode_Set:
@@ -2214,40 +2317,41 @@ static inline void drawSpan(VWin *win, int32_t y, int32_t x0, int32_t x1, uint32
 }
 
 /* Clips the run [x0, x1) of row y to the framebuffer and draws it. */
-static inline void drawSpanClipped(VWin *win, int64_t y, int64_t x0, int64_t x1, int32_t c) {
+VLocal void vesk__drawSpanClipped(VWin *win, int64_t y, int64_t x0, int64_t x1, int32_t c) {
   if (c < 0 || y < 0 || y >= win->height) return;
   if (x0 < 0) x0 = 0;
   if (x1 > win->width) x1 = win->width;
-  if (x0 < x1) drawSpan(win, (int32_t)y, (int32_t)x0, (int32_t)x1, (uint32_t)c);
+  if (x0 < x1) vesk__drawSpan(win, (int32_t)y, (int32_t)x0, (int32_t)x1, (uint32_t)c);
 }
 
-void plotPixel(VWin *win, int32_t x, int32_t y, int32_t c) {
+VApi void plotPixel(VWin *win, int32_t x, int32_t y, int32_t c) {
   if (x < 0 || c < 0 || y < 0 || x >= win->width || y >= win->height) return;
-  drawCombine(&win->pixels[(size_t)y * (size_t)win->width + (size_t)x], (uint32_t)c, win->mode);
+  vesk__drawCombine(&win->pixels[(size_t)y * (size_t)win->width + (size_t)x], (uint32_t)c,
+                    win->mode);
 }
 
-void vSetPix(VWin *win, int32_t x, int32_t y, int32_t c) {
+VApi void vSetPix(VWin *win, int32_t x, int32_t y, int32_t c) {
   if (!win) return;
   plotPixel(win, scaleCoord(win, x), scaleCoord(win, y), resolveColour(win, c));
 }
 
-void vSetMode(VWin *win, int32_t m) {
+VApi void vSetMode(VWin *win, int32_t m) {
   if (win) win->mode = (unsigned char)m;
 }
 
 /* Row by row over the part inside the framebuffer: the same pixels as one
  * plotPixel per pixel of the box, without the per-pixel tests. */
-void vFillRect(VWin *win, int32_t w, int32_t h, int32_t x, int32_t y, int32_t c) {
+VApi void vFillRect(VWin *win, int32_t w, int32_t h, int32_t x, int32_t y, int32_t c) {
   if (!win) return;
   c = resolveColour(win, c);
   int64_t x0 = scaleCoord(win, x), y0 = scaleCoord(win, y);
   int64_t x1 = x0 + scaleCoord(win, w), y1 = y0 + scaleCoord(win, h);
   if (y0 < 0) y0 = 0;
   if (y1 > win->height) y1 = win->height;
-  for (int64_t row = y0; row < y1; row++) drawSpanClipped(win, row, x0, x1, c);
+  for (int64_t row = y0; row < y1; row++) vesk__drawSpanClipped(win, row, x0, x1, c);
 }
 
-void vDrawLine(VWin *win, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t c) {
+VApi void vDrawLine(VWin *win, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t c) {
   if (!win) return;
   c = resolveColour(win, c);
   int64_t x = scaleCoord(win, x0), y = scaleCoord(win, y0);
@@ -2272,7 +2376,7 @@ void vDrawLine(VWin *win, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_
 }
 
 /* The ellipse test of one pixel: column k, row r of the 2rx x 2ry box. */
-static inline int drawInOval(double a, double b, double r2, int64_t k, int64_t r) {
+static inline int vesk__drawInOval(double a, double b, double r2, int64_t k, int64_t r) {
   double u = b * ((double)k - a), v = a * ((double)r - b);
   return u * u + v * v <= r2;
 }
@@ -2280,7 +2384,7 @@ static inline int drawInOval(double a, double b, double r2, int64_t k, int64_t r
 /* Each row of the box is filled where the ellipse test holds. The test is
  * symmetric in k about the box's middle and grows towards it, so a row is
  * one run centred in the box, found by binary search over the left half. */
-void vFillOvalCent(VWin *win, int32_t cx, int32_t cy, int32_t rx, int32_t ry, int32_t c) {
+VApi void vFillOvalCent(VWin *win, int32_t cx, int32_t cy, int32_t rx, int32_t ry, int32_t c) {
   if (!win) return;
   c = resolveColour(win, c);
   int64_t x = scaleCoord(win, cx), y = scaleCoord(win, cy);
@@ -2291,24 +2395,24 @@ void vFillOvalCent(VWin *win, int32_t cx, int32_t cy, int32_t rx, int32_t ry, in
   double rr = (a + 0.5) * (b + 0.5) - 0.1, r2 = rr * rr;
   int64_t r0 = top < 0 ? -top : 0, r1 = top + h > win->height ? win->height - top : h;
   for (int64_t r = r0; r < r1; r++) {
-    if (!drawInOval(a, b, r2, hx - 1, r)) continue;
+    if (!vesk__drawInOval(a, b, r2, hx - 1, r)) continue;
     int64_t lo = 0, hi = hx - 1; /* the first k in [0, hx) that is inside */
     while (lo < hi) {
       int64_t mid = lo + (hi - lo) / 2;
-      if (drawInOval(a, b, r2, mid, r))
+      if (vesk__drawInOval(a, b, r2, mid, r))
         hi = mid;
       else
         lo = mid + 1;
     }
-    drawSpanClipped(win, top + r, left + lo, left + w - lo, c);
+    vesk__drawSpanClipped(win, top + r, left + lo, left + w - lo, c);
   }
 }
 
-int32_t vRgb8(int32_t r, int32_t g, int32_t b) {
+VApi int32_t vRgb8(int32_t r, int32_t g, int32_t b) {
   return (int32_t)(((uint32_t)r << 16) | ((uint32_t)g << 8) | (uint32_t)b);
 }
 
-int32_t VWin_col16(int32_t i) {
+VApi int32_t VWin_col16(int32_t i) {
   return (int32_t)VWinPalette[i & 15];
 }
 /**** End file runtime/draw.c ****/
@@ -2318,7 +2422,8 @@ int32_t VWin_col16(int32_t i) {
 /* runtime/vesk.h is already included above */
 
 /* Glyph after glyph, rows top to bottom: '*' foreground, '.' background. */
-const char VGlyphPatterns[10 * 256 + 1] =
+// clang-format off
+VDataDef const char VGlyphPatterns[10 * 256 + 1] =
     /* 0: empty */
     "................"
     "................"
@@ -2489,11 +2594,12 @@ const char VGlyphPatterns[10 * 256 + 1] =
     "............***."
     ".............***"
     "..............**";
+// clang-format on
 
 enum { GlyphCount = 10, GlyphSize = 16 };
 
-void drawGlyph(VWin *win, int32_t flags, int32_t x, int32_t y, int32_t glyph, int32_t fg,
-               int32_t bg) {
+VApi void drawGlyph(VWin *win, int32_t flags, int32_t x, int32_t y, int32_t glyph, int32_t fg,
+                    int32_t bg) {
   if (!win || glyph < 0 || glyph >= GlyphCount) return;
   if (!(flags & VDraw_NoRecord) && x >= 0 && y >= 0 && x / GlyphSize < win->cellW &&
       y / GlyphSize < win->cellH)
@@ -2512,7 +2618,7 @@ void drawGlyph(VWin *win, int32_t flags, int32_t x, int32_t y, int32_t glyph, in
   }
 }
 
-void vEch(VWin *win, int32_t x, int32_t y, int32_t glyph, int32_t fg, int32_t bg) {
+VApi void vEch(VWin *win, int32_t x, int32_t y, int32_t glyph, int32_t fg, int32_t bg) {
   if (!win) return;
   drawGlyph(win, win->drawFlags, scaleCoord(win, x), scaleCoord(win, y), glyph,
             resolveColour(win, fg), resolveColour(win, bg));
@@ -2521,8 +2627,8 @@ void vEch(VWin *win, int32_t x, int32_t y, int32_t glyph, int32_t fg, int32_t bg
 /* Glyphs that start at or past the framebuffer's right or bottom edge are
  * neither visible nor recorded (the grid never reaches past the
  * framebuffer), so the loops stop there. */
-void vEchBox(VWin *win, int32_t w, int32_t h, int32_t x, int32_t y, int32_t glyph, int32_t fg,
-             int32_t bg) {
+VApi void vEchBox(VWin *win, int32_t w, int32_t h, int32_t x, int32_t y, int32_t glyph, int32_t fg,
+                  int32_t bg) {
   if (!win) return;
   fg = resolveColour(win, fg);
   bg = resolveColour(win, bg);
@@ -2536,7 +2642,7 @@ void vEchBox(VWin *win, int32_t w, int32_t h, int32_t x, int32_t y, int32_t glyp
   }
 }
 
-int32_t vGetEch(VWin *win, int32_t x, int32_t y) {
+VApi int32_t vGetEch(VWin *win, int32_t x, int32_t y) {
   if (!win || !win->cells) return -1;
   if (win->drawFlags & VDraw_Pixels) {
     x >>= 4;
@@ -2554,19 +2660,19 @@ int32_t vGetEch(VWin *win, int32_t x, int32_t y) {
 
 /* The window's thread state, locked, or null when the window is null or
  * closed, or has no thread (which then has pushed nothing). */
-static inline struct VPlatWin *inputLock(VWin *win) {
+VLocal struct VPlatWin *vesk__inputLock(VWin *win) {
   if (!win || atomic_load(&win->state) == 2) return NULL;
   struct VPlatWin *pw = atomic_load(&win->hwnd);
   if (pw) pthread_mutex_lock(&pw->lock);
   return pw;
 }
 
-static inline int32_t inputCell(const VWin *win, int32_t v) {
+VLocal int32_t vesk__inputCell(const VWin *win, int32_t v) {
   return v >= 0 && !(win->drawFlags & VDraw_Pixels) ? v >> 4 : v;
 }
 
-int32_t vInkey(VWin *win) {
-  struct VPlatWin *pw = inputLock(win);
+VApi int32_t vInkey(VWin *win) {
+  struct VPlatWin *pw = vesk__inputLock(win);
   if (!pw) return 0;
   VWinInput *in = &win->input;
   int32_t key = 0;
@@ -2579,42 +2685,42 @@ int32_t vInkey(VWin *win) {
   return key;
 }
 
-int32_t vKeyDown(VWin *win, int32_t key) {
+VApi int32_t vKeyDown(VWin *win, int32_t key) {
   if (key >= 'A' && key <= 'Z') key += 32;
   if (key <= 0 || key >= VKeyCodes) return 0;
-  struct VPlatWin *pw = inputLock(win);
+  struct VPlatWin *pw = vesk__inputLock(win);
   if (!pw) return 0;
   int32_t held = (win->input.held[key >> 5] >> (key & 31)) & 1;
   pthread_mutex_unlock(&pw->lock);
   return held;
 }
 
-int32_t vMouseX(VWin *win) {
-  struct VPlatWin *pw = inputLock(win);
+VApi int32_t vMouseX(VWin *win) {
+  struct VPlatWin *pw = vesk__inputLock(win);
   if (!pw) return 0;
-  int32_t x = inputCell(win, win->input.mouseX);
+  int32_t x = vesk__inputCell(win, win->input.mouseX);
   pthread_mutex_unlock(&pw->lock);
   return x;
 }
 
-int32_t vMouseY(VWin *win) {
-  struct VPlatWin *pw = inputLock(win);
+VApi int32_t vMouseY(VWin *win) {
+  struct VPlatWin *pw = vesk__inputLock(win);
   if (!pw) return 0;
-  int32_t y = inputCell(win, win->input.mouseY);
+  int32_t y = vesk__inputCell(win, win->input.mouseY);
   pthread_mutex_unlock(&pw->lock);
   return y;
 }
 
-int32_t vMouseBtn(VWin *win) {
-  struct VPlatWin *pw = inputLock(win);
+VApi int32_t vMouseBtn(VWin *win) {
+  struct VPlatWin *pw = vesk__inputLock(win);
   if (!pw) return 0;
   int32_t buttons = win->input.buttons;
   pthread_mutex_unlock(&pw->lock);
   return buttons;
 }
 
-int32_t vMouseClick(VWin *win) {
-  struct VPlatWin *pw = inputLock(win);
+VApi int32_t vMouseClick(VWin *win) {
+  struct VPlatWin *pw = vesk__inputLock(win);
   if (!pw) return 0;
   VWinInput *in = &win->input;
   uint32_t click = 0;
@@ -2636,6 +2742,8 @@ int32_t vMouseClick(VWin *win) {
 #define VESK_PLATFORM_FONT_H
 
 #include <stdint.h>
+
+/* runtime/vesk.h is already included above */
 
 typedef struct VPlatGlyph {
   const unsigned char *coverage; /* rows of width bytes, 0 (none) to 255 (full) */
@@ -2664,7 +2772,7 @@ VApi int vPlatFontGlyph(uint32_t ch, VPlatGlyph *g);
  * file reads them (tests/runtime checks them against the library's own
  * header). */
 #ifndef _POSIX_C_SOURCE
-/* _POSIX_C_SOURCE is defined at the top of this file */
+#define _POSIX_C_SOURCE 200809L
 #endif
 #include <dlfcn.h>
 #include <pthread.h>
@@ -2674,119 +2782,119 @@ VApi int vPlatFontGlyph(uint32_t ch, VPlatGlyph *g);
 /* runtime/platform/font.h is already included above */
 /* runtime/vesk.h is already included above */
 
-typedef long FtPos;
+typedef long vesk__FtPos;
 
-typedef struct FtGeneric {
+typedef struct vesk__FtGeneric {
   void *data;
   void (*finalizer)(void *);
-} FtGeneric;
+} vesk__FtGeneric;
 
-typedef struct FtBitmap {
+typedef struct vesk__FtBitmap {
   unsigned int rows, width;
   int pitch;
   unsigned char *buffer;
   unsigned short numGrays;
   unsigned char pixelMode, paletteMode;
   void *palette;
-} FtBitmap;
+} vesk__FtBitmap;
 
-typedef struct FtGlyphSlot {
+typedef struct vesk__FtGlyphSlot {
   void *library, *face, *next;
   unsigned int glyphIndex;
-  FtGeneric generic;
-  FtPos metrics[8];
+  vesk__FtGeneric generic;
+  vesk__FtPos metrics[8];
   long linearHoriAdvance, linearVertAdvance;
-  FtPos advanceX, advanceY;
+  vesk__FtPos advanceX, advanceY;
   int format;
-  FtBitmap bitmap;
+  vesk__FtBitmap bitmap;
   int bitmapLeft, bitmapTop;
-} FtGlyphSlot;
+} vesk__FtGlyphSlot;
 
-typedef struct FtSize {
+typedef struct vesk__FtSize {
   void *face;
-  FtGeneric generic;
+  vesk__FtGeneric generic;
   unsigned short xPpem, yPpem;
   long xScale, yScale;
-  FtPos ascender, descender, height, maxAdvance;
-} FtSize;
+  vesk__FtPos ascender, descender, height, maxAdvance;
+} vesk__FtSize;
 
-typedef struct FtFace {
+typedef struct vesk__FtFace {
   long numFaces, faceIndex, faceFlags, styleFlags, numGlyphs;
   char *familyName, *styleName;
   int numFixedSizes;
   void *availableSizes;
   int numCharmaps;
   void *charmaps;
-  FtGeneric generic;
-  FtPos bbox[4];
+  vesk__FtGeneric generic;
+  vesk__FtPos bbox[4];
   unsigned short unitsPerEm;
   short ascender, descender, height;
   short maxAdvanceWidth, maxAdvanceHeight, underlinePosition, underlineThickness;
-  FtGlyphSlot *glyph;
-  FtSize *size;
-} FtFace;
+  vesk__FtGlyphSlot *glyph;
+  vesk__FtSize *size;
+} vesk__FtFace;
 
-enum { FtLoadRender = 1 << 2, FtPixelModeGray = 2 };
+enum { vesk__FtLoadRender = 1 << 2, vesk__FtPixelModeGray = 2 };
 
 static struct {
   pthread_once_t once;
   int ok;
   int32_t ascent;
-  FtFace *face;
-  int (*loadChar)(FtFace *, unsigned long, int);
-} ft = {PTHREAD_ONCE_INIT, 0, 0, NULL, NULL};
+  vesk__FtFace *face;
+  int (*loadChar)(vesk__FtFace *, unsigned long, int);
+} vesk__ft = {PTHREAD_ONCE_INIT, 0, 0, NULL, NULL};
 
-static inline const char *fontPath(void) {
+VLocal const char *vesk__fontPath(void) {
   const char *path = getenv("VESK_FONT");
   return path && *path ? path : "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 }
 
-static inline void fontLoad(void) {
+VLocal void vesk__fontLoad(void) {
   void *lib = dlopen("libfreetype.so.6", RTLD_NOW | RTLD_LOCAL);
   if (!lib) {
     fprintf(stderr, "vDrawText: no font: libfreetype.so.6 cannot be loaded; no text is drawn\n");
     return;
   }
   int (*init)(void **);
-  int (*newFace)(void *, const char *, long, FtFace **);
-  int (*setPixelSizes)(FtFace *, unsigned, unsigned);
+  int (*newFace)(void *, const char *, long, vesk__FtFace **);
+  int (*setPixelSizes)(vesk__FtFace *, unsigned, unsigned);
   *(void **)&init = dlsym(lib, "FT_Init_FreeType");
   *(void **)&newFace = dlsym(lib, "FT_New_Face");
   *(void **)&setPixelSizes = dlsym(lib, "FT_Set_Pixel_Sizes");
-  *(void **)&ft.loadChar = dlsym(lib, "FT_Load_Char");
+  *(void **)&vesk__ft.loadChar = dlsym(lib, "FT_Load_Char");
   void *library = NULL;
-  if (!init || !newFace || !setPixelSizes || !ft.loadChar || init(&library) != 0) {
+  if (!init || !newFace || !setPixelSizes || !vesk__ft.loadChar || init(&library) != 0) {
     fprintf(stderr, "vDrawText: no font: libfreetype.so.6 does not start; no text is drawn\n");
     return;
   }
-  const char *path = fontPath();
-  if (newFace(library, path, 0, &ft.face) != 0) {
+  const char *path = vesk__fontPath();
+  if (newFace(library, path, 0, &vesk__ft.face) != 0) {
     fprintf(stderr,
             "vDrawText: no font: %s cannot be read as a font (VESK_FONT names another); "
             "no text is drawn\n",
             path);
     return;
   }
-  if (setPixelSizes(ft.face, 0, VTextPixels) != 0) {
+  if (setPixelSizes(vesk__ft.face, 0, VTextPixels) != 0) {
     fprintf(stderr, "vDrawText: no font: %s has no size of %d pixels; no text is drawn\n", path,
             (int)VTextPixels);
     return;
   }
-  ft.ascent = (int32_t)((ft.face->size->ascender + 63) >> 6);
-  ft.ok = 1;
+  vesk__ft.ascent = (int32_t)((vesk__ft.face->size->ascender + 63) >> 6);
+  vesk__ft.ok = 1;
 }
 
-int vPlatFontOpen(int32_t *ascent) {
-  pthread_once(&ft.once, fontLoad);
-  *ascent = ft.ascent;
-  return ft.ok ? 0 : -1;
+VApi int vPlatFontOpen(int32_t *ascent) {
+  pthread_once(&vesk__ft.once, vesk__fontLoad);
+  *ascent = vesk__ft.ascent;
+  return vesk__ft.ok ? 0 : -1;
 }
 
-int vPlatFontGlyph(uint32_t ch, VPlatGlyph *g) {
-  if (!ft.ok || ft.loadChar(ft.face, ch, FtLoadRender) != 0) return -1;
-  const FtGlyphSlot *slot = ft.face->glyph;
+VApi int vPlatFontGlyph(uint32_t ch, VPlatGlyph *g) {
+  if (!vesk__ft.ok || vesk__ft.loadChar(vesk__ft.face, ch, vesk__FtLoadRender) != 0) return -1;
+  const vesk__FtGlyphSlot *slot = vesk__ft.face->glyph;
   int empty = !slot->bitmap.rows || !slot->bitmap.width;
-  if (!empty && (slot->bitmap.pixelMode != FtPixelModeGray || slot->bitmap.pitch < 0)) return -1;
+  if (!empty && (slot->bitmap.pixelMode != vesk__FtPixelModeGray || slot->bitmap.pitch < 0)) return -1;
   g->coverage = slot->bitmap.buffer;
   g->width = (int32_t)slot->bitmap.width;
   g->rows = (int32_t)slot->bitmap.rows;
@@ -2814,13 +2922,13 @@ static struct {
   unsigned char tried[256];
   int ok[256];
   VPlatGlyph glyph[256];
-} textCache = {PTHREAD_MUTEX_INITIALIZER, {0}, {0}, {{0}}};
+} vesk__textCache = {PTHREAD_MUTEX_INITIALIZER, {0}, {0}, {{0}}};
 
 /* The glyph of ch, from the cache where it can be kept; called locked. */
-static inline int textGlyph(uint32_t ch, VPlatGlyph *g) {
+VLocal int vesk__textGlyph(uint32_t ch, VPlatGlyph *g) {
   if (ch >= 256) return vPlatFontGlyph(ch, g);
-  if (!textCache.tried[ch]) {
-    textCache.tried[ch] = 1;
+  if (!vesk__textCache.tried[ch]) {
+    vesk__textCache.tried[ch] = 1;
     VPlatGlyph r;
     if (vPlatFontGlyph(ch, &r) == 0) {
       size_t bytes = (size_t)r.width * (size_t)r.rows;
@@ -2831,17 +2939,17 @@ static inline int textGlyph(uint32_t ch, VPlatGlyph *g) {
                  (size_t)r.width);
         r.coverage = copy;
         r.pitch = r.width;
-        textCache.glyph[ch] = r;
-        textCache.ok[ch] = 1;
+        vesk__textCache.glyph[ch] = r;
+        vesk__textCache.ok[ch] = 1;
       }
     }
   }
-  *g = textCache.glyph[ch];
-  return textCache.ok[ch] ? 0 : -1;
+  *g = vesk__textCache.glyph[ch];
+  return vesk__textCache.ok[ch] ? 0 : -1;
 }
 
 /* One character of s (UTF-8), advancing s; U+FFFD for a malformed one. */
-static inline uint32_t textNext(const unsigned char **s) {
+VLocal uint32_t vesk__textNext(const unsigned char **s) {
   const unsigned char *p = *s;
   uint32_t ch = *p++;
   int more = ch < 0x80 ? 0 : ch < 0xC2 ? -1 : ch < 0xE0 ? 1 : ch < 0xF0 ? 2 : ch < 0xF5 ? 3 : -1;
@@ -2854,7 +2962,7 @@ static inline uint32_t textNext(const unsigned char **s) {
   return more ? 0xFFFD : ch;
 }
 
-static inline uint32_t textBlend(uint32_t d, uint32_t c, uint32_t a) {
+VLocal uint32_t vesk__textBlend(uint32_t d, uint32_t c, uint32_t a) {
   uint32_t out = 0;
   for (int shift = 0; shift <= 16; shift += 8) {
     uint32_t dc = d >> shift & 255, cc = c >> shift & 255;
@@ -2866,7 +2974,7 @@ static inline uint32_t textBlend(uint32_t d, uint32_t c, uint32_t a) {
 /* In mode set the coverage blends the colour over the picture; the other
  * modes combine the colour into the pixels covered at least half, so that
  * xor drawn twice gives the picture back. */
-static inline void textBlit(VWin *win, int64_t x0, int64_t y0, const VPlatGlyph *g, uint32_t c) {
+VLocal void vesk__textBlit(VWin *win, int64_t x0, int64_t y0, const VPlatGlyph *g, uint32_t c) {
   for (int32_t row = 0; row < g->rows; row++) {
     int64_t y = y0 + row;
     if (y < 0 || y >= win->height) continue;
@@ -2877,22 +2985,22 @@ static inline void textBlit(VWin *win, int64_t x0, int64_t y0, const VPlatGlyph 
       uint32_t a = cover[col];
       if (!a || x < 0 || x >= win->width) continue;
       if (win->mode == VWinMode_Set)
-        line[x] = textBlend(line[x], c, a);
+        line[x] = vesk__textBlend(line[x], c, a);
       else if (a >= 128)
         plotPixel(win, (int32_t)x, (int32_t)y, (int32_t)c);
     }
   }
 }
 
-int32_t vDrawText(VWin *win, int32_t x, int32_t y, const char *text, int32_t c) {
+VApi int32_t vDrawText(VWin *win, int32_t x, int32_t y, const char *text, int32_t c) {
   int32_t ascent;
   if (!win || !text || vPlatFontOpen(&ascent) != 0) return 0;
   c = resolveColour(win, c);
   int64_t left = scaleCoord(win, x), pen = left, baseline = (int64_t)scaleCoord(win, y) + ascent;
   int64_t widest = 0;
-  pthread_mutex_lock(&textCache.lock);
+  pthread_mutex_lock(&vesk__textCache.lock);
   for (const unsigned char *s = (const unsigned char *)text; *s;) {
-    uint32_t ch = textNext(&s);
+    uint32_t ch = vesk__textNext(&s);
     if (ch == '\n') {
       if (pen - left > widest) widest = pen - left;
       pen = left;
@@ -2900,11 +3008,11 @@ int32_t vDrawText(VWin *win, int32_t x, int32_t y, const char *text, int32_t c) 
       continue;
     }
     VPlatGlyph g;
-    if (ch < 32 || ch == 127 || textGlyph(ch, &g) != 0) continue;
-    if (c >= 0) textBlit(win, pen + g.left, baseline - g.top, &g, (uint32_t)c);
+    if (ch < 32 || ch == 127 || vesk__textGlyph(ch, &g) != 0) continue;
+    if (c >= 0) vesk__textBlit(win, pen + g.left, baseline - g.top, &g, (uint32_t)c);
     pen += g.advance;
   }
-  pthread_mutex_unlock(&textCache.lock);
+  pthread_mutex_unlock(&vesk__textCache.lock);
   if (pen - left > widest) widest = pen - left;
   if (!(win->drawFlags & VDraw_Pixels)) widest = (widest + 15) / 16;
   return widest > INT32_MAX ? INT32_MAX : (int32_t)widest;
@@ -2929,6 +3037,8 @@ int32_t vDrawText(VWin *win, int32_t x, int32_t y, const char *text, int32_t c) 
 #define VESK_PLATFORM_MIDI_H
 
 #include <stdint.h>
+
+/* runtime/vesk.h is already included above */
 
 #ifdef __cplusplus
 extern "C" {
@@ -3036,13 +3146,13 @@ VApi void vMidiAlsaQuiet(void);
 
 /* runtime/platform/clock.h is already included above */
 
-static inline struct VPlatMidi *midiAuto(void) {
+VLocal struct VPlatMidi *vesk__midiAuto(void) {
   struct VPlatMidi *m = vMidiAlsaOpen();
   return m ? m : vMidiSynthOpen();
 }
 
-static inline struct VPlatMidi *midiChosen(const char *v) {
-  if (!v || !*v || strcmp(v, "auto") == 0) return midiAuto();
+VLocal struct VPlatMidi *vesk__midiChosen(const char *v) {
+  if (!v || !*v || strcmp(v, "auto") == 0) return vesk__midiAuto();
   if (strncmp(v, "smf:", 4) == 0) return vMidiSmfOpen(v + 4);
   if (strncmp(v, "wav:", 4) == 0) return vMidiWavOpen(v + 4);
   if (strcmp(v, "alsa") == 0) return vMidiAlsaOpen();
@@ -3050,40 +3160,51 @@ static inline struct VPlatMidi *midiChosen(const char *v) {
   return NULL; /* "none", and names this build does not know */
 }
 
-struct VPlatMidi *vPlatMidiOpen(void) {
-  struct VPlatMidi *m = midiChosen(getenv("VESK_MIDI"));
+VApi struct VPlatMidi *vPlatMidiOpen(void) {
+  struct VPlatMidi *m = vesk__midiChosen(getenv("VESK_MIDI"));
   return m ? m : vMidiNoneOpen();
 }
 
-void vPlatMidiSend(struct VPlatMidi *m, uint32_t msg) { m->ops->send(m, msg); }
+VApi void vPlatMidiSend(struct VPlatMidi *m, uint32_t msg) {
+  m->ops->send(m, msg);
+}
 
-void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms) {
+VApi void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms) {
   m->ops->pass(m, ms);
   vPlatSleep(ms);
 }
 
-void vPlatMidiFlush(struct VPlatMidi *m) { m->ops->flush(m); }
-void vPlatMidiReset(struct VPlatMidi *m) { m->ops->reset(m); }
-void vPlatMidiClose(struct VPlatMidi *m) { m->ops->close(m); }
+VApi void vPlatMidiFlush(struct VPlatMidi *m) {
+  m->ops->flush(m);
+}
+VApi void vPlatMidiReset(struct VPlatMidi *m) {
+  m->ops->reset(m);
+}
+VApi void vPlatMidiClose(struct VPlatMidi *m) {
+  m->ops->close(m);
+}
 /**** End file runtime/platform/midi_open.c ****/
 /**** Begin file runtime/platform/midi_none.c ****/
 /* The silent MIDI output: the player keeps its timing, nothing sounds. */
 /* runtime/platform/midi.h is already included above */
 
-static inline void noneSend(struct VPlatMidi *m, uint32_t msg) {
+VLocal void vesk__noneSend(struct VPlatMidi *m, uint32_t msg) {
   (void)m;
   (void)msg;
 }
-static inline void noneTime(struct VPlatMidi *m, int32_t ms) {
+VLocal void vesk__noneTime(struct VPlatMidi *m, int32_t ms) {
   (void)m;
   (void)ms;
 }
-static inline void noneOp(struct VPlatMidi *m) { (void)m; }
+VLocal void vesk__noneOp(struct VPlatMidi *m) {
+  (void)m;
+}
 
-struct VPlatMidi *vMidiNoneOpen(void) {
+VApi struct VPlatMidi *vMidiNoneOpen(void) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps noneOps = {noneSend, noneTime, noneOp, noneOp, noneOp};
+  static const VPlatMidiOps noneOps = {vesk__noneSend, vesk__noneTime, vesk__noneOp, vesk__noneOp,
+                                       vesk__noneOp};
   static struct VPlatMidi noneMidi = {&noneOps};
   return &noneMidi;
 }
@@ -3108,9 +3229,9 @@ typedef struct SmfOut {
   int broken;        /* out of memory: the file keeps what it had */
 } SmfOut;
 
-static SmfOut smfOut;
+static SmfOut vesk__smfOut;
 
-static inline void smfPut(SmfOut *o, const unsigned char *b, size_t n) {
+VLocal void vesk__smfPut(SmfOut *o, const unsigned char *b, size_t n) {
   if (o->broken) return;
   if (o->len + n > o->cap) {
     size_t cap = o->cap ? o->cap * 2 : 4096;
@@ -3129,7 +3250,7 @@ static inline void smfPut(SmfOut *o, const unsigned char *b, size_t n) {
 
 /* A delta time as a variable-length quantity; longer waits than the format
  * can hold (74 hours) are cut to its limit. */
-static inline size_t smfVarLen(unsigned char *out, int64_t v) {
+VLocal size_t vesk__smfVarLen(unsigned char *out, int64_t v) {
   uint32_t d = v > 0x0FFFFFFF ? 0x0FFFFFFFu : (uint32_t)v;
   unsigned char rev[4];
   size_t n = 0;
@@ -3141,35 +3262,37 @@ static inline size_t smfVarLen(unsigned char *out, int64_t v) {
   return n;
 }
 
-static inline void smfEvent(SmfOut *o, const unsigned char *b, size_t n) {
+VLocal void vesk__smfEvent(SmfOut *o, const unsigned char *b, size_t n) {
   unsigned char buf[16];
-  size_t k = smfVarLen(buf, o->now - o->last);
+  size_t k = vesk__smfVarLen(buf, o->now - o->last);
   memcpy(buf + k, b, n);
-  smfPut(o, buf, k + n);
+  vesk__smfPut(o, buf, k + n);
   o->last = o->now;
 }
 
-static inline void smfSend(struct VPlatMidi *m, uint32_t msg) {
+VLocal void vesk__smfSend(struct VPlatMidi *m, uint32_t msg) {
   unsigned char b[3] = {msg & 0xFF, (msg >> 8) & 0x7F, (msg >> 16) & 0x7F};
-  smfEvent((SmfOut *)m, b, (size_t)vMidiMsgLen(msg));
+  vesk__smfEvent((SmfOut *)m, b, (size_t)vMidiMsgLen(msg));
 }
 
-static inline void smfPass(struct VPlatMidi *m, int32_t ms) {
+VLocal void vesk__smfPass(struct VPlatMidi *m, int32_t ms) {
   if (ms > 0) ((SmfOut *)m)->now += ms;
 }
 
-static inline void smfPut32(unsigned char *p, uint32_t v) {
+VLocal void vesk__smfPut32(unsigned char *p, uint32_t v) {
   p[0] = v >> 24, p[1] = v >> 16, p[2] = v >> 8, p[3] = (unsigned char)v;
 }
 
-static inline void smfFlush(struct VPlatMidi *m) {
+VLocal void vesk__smfFlush(struct VPlatMidi *m) {
   SmfOut *o = (SmfOut *)m;
+  // clang-format off
   unsigned char head[22] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 500 >> 8, 500 & 0xFF,
                             'M', 'T', 'r', 'k'};
+  // clang-format on
   unsigned char end[8];
-  size_t k = smfVarLen(end, o->now - o->last);
+  size_t k = vesk__smfVarLen(end, o->now - o->last);
   end[k] = 0xFF, end[k + 1] = 0x2F, end[k + 2] = 0;
-  smfPut32(head + 18, (uint32_t)(o->len + k + 3));
+  vesk__smfPut32(head + 18, (uint32_t)(o->len + k + 3));
   FILE *f = fopen(o->path, "wb");
   if (!f) return;
   fwrite(head, 1, sizeof head, f);
@@ -3179,13 +3302,16 @@ static inline void smfFlush(struct VPlatMidi *m) {
 }
 
 /* Nothing sounds on in a file once a run has ended. */
-static inline void smfReset(struct VPlatMidi *m) { (void)m; }
+VLocal void vesk__smfReset(struct VPlatMidi *m) {
+  (void)m;
+}
 
-struct VPlatMidi *vMidiSmfOpen(const char *path) {
+VApi struct VPlatMidi *vMidiSmfOpen(const char *path) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps smfOps = {smfSend, smfPass, smfFlush, smfReset, smfFlush};
-  SmfOut *o = &smfOut;
+  static const VPlatMidiOps smfOps = {vesk__smfSend, vesk__smfPass, vesk__smfFlush, vesk__smfReset,
+                                      vesk__smfFlush};
+  SmfOut *o = &vesk__smfOut;
   if (o->path && strcmp(o->path, path) == 0) return &o->base;
   FILE *f = fopen(path, "wb");
   char *copy = malloc(strlen(path) + 1);
@@ -3199,8 +3325,8 @@ struct VPlatMidi *vMidiSmfOpen(const char *path) {
   free(o->data);
   *o = (SmfOut){{&smfOps}, strcpy(copy, path), NULL, 0, 0, 0, 0, 0};
   static const unsigned char tempo[6] = {0xFF, 0x51, 3, 0x07, 0xA1, 0x20};
-  smfEvent(o, tempo, sizeof tempo);
-  smfFlush(&o->base);
+  vesk__smfEvent(o, tempo, sizeof tempo);
+  vesk__smfFlush(&o->base);
   return &o->base;
 }
 /**** End file runtime/platform/midi_smf.c ****/
@@ -3223,33 +3349,36 @@ typedef struct WavOut {
   int64_t ms, frames; /* planned time, frames written */
 } WavOut;
 
-static WavOut wavOut;
+static WavOut vesk__wavOut;
 
-static inline void wavLe(unsigned char *p, uint32_t v, int n) {
+VLocal void vesk__wavLe(unsigned char *p, uint32_t v, int n) {
   for (int i = 0; i < n; i++) p[i] = (unsigned char)(v >> 8 * i);
 }
 
-static inline void wavHeader(WavOut *o) {
+VLocal void vesk__wavHeader(WavOut *o) {
   uint32_t data = (uint32_t)(o->frames * 4 > 0xFFFFFFDB ? 0xFFFFFFDB : o->frames * 4);
   unsigned char h[44];
-  memcpy(h, "RIFF", 4), wavLe(h + 4, data + 36, 4), memcpy(h + 8, "WAVEfmt ", 8);
-  wavLe(h + 16, 16, 4), wavLe(h + 20, 1, 2), wavLe(h + 22, 2, 2); /* PCM, stereo */
-  wavLe(h + 24, VSynthRate, 4), wavLe(h + 28, VSynthRate * 4, 4);
-  wavLe(h + 32, 4, 2), wavLe(h + 34, 16, 2);
-  memcpy(h + 36, "data", 4), wavLe(h + 40, data, 4);
+  // clang-format off
+  memcpy(h, "RIFF", 4), vesk__wavLe(h + 4, data + 36, 4), memcpy(h + 8, "WAVEfmt ", 8);
+  /* PCM, stereo */
+  vesk__wavLe(h + 16, 16, 4), vesk__wavLe(h + 20, 1, 2), vesk__wavLe(h + 22, 2, 2);
+  vesk__wavLe(h + 24, VSynthRate, 4), vesk__wavLe(h + 28, VSynthRate * 4, 4);
+  vesk__wavLe(h + 32, 4, 2), vesk__wavLe(h + 34, 16, 2);
+  memcpy(h + 36, "data", 4), vesk__wavLe(h + 40, data, 4);
+  // clang-format on
   fseek(o->f, 0, SEEK_SET);
   fwrite(h, 1, sizeof h, o->f);
   fseek(o->f, 0, SEEK_END);
 }
 
-static inline void wavSend(struct VPlatMidi *m, uint32_t msg) {
+VLocal void vesk__wavSend(struct VPlatMidi *m, uint32_t msg) {
   WavOut *o = (WavOut *)m;
   if (o->synth) vSynthSend(o->synth, msg);
 }
 
 /* Frames follow the planned milliseconds exactly: the fraction of a frame
  * is carried to the next stretch. */
-static inline void wavPass(struct VPlatMidi *m, int32_t ms) {
+VLocal void vesk__wavPass(struct VPlatMidi *m, int32_t ms) {
   WavOut *o = (WavOut *)m;
   if (ms <= 0) return;
   o->ms += ms;
@@ -3260,29 +3389,30 @@ static inline void wavPass(struct VPlatMidi *m, int32_t ms) {
     memset(buf, 0, sizeof buf);
     if (o->synth) vSynthRender(o->synth, n, buf);
     unsigned char bytes[sizeof buf];
-    for (int i = 0; i < 2 * n; i++) wavLe(bytes + 2 * i, (uint16_t)buf[i], 2);
+    for (int i = 0; i < 2 * n; i++) vesk__wavLe(bytes + 2 * i, (uint16_t)buf[i], 2);
     fwrite(bytes, 4, (size_t)n, o->f);
     o->frames += n;
     todo -= n;
   }
 }
 
-static inline void wavFlush(struct VPlatMidi *m) {
+VLocal void vesk__wavFlush(struct VPlatMidi *m) {
   WavOut *o = (WavOut *)m;
-  wavHeader(o);
+  vesk__wavHeader(o);
   fflush(o->f);
 }
 
-static inline void wavReset(struct VPlatMidi *m) {
+VLocal void vesk__wavReset(struct VPlatMidi *m) {
   WavOut *o = (WavOut *)m;
   if (o->synth) vSynthAllOff(o->synth);
 }
 
-struct VPlatMidi *vMidiWavOpen(const char *path) {
+VApi struct VPlatMidi *vMidiWavOpen(const char *path) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps wavOps = {wavSend, wavPass, wavFlush, wavReset, wavFlush};
-  WavOut *o = &wavOut;
+  static const VPlatMidiOps wavOps = {vesk__wavSend, vesk__wavPass, vesk__wavFlush, vesk__wavReset,
+                                      vesk__wavFlush};
+  WavOut *o = &vesk__wavOut;
   if (o->path && strcmp(o->path, path) == 0) return &o->base;
   FILE *f = fopen(path, "wb+");
   char *copy = malloc(strlen(path) + 1);
@@ -3295,7 +3425,7 @@ struct VPlatMidi *vMidiWavOpen(const char *path) {
   free(o->path);
   if (o->synth) vSynthDelete(o->synth);
   *o = (WavOut){{&wavOps}, strcpy(copy, path), f, vSynthNew(0), 0, 0};
-  wavFlush(&o->base);
+  vesk__wavFlush(&o->base);
   return &o->base;
 }
 /**** End file runtime/platform/midi_wav.c ****/
@@ -3329,7 +3459,7 @@ static struct {
   FlDriver *(*newDriver)(FlSettings *, FlSynth *);
   void (*deleteDriver)(FlDriver *);
   FlLogFn (*setLog)(int, FlLogFn, void *);
-} fl;
+} vesk__fl;
 
 struct VSynth {
   FlSettings *settings;
@@ -3337,17 +3467,17 @@ struct VSynth {
   FlDriver *driver;
 };
 
-static inline void flQuiet(int level, const char *message, void *data) {
+VLocal void vesk__flQuiet(int level, const char *message, void *data) {
   (void)level;
   (void)message;
   (void)data;
 }
 
-#define FL_SYM(field, name) ok = ok && (*(void **)&fl.field = dlsym(lib, name)) != NULL
+#define FL_SYM(field, name) ok = ok && (*(void **)&vesk__fl.field = dlsym(lib, name)) != NULL
 
-static inline int flLoad(void) {
-  if (fl.tried) return fl.ok;
-  fl.tried = 1;
+VLocal int vesk__flLoad(void) {
+  if (vesk__fl.tried) return vesk__fl.ok;
+  vesk__fl.tried = 1;
   void *lib = dlopen("libfluidsynth.so.3", RTLD_NOW | RTLD_LOCAL);
   if (!lib) return 0;
   int ok = 1;
@@ -3368,71 +3498,74 @@ static inline int flLoad(void) {
   FL_SYM(newDriver, "new_fluid_audio_driver");
   FL_SYM(deleteDriver, "delete_fluid_audio_driver");
   FL_SYM(setLog, "fluid_set_log_function");
+#undef FL_SYM
   if (ok)
-    for (int level = 0; level <= 4; level++) fl.setLog(level, flQuiet, NULL);
-  fl.ok = ok;
+    for (int level = 0; level <= 4; level++) vesk__fl.setLog(level, vesk__flQuiet, NULL);
+  vesk__fl.ok = ok;
   return ok;
 }
 
-static inline const char *synthFont(void) {
+VLocal const char *vesk__synthFont(void) {
   const char *path = getenv("VESK_SOUNDFONT");
   return path && *path ? path : "/usr/share/sounds/sf2/default-GM.sf2";
 }
 
-VSynth *vSynthNew(int audio) {
-  if (!flLoad()) return NULL;
-  const char *font = synthFont();
+VApi VSynth *vSynthNew(int audio) {
+  if (!vesk__flLoad()) return NULL;
+  const char *font = vesk__synthFont();
   FILE *f = fopen(font, "rb"); /* without a soundfont there is nothing to start */
   if (!f) return NULL;
   fclose(f);
   VSynth *s = calloc(1, sizeof *s);
   if (!s) return NULL;
-  s->settings = fl.newSettings();
+  s->settings = vesk__fl.newSettings();
   if (s->settings) {
-    fl.setNum(s->settings, "synth.sample-rate", VSynthRate);
-    s->synth = fl.newSynth(s->settings);
+    vesk__fl.setNum(s->settings, "synth.sample-rate", VSynthRate);
+    s->synth = vesk__fl.newSynth(s->settings);
   }
   if (s->synth && audio) {
     vMidiAlsaQuiet(); /* the synthesizer's ALSA driver would report a missing card */
-    s->driver = fl.newDriver(s->settings, s->synth);
+    s->driver = vesk__fl.newDriver(s->settings, s->synth);
   }
   /* the soundfont last: without an audio output its loading would be wasted */
-  if (!s->synth || (audio && !s->driver) || fl.sfLoad(s->synth, font, 1) < 0) {
+  if (!s->synth || (audio && !s->driver) || vesk__fl.sfLoad(s->synth, font, 1) < 0) {
     vSynthDelete(s);
     return NULL;
   }
   return s;
 }
 
-void vSynthSend(VSynth *s, uint32_t msg) {
+VApi void vSynthSend(VSynth *s, uint32_t msg) {
   int ch = msg & 0x0F, d1 = (msg >> 8) & 0x7F, d2 = (msg >> 16) & 0x7F;
+  // clang-format off
   switch (msg & 0xF0) {
-    case 0x80: fl.noteOff(s->synth, ch, d1); break;
-    case 0x90: fl.noteOn(s->synth, ch, d1, d2); break; /* velocity 0 ends the note */
-    case 0xA0: fl.keyPressure(s->synth, ch, d1, d2); break;
-    case 0xB0: fl.cc(s->synth, ch, d1, d2); break;
-    case 0xC0: fl.program(s->synth, ch, d1); break;
-    case 0xD0: fl.chanPressure(s->synth, ch, d1); break;
-    case 0xE0: fl.pitchBend(s->synth, ch, d1 | d2 << 7); break;
+    case 0x80: vesk__fl.noteOff(s->synth, ch, d1); break;
+    case 0x90: vesk__fl.noteOn(s->synth, ch, d1, d2); break; /* velocity 0 ends the note */
+    case 0xA0: vesk__fl.keyPressure(s->synth, ch, d1, d2); break;
+    case 0xB0: vesk__fl.cc(s->synth, ch, d1, d2); break;
+    case 0xC0: vesk__fl.program(s->synth, ch, d1); break;
+    case 0xD0: vesk__fl.chanPressure(s->synth, ch, d1); break;
+    case 0xE0: vesk__fl.pitchBend(s->synth, ch, d1 | d2 << 7); break;
     default: break;
   }
+  // clang-format on
 }
 
-void vSynthAllOff(VSynth *s) {
+VApi void vSynthAllOff(VSynth *s) {
   for (int ch = 0; ch < 16; ch++) {
-    fl.cc(s->synth, ch, 123, 0); /* all notes off */
-    fl.cc(s->synth, ch, 120, 0); /* all sound off */
+    vesk__fl.cc(s->synth, ch, 123, 0); /* all notes off */
+    vesk__fl.cc(s->synth, ch, 120, 0); /* all sound off */
   }
 }
 
-void vSynthRender(VSynth *s, int frames, int16_t *lr) {
-  fl.writeS16(s->synth, frames, lr, 0, 2, lr, 1, 2);
+VApi void vSynthRender(VSynth *s, int frames, int16_t *lr) {
+  vesk__fl.writeS16(s->synth, frames, lr, 0, 2, lr, 1, 2);
 }
 
-void vSynthDelete(VSynth *s) {
-  if (s->driver) fl.deleteDriver(s->driver);
-  if (s->synth) fl.deleteSynth(s->synth);
-  if (s->settings) fl.deleteSettings(s->settings);
+VApi void vSynthDelete(VSynth *s) {
+  if (s->driver) vesk__fl.deleteDriver(s->driver);
+  if (s->synth) vesk__fl.deleteSynth(s->synth);
+  if (s->settings) vesk__fl.deleteSettings(s->settings);
   free(s);
 }
 /**** End file runtime/platform/midi_synth.c ****/
@@ -3448,25 +3581,30 @@ typedef struct SynthOut {
   VSynth *synth;
 } SynthOut;
 
-static inline void synthOutSend(struct VPlatMidi *m, uint32_t msg) {
+VLocal void vesk__synthOutSend(struct VPlatMidi *m, uint32_t msg) {
   vSynthSend(((SynthOut *)m)->synth, msg);
 }
-static inline void synthOutPass(struct VPlatMidi *m, int32_t ms) {
+VLocal void vesk__synthOutPass(struct VPlatMidi *m, int32_t ms) {
   (void)m;
   (void)ms;
 }
-static inline void synthOutFlush(struct VPlatMidi *m) { (void)m; }
-static inline void synthOutReset(struct VPlatMidi *m) { vSynthAllOff(((SynthOut *)m)->synth); }
-static inline void synthOutClose(struct VPlatMidi *m) {
+VLocal void vesk__synthOutFlush(struct VPlatMidi *m) {
+  (void)m;
+}
+VLocal void vesk__synthOutReset(struct VPlatMidi *m) {
+  vSynthAllOff(((SynthOut *)m)->synth);
+}
+VLocal void vesk__synthOutClose(struct VPlatMidi *m) {
   vSynthDelete(((SynthOut *)m)->synth);
   free(m);
 }
 
-struct VPlatMidi *vMidiSynthOpen(void) {
+VApi struct VPlatMidi *vMidiSynthOpen(void) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps synthOutOps = {synthOutSend, synthOutPass, synthOutFlush,
-                                           synthOutReset, synthOutClose};
+  static const VPlatMidiOps synthOutOps = {vesk__synthOutSend, vesk__synthOutPass,
+                                           vesk__synthOutFlush, vesk__synthOutReset,
+                                           vesk__synthOutClose};
   VSynth *synth = vSynthNew(1);
   if (!synth) return NULL;
   SynthOut *o = malloc(sizeof *o);
@@ -3548,18 +3686,18 @@ static struct {
   void (*coderReset)(AlsaCoder *);
   long (*encode)(AlsaCoder *, const unsigned char *, long, AlsaEvent *);
   int (*output)(AlsaSeq *, AlsaEvent *);
-} al;
+} vesk__al;
 
-static inline void alsaSilent(const char *file, int line, const char *function, int err,
-                       const char *fmt, ...) {
+VLocal void vesk__alsaSilent(const char *file, int line, const char *function, int err,
+                             const char *fmt, ...) {
   (void)file, (void)line, (void)function, (void)err, (void)fmt;
 }
 
-#define AL_SYM(field, name) ok = ok && (*(void **)&al.field = dlsym(lib, name)) != NULL
+#define AL_SYM(field, name) ok = ok && (*(void **)&vesk__al.field = dlsym(lib, name)) != NULL
 
-static inline int alsaLoad(void) {
-  if (al.tried) return al.ok;
-  al.tried = 1;
+VLocal int vesk__alsaLoad(void) {
+  if (vesk__al.tried) return vesk__al.ok;
+  vesk__al.tried = 1;
   void *lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
   if (!lib) return 0;
   int ok = 1;
@@ -3588,12 +3726,15 @@ static inline int alsaLoad(void) {
   AL_SYM(coderReset, "snd_midi_event_reset_encode");
   AL_SYM(encode, "snd_midi_event_encode");
   AL_SYM(output, "snd_seq_event_output_direct");
-  if (ok) al.setErrorHandler(alsaSilent);
-  al.ok = ok;
+#undef AL_SYM
+  if (ok) vesk__al.setErrorHandler(vesk__alsaSilent);
+  vesk__al.ok = ok;
   return ok;
 }
 
-void vMidiAlsaQuiet(void) { alsaLoad(); }
+VApi void vMidiAlsaQuiet(void) {
+  vesk__alsaLoad();
+}
 
 typedef struct AlsaOut {
   struct VPlatMidi base;
@@ -3604,78 +3745,82 @@ typedef struct AlsaOut {
 
 /* The first writable synthesizer port of another client, as client << 8 |
  * port; -1 when there is none. */
-static inline int alsaFindSynth(AlsaSeq *seq) {
+VLocal int vesk__alsaFindSynth(AlsaSeq *seq) {
   AlsaClientInfo *ci = NULL;
   AlsaPortInfo *pi = NULL;
-  int found = -1, self = al.clientId(seq);
+  int found = -1, self = vesk__al.clientId(seq);
   unsigned wants = AlsaCapWrite | AlsaCapSubsWrite;
   unsigned synth = AlsaTypeSynthesizer | AlsaTypeSynth | AlsaTypeMidiGm;
-  if (al.clientInfoNew(&ci) == 0 && al.portInfoNew(&pi) == 0) {
-    al.clientInfoSetClient(ci, -1);
-    while (found < 0 && al.nextClient(seq, ci) >= 0) {
-      int client = al.clientInfoClient(ci);
+  if (vesk__al.clientInfoNew(&ci) == 0 && vesk__al.portInfoNew(&pi) == 0) {
+    vesk__al.clientInfoSetClient(ci, -1);
+    while (found < 0 && vesk__al.nextClient(seq, ci) >= 0) {
+      int client = vesk__al.clientInfoClient(ci);
       if (client == self) continue;
-      al.portInfoSetClient(pi, client);
-      al.portInfoSetPort(pi, -1);
-      while (found < 0 && al.nextPort(seq, pi) >= 0)
-        if ((al.portInfoCaps(pi) & wants) == wants && (al.portInfoType(pi) & synth))
-          found = client << 8 | al.portInfoPort(pi);
+      vesk__al.portInfoSetClient(pi, client);
+      vesk__al.portInfoSetPort(pi, -1);
+      while (found < 0 && vesk__al.nextPort(seq, pi) >= 0)
+        if ((vesk__al.portInfoCaps(pi) & wants) == wants && (vesk__al.portInfoType(pi) & synth))
+          found = client << 8 | vesk__al.portInfoPort(pi);
     }
   }
-  if (pi) al.portInfoFree(pi);
-  if (ci) al.clientInfoFree(ci);
+  if (pi) vesk__al.portInfoFree(pi);
+  if (ci) vesk__al.clientInfoFree(ci);
   return found;
 }
 
-static inline void alsaSend(struct VPlatMidi *m, uint32_t msg) {
+VLocal void vesk__alsaSend(struct VPlatMidi *m, uint32_t msg) {
   AlsaOut *o = (AlsaOut *)m;
   unsigned char b[3] = {msg & 0xFF, (msg >> 8) & 0x7F, (msg >> 16) & 0x7F};
   AlsaEvent e;
   memset(&e, 0, sizeof e);
-  al.coderReset(o->coder);
-  if (al.encode(o->coder, b, vMidiMsgLen(msg), &e) <= 0 || e.ev.type == 0) return;
+  vesk__al.coderReset(o->coder);
+  if (vesk__al.encode(o->coder, b, vMidiMsgLen(msg), &e) <= 0 || e.ev.type == 0) return;
   e.ev.queue = AlsaQueueDirect;
   e.ev.srcPort = (unsigned char)o->port;
   e.ev.dstClient = AlsaAddrSubscribers;
   e.ev.dstPort = AlsaAddrUnknown;
-  al.output(o->seq, &e);
+  vesk__al.output(o->seq, &e);
 }
 
-static inline void alsaPass(struct VPlatMidi *m, int32_t ms) {
+VLocal void vesk__alsaPass(struct VPlatMidi *m, int32_t ms) {
   (void)m;
   (void)ms;
 }
-static inline void alsaFlush(struct VPlatMidi *m) { (void)m; }
+VLocal void vesk__alsaFlush(struct VPlatMidi *m) {
+  (void)m;
+}
 
-static inline void alsaReset(struct VPlatMidi *m) {
+VLocal void vesk__alsaReset(struct VPlatMidi *m) {
   for (uint32_t ch = 0; ch < 16; ch++) {
-    alsaSend(m, 0xB0 | ch | 123 << 8); /* all notes off */
-    alsaSend(m, 0xB0 | ch | 120 << 8); /* all sound off */
+    vesk__alsaSend(m, 0xB0 | ch | 123 << 8); /* all notes off */
+    vesk__alsaSend(m, 0xB0 | ch | 120 << 8); /* all sound off */
   }
 }
 
-static inline void alsaClose(struct VPlatMidi *m) {
+VLocal void vesk__alsaClose(struct VPlatMidi *m) {
   AlsaOut *o = (AlsaOut *)m;
-  al.coderFree(o->coder);
-  al.close(o->seq);
+  vesk__al.coderFree(o->coder);
+  vesk__al.close(o->seq);
   free(o);
 }
 
-struct VPlatMidi *vMidiAlsaOpen(void) {
+VApi struct VPlatMidi *vMidiAlsaOpen(void) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps alsaOps = {alsaSend, alsaPass, alsaFlush, alsaReset, alsaClose};
+  static const VPlatMidiOps alsaOps = {vesk__alsaSend, vesk__alsaPass, vesk__alsaFlush,
+                                       vesk__alsaReset, vesk__alsaClose};
   AlsaSeq *seq = NULL;
-  if (!alsaLoad() || al.open(&seq, "default", AlsaOpenOutput, 0) < 0) return NULL;
-  al.setName(seq, "vesk");
-  int port = al.createPort(seq, "music", AlsaCapRead | AlsaCapSubsRead,
-                           AlsaTypeMidiGeneric | AlsaTypeApplication);
-  int dest = port < 0 ? -1 : alsaFindSynth(seq);
+  if (!vesk__alsaLoad() || vesk__al.open(&seq, "default", AlsaOpenOutput, 0) < 0) return NULL;
+  vesk__al.setName(seq, "vesk");
+  int port = vesk__al.createPort(seq, "music", AlsaCapRead | AlsaCapSubsRead,
+                                 AlsaTypeMidiGeneric | AlsaTypeApplication);
+  int dest = port < 0 ? -1 : vesk__alsaFindSynth(seq);
   AlsaOut *o = dest < 0 ? NULL : malloc(sizeof *o);
   AlsaCoder *coder = NULL;
-  if (!o || al.connectTo(seq, port, dest >> 8, dest & 0xFF) < 0 || al.coderNew(16, &coder) < 0) {
+  if (!o || vesk__al.connectTo(seq, port, dest >> 8, dest & 0xFF) < 0 ||
+      vesk__al.coderNew(16, &coder) < 0) {
     free(o);
-    al.close(seq);
+    vesk__al.close(seq);
     return NULL;
   }
   *o = (AlsaOut){{&alsaOps}, seq, coder, port};
@@ -3690,51 +3835,55 @@ struct VPlatMidi *vMidiAlsaOpen(void) {
 
 /* runtime/platform/midi.h is already included above */
 
+// clang-format off
 enum {
   VPlayTracks = 16,
   VPlayWholeNote = 192,
   VPlayMaxStep = 24
 };
+// clang-format on
 
-VPlay *curPlay;
+VDataDef VPlay *curPlay;
 
 /* Semitones above the octave's C, for A B C D E F G. */
-static const int32_t mmlNoteStep[7] = {9, 11, 0, 2, 4, 5, 7};
+static const int32_t vesk__mmlNoteStep[7] = {9, 11, 0, 2, 4, 5, 7};
 
-static inline int32_t mmlClamp7(int64_t v) { return v < 0 ? 0 : v > 127 ? 127 : (int32_t)v; }
+VLocal int32_t vesk__mmlClamp7(int64_t v) {
+  return v < 0 ? 0 : v > 127 ? 127 : (int32_t)v;
+}
 
-static inline VAlloc *playAlloc(VComArg *owner) {
+VLocal VAlloc *vesk__playAlloc(VComArg *owner) {
   static VAlloc heap = {&VMem0};
   return owner ? owner->mem : &heap;
 }
 
 /* A track's event storage: capacity events of two words (at least a byte). */
-static inline size_t playEventBytes(int32_t capacity) {
+VLocal size_t vesk__playEventBytes(int32_t capacity) {
   return capacity > 0 ? (size_t)capacity * 2 * sizeof(int32_t) : 1;
 }
 
-static inline void playRelease(VPlay *p) {
-  VAlloc *mem = playAlloc(p->owner);
-  size_t bytes = playEventBytes(p->capacity);
+VLocal void vesk__playRelease(VPlay *p) {
+  VAlloc *mem = vesk__playAlloc(p->owner);
+  size_t bytes = vesk__playEventBytes(p->capacity);
   for (int i = 0; i < p->trackCount; i++)
     if (p->tracks[i].events) memFree(mem, bytes, p->tracks[i].events);
   memFree(mem, sizeof(VPlayTrack) * (size_t)p->trackCount, p->tracks);
   memFree(mem, sizeof(VPlay), p);
 }
 
-static inline void playClose(VPlay *p) {
+VLocal void vesk__playClose(VPlay *p) {
   vPlatMidiReset(p->hmo);
   vPlatMidiClose(p->hmo);
-  playRelease(p);
+  vesk__playRelease(p);
 }
 
-VPlay *vOpenPlay16(int32_t capacity) {
+VApi VPlay *vOpenPlay16(int32_t capacity) {
   if (curPlay) {
-    playClose(curPlay);
+    vesk__playClose(curPlay);
     curPlay = NULL;
   }
   if (capacity < 0) return NULL;
-  VAlloc *mem = playAlloc(vMainArg);
+  VAlloc *mem = vesk__playAlloc(vMainArg);
   VPlay *p = memAlloc(mem, sizeof(VPlay));
   if (!p) return NULL;
   *p = (VPlay){vMainArg, NULL, VPlayTracks, 0, VPlayMaxStep, capacity, 1250.0 / 120, NULL};
@@ -3743,7 +3892,7 @@ VPlay *vOpenPlay16(int32_t capacity) {
     memFree(mem, sizeof(VPlay), p);
     return NULL;
   }
-  size_t bytes = playEventBytes(capacity);
+  size_t bytes = vesk__playEventBytes(capacity);
   int ok = 1;
   for (int i = 0; i < VPlayTracks; i++) {
     VPlayTrack *t = &p->tracks[i];
@@ -3751,7 +3900,7 @@ VPlay *vOpenPlay16(int32_t capacity) {
     ok = ok && t->events;
   }
   if (!ok) {
-    playRelease(p);
+    vesk__playRelease(p);
     return NULL;
   }
   p->hmo = vPlatMidiOpen();
@@ -3759,12 +3908,12 @@ VPlay *vOpenPlay16(int32_t capacity) {
   return p;
 }
 
-static inline void mmlSkipBlanks(const char **cursor) {
+VLocal void vesk__mmlSkipBlanks(const char **cursor) {
   while (**cursor == ' ' || **cursor == '\t') ++*cursor;
 }
 
-int32_t mmlNumber(const char **cursor, int32_t def) {
-  mmlSkipBlanks(cursor);
+VApi int32_t mmlNumber(const char **cursor, int32_t def) {
+  vesk__mmlSkipBlanks(cursor);
   const char *s = *cursor;
   if (*s < '0' || *s > '9') return def;
   uint32_t n = 0; /* 32-bit wrap-around, as all of the language's arithmetic */
@@ -3773,11 +3922,11 @@ int32_t mmlNumber(const char **cursor, int32_t def) {
   return (int32_t)n;
 }
 
-int32_t mmlLength(const char **cursor, int32_t def) {
+VApi int32_t mmlLength(const char **cursor, int32_t def) {
   int32_t n = mmlNumber(cursor, -1);
   uint32_t len = (uint32_t)(n > 0 ? VPlayWholeNote / n : def);
   for (;;) {
-    mmlSkipBlanks(cursor);
+    vesk__mmlSkipBlanks(cursor);
     if (**cursor != '.') break;
     ++*cursor;
     len += (uint32_t)((int32_t)len / 2);
@@ -3785,19 +3934,19 @@ int32_t mmlLength(const char **cursor, int32_t def) {
   return (int32_t)len;
 }
 
-static inline int32_t mmlPackMsg(int32_t status, int32_t channel, int64_t d1, int64_t d2) {
-  return status | channel | mmlClamp7(d1) << 8 | mmlClamp7(d2) << 16;
+VLocal int32_t vesk__mmlPackMsg(int32_t status, int32_t channel, int64_t d1, int64_t d2) {
+  return status | channel | vesk__mmlClamp7(d1) << 8 | vesk__mmlClamp7(d2) << 16;
 }
 
 /* Appends events (code, value pairs) when all of them fit. */
-static inline int mmlTrackPut(VPlayTrack *t, int32_t capacity, const int32_t *ev, int32_t n) {
+VLocal int vesk__mmlTrackPut(VPlayTrack *t, int32_t capacity, const int32_t *ev, int32_t n) {
   if (t->used / 2 + n > capacity) return 0;
   for (int32_t i = 0; i < 2 * n; i++) t->events[t->used + i] = ev[i];
   t->used += 2 * n;
   return 1;
 }
 
-int32_t VPlay_mml(VPlay *play, int32_t track, const char *mml) {
+VApi int32_t VPlay_mml(VPlay *play, int32_t track, const char *mml) {
   if (!play || track < 0 || track >= play->trackCount || !mml) return -1;
   VPlayTrack *t = &play->tracks[track];
   int32_t cap = play->capacity;
@@ -3810,22 +3959,25 @@ int32_t VPlay_mml(VPlay *play, int32_t track, const char *mml) {
     char c = *s >= 'a' && *s <= 'z' ? (char)(*s - 'a' + 'A') : *s;
     s++;
     if (c >= 'A' && c <= 'G') {
-      int64_t key = 12 * ((int64_t)t->octave + 1) + mmlNoteStep[c - 'A'];
-      mmlSkipBlanks(&s);
+      int64_t key = 12 * ((int64_t)t->octave + 1) + vesk__mmlNoteStep[c - 'A'];
+      vesk__mmlSkipBlanks(&s);
       if (*s == '+' || *s == '#') s++, key++;
       if (*s == '-') s++, key--;
       int32_t len = mmlLength(&s, t->defLen);
       int32_t end = (int32_t)((uint32_t)t->endTime + (uint32_t)len);
-      int32_t ev[6] = {VPlayEv_Msg, mmlPackMsg(0x90, t->channel, key, t->velocity),
-                       VPlayEv_Wait, end,
-                       VPlayEv_Msg, mmlPackMsg(0x80, t->channel, key, t->velocity)};
-      if (!mmlTrackPut(t, cap, ev, 3)) return -1;
+      // clang-format off
+      int32_t ev[6] = {
+          VPlayEv_Msg,  vesk__mmlPackMsg(0x90, t->channel, key, t->velocity),
+          VPlayEv_Wait, end,
+          VPlayEv_Msg,  vesk__mmlPackMsg(0x80, t->channel, key, t->velocity)};
+      // clang-format on
+      if (!vesk__mmlTrackPut(t, cap, ev, 3)) return -1;
       t->endTime = end;
     } else if (c == 'R') {
       int32_t len = mmlLength(&s, t->defLen);
       int32_t end = (int32_t)((uint32_t)t->endTime + (uint32_t)len);
       int32_t ev[2] = {VPlayEv_Wait, end};
-      if (!mmlTrackPut(t, cap, ev, 1)) return -1;
+      if (!vesk__mmlTrackPut(t, cap, ev, 1)) return -1;
       t->endTime = end;
     } else if (c == 'O') {
       t->octave = mmlNumber(&s, t->octave);
@@ -3841,10 +3993,10 @@ int32_t VPlay_mml(VPlay *play, int32_t track, const char *mml) {
       int32_t tempo = mmlNumber(&s, 120);
       int32_t ev[2] = {VPlayEv_Tempo, tempo};
       /* tempo 0 would make the next wait endless */
-      if (tempo >= 1 && !mmlTrackPut(t, cap, ev, 1)) return -1;
+      if (tempo >= 1 && !vesk__mmlTrackPut(t, cap, ev, 1)) return -1;
     } else if (c == '@') {
-      int32_t ev[2] = {VPlayEv_Msg, mmlPackMsg(0xC0, t->channel, mmlNumber(&s, 0), 0)};
-      if (!mmlTrackPut(t, cap, ev, 1)) return -1;
+      int32_t ev[2] = {VPlayEv_Msg, vesk__mmlPackMsg(0xC0, t->channel, mmlNumber(&s, 0), 0)};
+      if (!vesk__mmlTrackPut(t, cap, ev, 1)) return -1;
     } else {
       break; /* outside the grammar: the rest is ignored */
     }
@@ -3852,7 +4004,7 @@ int32_t VPlay_mml(VPlay *play, int32_t track, const char *mml) {
   return 0;
 }
 
-void VPlay_run(VPlay *play) {
+VApi void VPlay_run(VPlay *play) {
   if (!play) return;
   for (;;) {
     int64_t next = INT64_MAX, t0 = play->now; /* INT64_MAX: nothing to wait for */

@@ -14,119 +14,119 @@
 #include "platform/font.h"
 #include "vesk.h"
 
-typedef long FtPos;
+typedef long vesk__FtPos;
 
-typedef struct FtGeneric {
+typedef struct vesk__FtGeneric {
   void *data;
   void (*finalizer)(void *);
-} FtGeneric;
+} vesk__FtGeneric;
 
-typedef struct FtBitmap {
+typedef struct vesk__FtBitmap {
   unsigned int rows, width;
   int pitch;
   unsigned char *buffer;
   unsigned short numGrays;
   unsigned char pixelMode, paletteMode;
   void *palette;
-} FtBitmap;
+} vesk__FtBitmap;
 
-typedef struct FtGlyphSlot {
+typedef struct vesk__FtGlyphSlot {
   void *library, *face, *next;
   unsigned int glyphIndex;
-  FtGeneric generic;
-  FtPos metrics[8];
+  vesk__FtGeneric generic;
+  vesk__FtPos metrics[8];
   long linearHoriAdvance, linearVertAdvance;
-  FtPos advanceX, advanceY;
+  vesk__FtPos advanceX, advanceY;
   int format;
-  FtBitmap bitmap;
+  vesk__FtBitmap bitmap;
   int bitmapLeft, bitmapTop;
-} FtGlyphSlot;
+} vesk__FtGlyphSlot;
 
-typedef struct FtSize {
+typedef struct vesk__FtSize {
   void *face;
-  FtGeneric generic;
+  vesk__FtGeneric generic;
   unsigned short xPpem, yPpem;
   long xScale, yScale;
-  FtPos ascender, descender, height, maxAdvance;
-} FtSize;
+  vesk__FtPos ascender, descender, height, maxAdvance;
+} vesk__FtSize;
 
-typedef struct FtFace {
+typedef struct vesk__FtFace {
   long numFaces, faceIndex, faceFlags, styleFlags, numGlyphs;
   char *familyName, *styleName;
   int numFixedSizes;
   void *availableSizes;
   int numCharmaps;
   void *charmaps;
-  FtGeneric generic;
-  FtPos bbox[4];
+  vesk__FtGeneric generic;
+  vesk__FtPos bbox[4];
   unsigned short unitsPerEm;
   short ascender, descender, height;
   short maxAdvanceWidth, maxAdvanceHeight, underlinePosition, underlineThickness;
-  FtGlyphSlot *glyph;
-  FtSize *size;
-} FtFace;
+  vesk__FtGlyphSlot *glyph;
+  vesk__FtSize *size;
+} vesk__FtFace;
 
-enum { FtLoadRender = 1 << 2, FtPixelModeGray = 2 };
+enum { vesk__FtLoadRender = 1 << 2, vesk__FtPixelModeGray = 2 };
 
 static struct {
   pthread_once_t once;
   int ok;
   int32_t ascent;
-  FtFace *face;
-  int (*loadChar)(FtFace *, unsigned long, int);
-} ft = {PTHREAD_ONCE_INIT, 0, 0, NULL, NULL};
+  vesk__FtFace *face;
+  int (*loadChar)(vesk__FtFace *, unsigned long, int);
+} vesk__ft = {PTHREAD_ONCE_INIT, 0, 0, NULL, NULL};
 
-static const char *fontPath(void) {
+VLocal const char *vesk__fontPath(void) {
   const char *path = getenv("VESK_FONT");
   return path && *path ? path : "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 }
 
-static void fontLoad(void) {
+VLocal void vesk__fontLoad(void) {
   void *lib = dlopen("libfreetype.so.6", RTLD_NOW | RTLD_LOCAL);
   if (!lib) {
     fprintf(stderr, "vDrawText: no font: libfreetype.so.6 cannot be loaded; no text is drawn\n");
     return;
   }
   int (*init)(void **);
-  int (*newFace)(void *, const char *, long, FtFace **);
-  int (*setPixelSizes)(FtFace *, unsigned, unsigned);
+  int (*newFace)(void *, const char *, long, vesk__FtFace **);
+  int (*setPixelSizes)(vesk__FtFace *, unsigned, unsigned);
   *(void **)&init = dlsym(lib, "FT_Init_FreeType");
   *(void **)&newFace = dlsym(lib, "FT_New_Face");
   *(void **)&setPixelSizes = dlsym(lib, "FT_Set_Pixel_Sizes");
-  *(void **)&ft.loadChar = dlsym(lib, "FT_Load_Char");
+  *(void **)&vesk__ft.loadChar = dlsym(lib, "FT_Load_Char");
   void *library = NULL;
-  if (!init || !newFace || !setPixelSizes || !ft.loadChar || init(&library) != 0) {
+  if (!init || !newFace || !setPixelSizes || !vesk__ft.loadChar || init(&library) != 0) {
     fprintf(stderr, "vDrawText: no font: libfreetype.so.6 does not start; no text is drawn\n");
     return;
   }
-  const char *path = fontPath();
-  if (newFace(library, path, 0, &ft.face) != 0) {
+  const char *path = vesk__fontPath();
+  if (newFace(library, path, 0, &vesk__ft.face) != 0) {
     fprintf(stderr,
             "vDrawText: no font: %s cannot be read as a font (VESK_FONT names another); "
             "no text is drawn\n",
             path);
     return;
   }
-  if (setPixelSizes(ft.face, 0, VTextPixels) != 0) {
+  if (setPixelSizes(vesk__ft.face, 0, VTextPixels) != 0) {
     fprintf(stderr, "vDrawText: no font: %s has no size of %d pixels; no text is drawn\n", path,
             (int)VTextPixels);
     return;
   }
-  ft.ascent = (int32_t)((ft.face->size->ascender + 63) >> 6);
-  ft.ok = 1;
+  vesk__ft.ascent = (int32_t)((vesk__ft.face->size->ascender + 63) >> 6);
+  vesk__ft.ok = 1;
 }
 
-int vPlatFontOpen(int32_t *ascent) {
-  pthread_once(&ft.once, fontLoad);
-  *ascent = ft.ascent;
-  return ft.ok ? 0 : -1;
+VApi int vPlatFontOpen(int32_t *ascent) {
+  pthread_once(&vesk__ft.once, vesk__fontLoad);
+  *ascent = vesk__ft.ascent;
+  return vesk__ft.ok ? 0 : -1;
 }
 
-int vPlatFontGlyph(uint32_t ch, VPlatGlyph *g) {
-  if (!ft.ok || ft.loadChar(ft.face, ch, FtLoadRender) != 0) return -1;
-  const FtGlyphSlot *slot = ft.face->glyph;
+VApi int vPlatFontGlyph(uint32_t ch, VPlatGlyph *g) {
+  if (!vesk__ft.ok || vesk__ft.loadChar(vesk__ft.face, ch, vesk__FtLoadRender) != 0) return -1;
+  const vesk__FtGlyphSlot *slot = vesk__ft.face->glyph;
   int empty = !slot->bitmap.rows || !slot->bitmap.width;
-  if (!empty && (slot->bitmap.pixelMode != FtPixelModeGray || slot->bitmap.pitch < 0)) return -1;
+  if (!empty && (slot->bitmap.pixelMode != vesk__FtPixelModeGray || slot->bitmap.pitch < 0)) return -1;
   g->coverage = slot->bitmap.buffer;
   g->width = (int32_t)slot->bitmap.width;
   g->rows = (int32_t)slot->bitmap.rows;

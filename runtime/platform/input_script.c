@@ -16,20 +16,20 @@
 static const struct {
   const char *name;
   int32_t code;
-} scriptKeys[] = {
+} vesk__scriptKeys[] = {
 #define SCRIPT_KEY(name, code) {#name, code},
     VKEY_LIST(SCRIPT_KEY)
 #undef SCRIPT_KEY
 };
 
-static int32_t scriptKey(const char *word) {
+VLocal int32_t vesk__scriptKey(const char *word) {
   if (word[0] > ' ' && word[0] < 127 && !word[1]) return (unsigned char)word[0];
-  for (size_t i = 0; i < sizeof scriptKeys / sizeof scriptKeys[0]; i++)
-    if (strcasecmp(word, scriptKeys[i].name) == 0) return scriptKeys[i].code;
+  for (size_t i = 0; i < sizeof vesk__scriptKeys / sizeof vesk__scriptKeys[0]; i++)
+    if (strcasecmp(word, vesk__scriptKeys[i].name) == 0) return vesk__scriptKeys[i].code;
   return 0;
 }
 
-static int32_t scriptButton(const char *word) {
+VLocal int32_t vesk__scriptButton(const char *word) {
   if (strcasecmp(word, "left") == 0) return VMouse_Left;
   if (strcasecmp(word, "middle") == 0) return VMouse_Middle;
   if (strcasecmp(word, "right") == 0) return VMouse_Right;
@@ -37,7 +37,7 @@ static int32_t scriptButton(const char *word) {
 }
 
 /* A decimal number from 0 to INT32_MAX (the whole word), else -1. */
-static int32_t scriptNumber(const char *word) {
+VLocal int32_t vesk__scriptNumber(const char *word) {
   int64_t n = 0;
   if (!*word) return -1;
   for (; *word; word++) {
@@ -54,7 +54,7 @@ static const struct {
   const char *name;
   int32_t kind;
   const char *shape;
-} scriptEvents[] = {
+} vesk__scriptEvents[] = {
     {"key", VInputEv_Key, "k"},
     {"down", VInputEv_Down, "k"},
     {"up", VInputEv_Up, "k"},
@@ -68,26 +68,26 @@ static const struct {
 };
 
 /* One line's words into ev; null on success, else what is wrong. */
-static const char *scriptLine(char **words, int n, int32_t lastMs, VInputEvent *ev) {
+VLocal const char *vesk__scriptLine(char **words, int n, int32_t lastMs, VInputEvent *ev) {
   memset(ev, 0, sizeof *ev);
-  ev->ms = scriptNumber(words[0]);
+  ev->ms = vesk__scriptNumber(words[0]);
   if (ev->ms < 0) return "the time is no number of milliseconds";
   if (ev->ms < lastMs) return "the time is before the line above's";
   if (n < 2) return "no event after the time";
-  for (size_t i = 0; i < sizeof scriptEvents / sizeof scriptEvents[0]; i++) {
-    if (strcmp(words[1], scriptEvents[i].name) != 0) continue;
-    const char *shape = scriptEvents[i].shape;
+  for (size_t i = 0; i < sizeof vesk__scriptEvents / sizeof vesk__scriptEvents[0]; i++) {
+    if (strcmp(words[1], vesk__scriptEvents[i].name) != 0) continue;
+    const char *shape = vesk__scriptEvents[i].shape;
     int args = 0;
     for (const char *s = shape; *s; s++) args += *s == 'p' ? 2 : 1;
     if (n - 2 != args) return "wrong number of words for the event";
-    ev->kind = scriptEvents[i].kind;
+    ev->kind = vesk__scriptEvents[i].kind;
     char **arg = words + 2;
     for (const char *s = shape; *s; s++) {
-      if (*s == 'k' && !(ev->code = scriptKey(*arg++))) return "no such key";
-      if (*s == 'b' && !(ev->code = scriptButton(*arg++))) return "no such button";
+      if (*s == 'k' && !(ev->code = vesk__scriptKey(*arg++))) return "no such key";
+      if (*s == 'b' && !(ev->code = vesk__scriptButton(*arg++))) return "no such button";
       if (*s == 'p') {
-        ev->x = scriptNumber(*arg++);
-        ev->y = scriptNumber(*arg++);
+        ev->x = vesk__scriptNumber(*arg++);
+        ev->y = vesk__scriptNumber(*arg++);
         if (ev->x < 0 || ev->y < 0) return "a position is no pair of numbers";
       }
     }
@@ -97,7 +97,7 @@ static const char *scriptLine(char **words, int n, int32_t lastMs, VInputEvent *
 }
 
 /* Parses text; the events, or null after printing what is wrong. */
-static VInputEvent *scriptParse(const char *path, char *text, int32_t *count) {
+VLocal VInputEvent *vesk__scriptParse(const char *path, char *text, int32_t *count) {
   VInputEvent *events = NULL;
   int32_t used = 0, cap = 0, lastMs = 0, lineNo = 0;
   for (char *line = text; line;) {
@@ -117,7 +117,7 @@ static VInputEvent *scriptParse(const char *path, char *text, int32_t *count) {
     if (n == 0 || words[0][0] == '#') continue;
     const char *wrong = n > 6 ? "too many words" : NULL;
     VInputEvent ev;
-    if (!wrong) wrong = scriptLine(words, n, lastMs, &ev);
+    if (!wrong) wrong = vesk__scriptLine(words, n, lastMs, &ev);
     if (!wrong && used == cap) {
       cap = cap ? cap * 2 : 64;
       VInputEvent *grown = realloc(events, (size_t)cap * sizeof *events);
@@ -142,9 +142,9 @@ static struct {
   pthread_once_t once;
   VInputEvent *events;
   int32_t count;
-} script = {PTHREAD_ONCE_INIT, NULL, 0};
+} vesk__script = {PTHREAD_ONCE_INIT, NULL, 0};
 
-static void scriptRead(void) {
+VLocal void vesk__scriptRead(void) {
   const char *path = getenv("VESK_INPUT");
   if (!path || !*path) return;
   FILE *f = fopen(path, "rb");
@@ -179,19 +179,19 @@ static void scriptRead(void) {
   if (memchr(text, 0, len)) {
     fprintf(stderr, "VESK_INPUT %s: a zero byte is no text; no input is played\n", path);
   } else {
-    script.events = scriptParse(path, text, &script.count);
+    vesk__script.events = vesk__scriptParse(path, text, &vesk__script.count);
   }
   free(text);
 }
 
-const VInputEvent *vPlatInputScript(int32_t *count) {
-  pthread_once(&script.once, scriptRead);
-  *count = script.events ? script.count : 0;
-  return script.events;
+VApi const VInputEvent *vPlatInputScript(int32_t *count) {
+  pthread_once(&vesk__script.once, vesk__scriptRead);
+  *count = vesk__script.events ? vesk__script.count : 0;
+  return vesk__script.events;
 }
 
 /* A letter typed while Shift is held is a capital, as on a keyboard. */
-static int32_t scriptShifted(struct VPlatWin *pw, int32_t code) {
+VLocal int32_t vesk__scriptShifted(struct VPlatWin *pw, int32_t code) {
   if (code < 'a' || code > 'z') return code;
   pthread_mutex_lock(&pw->lock);
   int shift = pw->win->input.held[VKey_Shift >> 5] >> (VKey_Shift & 31) & 1;
@@ -199,15 +199,15 @@ static int32_t scriptShifted(struct VPlatWin *pw, int32_t code) {
   return shift ? code - 32 : code;
 }
 
-void vPlatInputPlay(struct VPlatWin *pw, const VInputEvent *ev) {
+VApi void vPlatInputPlay(struct VPlatWin *pw, const VInputEvent *ev) {
   VWinInput *in = &pw->win->input;
   switch (ev->kind) {
     case VInputEv_Key:
-      vPlatInputKey(pw, scriptShifted(pw, ev->code), 1);
+      vPlatInputKey(pw, vesk__scriptShifted(pw, ev->code), 1);
       vPlatInputKey(pw, ev->code, 0);
       break;
     case VInputEv_Down:
-      vPlatInputKey(pw, scriptShifted(pw, ev->code), 1);
+      vPlatInputKey(pw, vesk__scriptShifted(pw, ev->code), 1);
       break;
     case VInputEv_Up:
       vPlatInputKey(pw, ev->code, 0);

@@ -56,9 +56,9 @@ struct VPlatVideo {
   void (*wake)(struct VPlatWin *pw);
 };
 
-const VPlatVideo *vPlatVideoHeadless(void);
+VApi const VPlatVideo *vPlatVideoHeadless(void);
 #if defined(VGraph_X11)
-const VPlatVideo *vPlatVideoX11(void);
+VApi const VPlatVideo *vPlatVideoX11(void);
 #endif
 
 /* ---- Used by the window records (interpreter thread) ------------------ */
@@ -68,17 +68,17 @@ const VPlatVideo *vPlatVideoX11(void);
  * stored its handle in win->hwnd and hwndTable[win->slot] and shown the
  * window, or has marked the record closed. Returns -1, with the record
  * marked closed, when no thread could be started. */
-int vPlatWinStart(VWin *win);
+VApi int vPlatWinStart(VWin *win);
 
 /* Asks the window thread to paint the framebuffer and returns after it
  * did. 1 when the paint was done, 0 when the thread ended first. */
-int vPlatWinPaint(struct VPlatWin *pw);
+VApi int vPlatWinPaint(struct VPlatWin *pw);
 
 /* Asks the window thread to close its window; returns at once. */
-void vPlatWinRequestClose(struct VPlatWin *pw);
+VApi void vPlatWinRequestClose(struct VPlatWin *pw);
 
 /* Returns when the window thread has ended and marked the record closed. */
-void vPlatWinAwaitEnd(struct VPlatWin *pw);
+VApi void vPlatWinAwaitEnd(struct VPlatWin *pw);
 
 /* ---- Used by a backend's run() (window thread) ------------------------ */
 
@@ -87,10 +87,10 @@ enum { VPlatAsk_Paint = 1, VPlatAsk_Close = 2 };
 /* What is asked of the window thread now: VPlatAsk_Paint when a paint
  * request is unanswered (*paintId is then the newest one), VPlatAsk_Close
  * when a close was requested. */
-int vPlatWinTake(struct VPlatWin *pw, uint32_t *paintId);
+VApi int vPlatWinTake(struct VPlatWin *pw, uint32_t *paintId);
 
 /* Answers the paint requests up to id. */
-void vPlatWinPainted(struct VPlatWin *pw, uint32_t id);
+VApi void vPlatWinPainted(struct VPlatWin *pw, uint32_t id);
 
 /* ---- Input: what a backend's run() pushes into the window record -------
  * Each takes pw->lock itself, so a backend calls them without holding it. */
@@ -98,18 +98,18 @@ void vPlatWinPainted(struct VPlatWin *pw, uint32_t id);
 /* A key went down (down 1) or up (down 0). A press is queued for vInkey
  * (unless it is Shift, Ctrl or Alt, or the queue is full) and marks the
  * key held, also when it repeats; the release clears the mark. */
-void vPlatInputKey(struct VPlatWin *pw, int32_t code, int down);
+VApi void vPlatInputKey(struct VPlatWin *pw, int32_t code, int down);
 
 /* The window lost the keyboard focus: no key is held any more. */
-void vPlatInputFocusOut(struct VPlatWin *pw);
+VApi void vPlatInputFocusOut(struct VPlatWin *pw);
 
 /* The pointer is at pixel x, y of the window; a position outside the
  * framebuffer (also -1, -1 when it left) reads as outside. */
-void vPlatInputPointer(struct VPlatWin *pw, int32_t x, int32_t y);
+VApi void vPlatInputPointer(struct VPlatWin *pw, int32_t x, int32_t y);
 
 /* A button (VMouse_Left, _Middle or _Right) went down at x, y, which
  * queues a click, or up. */
-void vPlatInputButton(struct VPlatWin *pw, int32_t button, int down, int32_t x, int32_t y);
+VApi void vPlatInputButton(struct VPlatWin *pw, int32_t button, int down, int32_t x, int32_t y);
 
 /* ---- Input scripts: VESK_INPUT=FILE plays a session into a window ------
  * One event a line: the time in milliseconds since the window opened (not
@@ -149,17 +149,17 @@ typedef struct VInputEvent {
 /* The events of VESK_INPUT, read once per process: null and 0 without the
  * variable, and after one message on standard error when the file cannot
  * be read or a line is no event. */
-const VInputEvent *vPlatInputScript(int32_t *count);
+VApi const VInputEvent *vPlatInputScript(int32_t *count);
 
 /* Pushes one event of a script into the window's record (a sync is the
  * player's to wait for). */
-void vPlatInputPlay(struct VPlatWin *pw, const VInputEvent *ev);
+VApi void vPlatInputPlay(struct VPlatWin *pw, const VInputEvent *ev);
 
 /* ---- Frame files ------------------------------------------------------ */
 
 /* When VESK_FRAMES names a directory, writes the framebuffer of win as
  * DIR/win<slot>-<n>.png (n with six digits); otherwise does nothing.
  * Failures are silent: frame files are a by-product of flushing. */
-void vPlatFramesWrite(const VWin *win, uint32_t n);
+VApi void vPlatFramesWrite(const VWin *win, uint32_t n);
 
 #endif

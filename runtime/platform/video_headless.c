@@ -11,14 +11,14 @@
 #include "platform/clock.h"
 #include "platform/video.h"
 
-typedef struct HeadlessWin {
+typedef struct vesk__HeadlessWin {
   int32_t openedMs; /* the clock when the window was made */
   const VInputEvent *events;
   int32_t count, next; /* events, and the first not played yet */
-} HeadlessWin;
+} vesk__HeadlessWin;
 
-static int headlessCreate(struct VPlatWin *pw) {
-  HeadlessWin *h = malloc(sizeof *h);
+VLocal int vesk__headlessCreate(struct VPlatWin *pw) {
+  vesk__HeadlessWin *h = malloc(sizeof *h);
   if (!h) return -1;
   /* Read here, so that a script's message comes before the open returns. */
   h->events = vPlatInputScript(&h->count);
@@ -28,13 +28,13 @@ static int headlessCreate(struct VPlatWin *pw) {
   return 0;
 }
 
-static void headlessShow(struct VPlatWin *pw) {
+VLocal void vesk__headlessShow(struct VPlatWin *pw) {
   (void)pw;
 }
 
 /* Waits on the condition variable (a monotonic clock's, see
  * video_thread.c) for at most ms milliseconds. */
-static void headlessWaitFor(struct VPlatWin *pw, int32_t ms) {
+VLocal void vesk__headlessWaitFor(struct VPlatWin *pw, int32_t ms) {
   struct timespec t;
   clock_gettime(CLOCK_MONOTONIC, &t);
   t.tv_sec += ms / 1000;
@@ -48,7 +48,7 @@ static void headlessWaitFor(struct VPlatWin *pw, int32_t ms) {
 
 /* Plays the script's events that are due; called locked. 1 while a sync
  * waits for the program to read its keys. */
-static int headlessPlay(struct VPlatWin *pw, HeadlessWin *h) {
+VLocal int vesk__headlessPlay(struct VPlatWin *pw, vesk__HeadlessWin *h) {
   for (; h->next < h->count; h->next++) {
     const VInputEvent *ev = &h->events[h->next];
     int32_t now = vPlatClockMs() - h->openedMs;
@@ -66,11 +66,11 @@ static int headlessPlay(struct VPlatWin *pw, HeadlessWin *h) {
   return 0;
 }
 
-static void headlessRun(struct VPlatWin *pw) {
-  HeadlessWin *h = pw->os;
+VLocal void vesk__headlessRun(struct VPlatWin *pw) {
+  vesk__HeadlessWin *h = pw->os;
   pthread_mutex_lock(&pw->lock);
   for (;;) {
-    int syncing = headlessPlay(pw, h);
+    int syncing = vesk__headlessPlay(pw, h);
     if (pw->paintAsked != pw->paintDone) {
       pw->paintDone = pw->paintAsked;
       pthread_cond_broadcast(&pw->cond);
@@ -78,30 +78,33 @@ static void headlessRun(struct VPlatWin *pw) {
     if (pw->closeAsked) break;
     /* Reading a key signals nothing, so a sync looks again every 2 ms. */
     if (syncing)
-      headlessWaitFor(pw, 2);
+      vesk__headlessWaitFor(pw, 2);
     else if (h->next < h->count)
-      headlessWaitFor(pw, h->events[h->next].ms - (vPlatClockMs() - h->openedMs));
+      vesk__headlessWaitFor(pw, h->events[h->next].ms - (vPlatClockMs() - h->openedMs));
     else if (pw->paintAsked == pw->paintDone)
       pthread_cond_wait(&pw->cond, &pw->lock);
   }
   pthread_mutex_unlock(&pw->lock);
 }
 
-static void headlessDestroy(struct VPlatWin *pw) {
+VLocal void vesk__headlessDestroy(struct VPlatWin *pw) {
   free(pw->os);
   pw->os = NULL;
 }
 
 /* The loop above waits on the same condition variable. */
-static void headlessWake(struct VPlatWin *pw) {
+VLocal void vesk__headlessWake(struct VPlatWin *pw) {
   pthread_cond_broadcast(&pw->cond);
 }
 
-const VPlatVideo *vPlatVideoHeadless(void) {
+VApi const VPlatVideo *vPlatVideoHeadless(void) {
   /* Inside a function, so that a program that opens no window compiles
    * none of the backend (the single-file library is static inline). */
   static const VPlatVideo video = {
-      "headless", 0, headlessCreate, headlessShow, headlessRun, headlessDestroy, headlessWake,
+      "headless",           0,
+      vesk__headlessCreate, vesk__headlessShow,
+      vesk__headlessRun,    vesk__headlessDestroy,
+      vesk__headlessWake,
   };
   return &video;
 }

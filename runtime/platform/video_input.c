@@ -4,12 +4,12 @@
 
 /* Held keys are kept by the letter whatever the case, since Shift can
  * change between a key's press and its release. */
-static int32_t inputHeldCode(int32_t code) {
+VLocal int32_t vesk__inputHeldCode(int32_t code) {
   return code >= 'A' && code <= 'Z' ? code + 32 : code;
 }
 
-static void inputSetHeld(VWinInput *in, int32_t code, int down) {
-  code = inputHeldCode(code);
+VLocal void vesk__inputSetHeld(VWinInput *in, int32_t code, int down) {
+  code = vesk__inputHeldCode(code);
   if (code <= 0 || code >= VKeyCodes) return;
   uint32_t bit = 1u << (code & 31);
   if (down)
@@ -18,11 +18,11 @@ static void inputSetHeld(VWinInput *in, int32_t code, int down) {
     in->held[code >> 5] &= ~bit;
 }
 
-void vPlatInputKey(struct VPlatWin *pw, int32_t code, int down) {
+VApi void vPlatInputKey(struct VPlatWin *pw, int32_t code, int down) {
   if (code <= 0 || code >= VKeyCodes) return;
   pthread_mutex_lock(&pw->lock);
   VWinInput *in = &pw->win->input;
-  inputSetHeld(in, code, down);
+  vesk__inputSetHeld(in, code, down);
   int modifier = code == VKey_Shift || code == VKey_Ctrl || code == VKey_Alt;
   if (down && !modifier && in->keyCount < VWinKeyQueue) {
     in->keys[(in->keyFirst + in->keyCount) % VWinKeyQueue] = code;
@@ -31,26 +31,26 @@ void vPlatInputKey(struct VPlatWin *pw, int32_t code, int down) {
   pthread_mutex_unlock(&pw->lock);
 }
 
-void vPlatInputFocusOut(struct VPlatWin *pw) {
+VApi void vPlatInputFocusOut(struct VPlatWin *pw) {
   pthread_mutex_lock(&pw->lock);
   VWinInput *in = &pw->win->input;
   for (int i = 0; i < VKeyCodes / 32; i++) in->held[i] = 0;
   pthread_mutex_unlock(&pw->lock);
 }
 
-static void inputSetPointer(VWin *win, int32_t x, int32_t y) {
+VLocal void vesk__inputSetPointer(VWin *win, int32_t x, int32_t y) {
   int inside = x >= 0 && y >= 0 && x < win->width && y < win->height;
   win->input.mouseX = inside ? x : -1;
   win->input.mouseY = inside ? y : -1;
 }
 
-void vPlatInputPointer(struct VPlatWin *pw, int32_t x, int32_t y) {
+VApi void vPlatInputPointer(struct VPlatWin *pw, int32_t x, int32_t y) {
   pthread_mutex_lock(&pw->lock);
-  inputSetPointer(pw->win, x, y);
+  vesk__inputSetPointer(pw->win, x, y);
   pthread_mutex_unlock(&pw->lock);
 }
 
-void vPlatInputButton(struct VPlatWin *pw, int32_t button, int down, int32_t x, int32_t y) {
+VApi void vPlatInputButton(struct VPlatWin *pw, int32_t button, int down, int32_t x, int32_t y) {
   int32_t number = button == VMouse_Left     ? 1
                    : button == VMouse_Middle ? 2
                    : button == VMouse_Right  ? 3
@@ -59,7 +59,7 @@ void vPlatInputButton(struct VPlatWin *pw, int32_t button, int down, int32_t x, 
   pthread_mutex_lock(&pw->lock);
   VWin *win = pw->win;
   VWinInput *in = &win->input;
-  inputSetPointer(win, x, y);
+  vesk__inputSetPointer(win, x, y);
   if (!down) {
     in->buttons &= ~button;
   } else {
