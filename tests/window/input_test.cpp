@@ -265,6 +265,66 @@ TEST_F(InputSession, ABadScriptIsRefusedWithOneMessage) {
   EXPECT_EQ(r.err, "");
 }
 
+// Without a font (or without FreeType) the first text says so once on
+// standard error, and no text is drawn.
+TEST(DrawTextWithoutAFont, SaysSoOnceAndDrawsNothing) {
+  TempDir dir;
+  writeFile(
+      dir / "prog.vk",
+      "w = vOpenWin(40, 20, \"no font\");\n"
+      "printf(\"%d %d\\n\", vDrawText(w, 0, 0, \"ab\", 255), vDrawText(w, 0, 0, \"c\", 255));\n"
+      "vWait(0);\n");
+  ChildResult r = runChild({.argv = {INTERP, (dir / "prog.vk").string()},
+                            .env = {{"VESK_VIDEO", "headless"},
+                                    {"VESK_FRAMES", dir.path.string()},
+                                    {"VESK_FONT", (dir / "missing.ttf").string()}}});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "0 0\n");
+  EXPECT_EQ(r.err, "vDrawText: no font: " + (dir / "missing.ttf").string() +
+                       " cannot be read as a font (VESK_FONT names another); no text is drawn\n");
+  int w = 0, h = 0;
+  EXPECT_EQ(readPng(dir / "win0-000001.png", &w, &h), std::vector<uint32_t>(40 * 20, 0));
+}
+
+// A window that the user closes reads as 0 until the program has been told
+// (here by VWin_isClose); then the calls stop the run.
+TEST_F(InputSession, AWindowTheUserClosedIsAnErrorOnlyOnceTheProgramKnows) {
+  ASSERT_TRUE(startXvfb());
+  writeFile(dir / "prog.vk",
+            "w = vOpenWin(40, 30, \"closed by the user\");\n"
+            "for (; vMouseBtn(w) != -1 && VWin_isClose(w) == 0;) {\n"
+            "  vWait(5);\n"
+            "}\n"
+            "print vInkey(w);\n");
+  // The loop above sees the close only through VWin_isClose; the line
+  // below reads the state without being told.
+  writeFile(dir / "unseen.vk",
+            "w = vOpenWin(40, 30, \"closed by the user\");\n"
+            "for (n = 0; vMouseX(w) == -1; n++) {\n"
+            "}\n"
+            "printf(\"%d %d\\n\", vInkey(w), vMouseX(w));\n"
+            "print VWin_isClose(w);\n"
+            "print vInkey(w);\n");
+  for (const char* name : {"prog.vk", "unseen.vk"}) {
+    SCOPED_TRACE(name);
+    start("x11", nullptr, {INTERP, (dir / name).string()});
+    XWindowInfo w;
+    for (int i = 0; i < 2000 && !w.id; i++) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      w = findWindow("closed by the user");
+    }
+    ASSERT_NE(w.id, 0u);
+    ASSERT_TRUE(xdotool({"mousemove", "700", "600"}));
+    ASSERT_TRUE(sendDeleteWindow("closed by the user"));
+    ChildResult r = probe->finish();
+    EXPECT_EQ(r.status, 1);
+    if (std::string(name) == "prog.vk")
+      EXPECT_EQ(r.out, "runtime error : vInkey of a closed window (line 5)\n");
+    else
+      EXPECT_EQ(r.out, "0 0\n1\nruntime error : vInkey of a closed window (line 6)\n");
+  }
+}
+
 // The examples that read the input play their recorded sessions (those
 // that make the README's pictures) headless to the end.
 TEST(InputExamples, TheTypewriterForKorunTypesItsSession) {
