@@ -7,11 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "compiler/compile.h"
 #include "runtime/vesk.h"
 #include "vm/objects.h"
 
-char* tokenStr[TokenSlots];
-int32_t tokenVal[TokenSlots];
 int32_t tokenCount = 1;
 
 const char fixedTokenList[] =
@@ -128,7 +127,7 @@ void tokenReset() {
   for (int32_t code = 1; code < TokenSlots; code++) tokenStr[code] = nullptr;
   for (int32_t& v : tokenVal) v = 0;
   tokenCount = 1;
-  std::free(lexer(fixedTokenList));
+  compilerInit();
 }
 #endif
 
