@@ -2858,12 +2858,14 @@ VLocal void vesk__fontLoad(void) {
   int (*init)(void **);
   int (*newFace)(void *, const char *, long, vesk__FtFace **);
   int (*setPixelSizes)(vesk__FtFace *, unsigned, unsigned);
+  int (*done)(void *);
   *(void **)&init = dlsym(lib, "FT_Init_FreeType");
   *(void **)&newFace = dlsym(lib, "FT_New_Face");
   *(void **)&setPixelSizes = dlsym(lib, "FT_Set_Pixel_Sizes");
+  *(void **)&done = dlsym(lib, "FT_Done_FreeType");
   *(void **)&vesk__ft.loadChar = dlsym(lib, "FT_Load_Char");
   void *library = NULL;
-  if (!init || !newFace || !setPixelSizes || !vesk__ft.loadChar || init(&library) != 0) {
+  if (!init || !newFace || !setPixelSizes || !done || !vesk__ft.loadChar || init(&library) != 0) {
     fprintf(stderr, "vDrawText: no font: libfreetype.so.6 does not start; no text is drawn\n");
     return;
   }
@@ -2873,11 +2875,13 @@ VLocal void vesk__fontLoad(void) {
             "vDrawText: no font: %s cannot be read as a font (VESK_FONT names another); "
             "no text is drawn\n",
             path);
+    done(library);
     return;
   }
   if (setPixelSizes(vesk__ft.face, 0, VTextPixels) != 0) {
     fprintf(stderr, "vDrawText: no font: %s has no size of %d pixels; no text is drawn\n", path,
             (int)VTextPixels);
+    done(library); /* and the face with it */
     return;
   }
   vesk__ft.ascent = (int32_t)((vesk__ft.face->size->ascender + 63) >> 6);

@@ -292,7 +292,7 @@ TEST_F(InputSession, AWindowTheUserClosedIsAnErrorOnlyOnceTheProgramKnows) {
   ASSERT_TRUE(startXvfb());
   writeFile(dir / "prog.vk",
             "w = vOpenWin(40, 30, \"closed by the user\");\n"
-            "for (; vMouseBtn(w) != -1 && VWin_isClose(w) == 0;) {\n"
+            "for (; VWin_isClose(w) == 0;) {\n"
             "  vWait(5);\n"
             "}\n"
             "print vInkey(w);\n");
