@@ -175,6 +175,15 @@ VData VComArg *vMainArg;
 /* Milliseconds since the process started (a monotonic clock). */
 VApi int32_t vClockMs(void);
 
+/* One line on standard error, "NAME: " and the formatted text, NAME being
+ * the program's file name: how the library says that an output it was
+ * asked for cannot be made, while the program goes on. */
+VApi void vWarn(const char *fmt, ...)
+#ifdef __GNUC__
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
 /* ---- Windows and framebuffer ------------------------------------------ */
 
 // clang-format off
@@ -197,6 +206,46 @@ enum { VWinMax = 16 };
 /* VWin.state: a window counts as open while its state is below closed. */
 enum { VWinState_Open = 0, VWinState_Closed = 2 };
 
+/* Key codes. A printable key gives its character (Latin-1), Ctrl with a
+ * letter its control character; the keys below have names, and those that
+ * are no character have codes above 255. Shift, Ctrl and Alt are never
+ * queued; vKeyDown sees them held. */
+// clang-format off
+#define VKEY_LIST(X) \
+  X(Backspace,   8) X(Tab,        9) X(Enter,     13) X(Escape,    27) \
+  X(Space,      32) X(Up,       256) X(Down,     257) X(Left,     258) \
+  X(Right,     259) X(Home,     260) X(End,      261) X(PageUp,   262) \
+  X(PageDown,  263) X(Insert,   264) X(Delete,   265) X(F1,       266) \
+  X(F2,        267) X(F3,       268) X(F4,       269) X(F5,       270) \
+  X(F6,        271) X(F7,       272) X(F8,       273) X(F9,       274) \
+  X(F10,       275) X(F11,      276) X(F12,      277) X(Shift,    278) \
+  X(Ctrl,      279) X(Alt,      280)
+// clang-format on
+
+enum {
+#define VKEY_ENUM(name, code) VKey_##name = code,
+  VKEY_LIST(VKEY_ENUM)
+#undef VKEY_ENUM
+  VKeyCodes = 288 /* every key code is below this */
+};
+
+/* Buttons: bits of vMouseBtn, and (as 1, 2, 3) the top two bits of a click. */
+enum { VMouse_Left = 1, VMouse_Middle = 2, VMouse_Right = 4 };
+
+enum { VWinKeyQueue = 64, VWinClickQueue = 64 };
+
+/* What the window's thread has seen of the keyboard and the mouse, kept
+ * under its lock (platform/video.h pushes, the input calls read). */
+typedef struct VWinInput {
+  int32_t keys[VWinKeyQueue]; /* ring: keys pressed and not yet read */
+  uint32_t keyFirst, keyCount;
+  int32_t clicks[VWinClickQueue]; /* ring: packed clicks in pixels */
+  uint32_t clickFirst, clickCount;
+  uint32_t held[VKeyCodes / 32]; /* a bit per key code; letters in lower case */
+  int32_t mouseX, mouseY;        /* pixels, -1 while the pointer is outside */
+  int32_t buttons;               /* VMouse_ bits */
+} VWinInput;
+
 typedef struct Ech {
   int32_t glyph, fg, bg;
 } Ech;
@@ -217,6 +266,10 @@ typedef struct VWin {
   unsigned char drawFlags;
   VAtomic(struct VPlatWin *) hwnd; /* null until the window thread has made it */
   VAtomic(uint32_t) flushes;       /* finished flushes, for frame files */
+  VWinInput input;
+  /* The program has seen the window closed: VWin_isClose said so, or a
+   * vWait or a later open came after the close. */
+  unsigned char closeSeen;
 } VWin;
 
 VData VWin *winTable[VWinMax];
@@ -258,6 +311,26 @@ VApi void vEch(VWin *win, int32_t x, int32_t y, int32_t glyph, int32_t fg, int32
 VApi void vEchBox(VWin *win, int32_t w, int32_t h, int32_t x, int32_t y, int32_t glyph, int32_t fg,
                   int32_t bg);
 VApi int32_t vGetEch(VWin *win, int32_t x, int32_t y);
+
+/* ---- Keys, mouse and text --------------------------------------------- */
+
+/* The input calls never wait, and give 0 for a null or closed window. */
+VApi int32_t vInkey(VWin *win);                /* next key of the queue, 0 when none */
+VApi int32_t vKeyDown(VWin *win, int32_t key); /* 1 while the key is held */
+VApi int32_t vMouseX(VWin *win);               /* pixels, or cells in a grid window; */
+VApi int32_t vMouseY(VWin *win);               /* -1 while the pointer is outside */
+VApi int32_t vMouseBtn(VWin *win);             /* VMouse_ bits of the buttons held */
+/* Next click of the queue, 0 when none: button (1 left, 2 middle, 3 right)
+ * << 30 | y << 15 | x, positions as vMouseX's, at most 32767. */
+VApi int32_t vMouseClick(VWin *win);
+
+/* Draws text (UTF-8; a line feed starts a new line) with its top-left
+ * corner at x, y in DejaVu Sans Mono at VTextPixels: a line is VTextLine
+ * pixels high. The drawing mode and the window's colour and coordinate
+ * rules apply. Returns the width of the widest line, in the window's units
+ * (cells rounded up in a grid window); 0 and nothing drawn without a font. */
+enum { VTextPixels = 14, VTextLine = 16 };
+VApi int32_t vDrawText(VWin *win, int32_t x, int32_t y, const char *text, int32_t c);
 
 /* ---- Tone-string player ----------------------------------------------- */
 
@@ -450,12 +523,29 @@ VApi void *memFree(VAlloc *obj, size_t size, void *block) {
 /* Process-wide state that the entry sets up and the library reads. */
 /* runtime/vesk.h is already included above */
 
+#include <stdarg.h>
+
 /* runtime/platform/clock.h is already included above */
 
 VDataDef VComArg *vMainArg;
 
 VApi int32_t vClockMs(void) {
   return vPlatClockMs();
+}
+
+VApi void vWarn(const char *fmt, ...) {
+  const char *name = "vesk";
+  if (vMainArg && vMainArg->args && vMainArg->args->argc > 0 && vMainArg->args->argv[0]) {
+    name = vMainArg->args->argv[0];
+    for (const char *s = name; *s; s++)
+      if (*s == '/' && s[1]) name = s + 1;
+  }
+  char line[1024];
+  va_list ap;
+  va_start(ap, fmt);
+  vsnprintf(line, sizeof line, fmt, ap);
+  va_end(ap);
+  fprintf(stderr, "%s: %s\n", name, line);
 }
 /**** End file runtime/process.c ****/
 /**** Begin file runtime/entry.c ****/
@@ -955,6 +1045,69 @@ VApi int vPlatWinTake(struct VPlatWin *pw, uint32_t *paintId);
 /* Answers the paint requests up to id. */
 VApi void vPlatWinPainted(struct VPlatWin *pw, uint32_t id);
 
+/* ---- Input: what a backend's run() pushes into the window record -------
+ * Each takes pw->lock itself, so a backend calls them without holding it. */
+
+/* A key went down (down 1) or up (down 0). A press is queued for vInkey
+ * (unless it is Shift, Ctrl or Alt, or the queue is full) and marks the
+ * key held, also when it repeats; the release clears the mark. */
+VApi void vPlatInputKey(struct VPlatWin *pw, int32_t code, int down);
+
+/* The window lost the keyboard focus: no key is held any more. */
+VApi void vPlatInputFocusOut(struct VPlatWin *pw);
+
+/* The pointer is at pixel x, y of the window; a position outside the
+ * framebuffer (also -1, -1 when it left) reads as outside. */
+VApi void vPlatInputPointer(struct VPlatWin *pw, int32_t x, int32_t y);
+
+/* A button (VMouse_Left, _Middle or _Right) went down at x, y, which
+ * queues a click, or up. */
+VApi void vPlatInputButton(struct VPlatWin *pw, int32_t button, int down, int32_t x, int32_t y);
+
+/* ---- Input scripts: VESK_INPUT=FILE plays a session into a window ------
+ * One event a line: the time in milliseconds since the window opened (not
+ * decreasing), then
+ *   key K | down K | up K        a key typed (pressed and released), held, let go
+ *   move X Y | leave             the pointer at pixel X, Y; out of the window
+ *   press B | release B          button B (left, middle, right) at the pointer
+ *   click B X Y                  move, press and release
+ *   focusout                     the window lost the focus
+ *   sync                         waits until the program has read every key
+ *                                queued; the script's clock stands still
+ *                                meanwhile, so later times count from then
+ * K is one printable character other than a blank, or a key's name as in
+ * VKey_ without the prefix (Left, Enter, F1; any case). Blank lines and
+ * lines starting with # are skipped. */
+
+enum {
+  VInputEv_Key,
+  VInputEv_Down,
+  VInputEv_Up,
+  VInputEv_Move,
+  VInputEv_Leave,
+  VInputEv_Press,
+  VInputEv_Release,
+  VInputEv_Click,
+  VInputEv_FocusOut,
+  VInputEv_Sync
+};
+
+typedef struct VInputEvent {
+  int32_t ms;
+  int32_t kind; /* VInputEv_ */
+  int32_t code; /* the key, or the VMouse_ button */
+  int32_t x, y;
+} VInputEvent;
+
+/* The events of VESK_INPUT, read once per process: null and 0 without the
+ * variable, and after one message on standard error when the file cannot
+ * be read or a line is no event. */
+VApi const VInputEvent *vPlatInputScript(int32_t *count);
+
+/* Pushes one event of a script into the window's record (a sync is the
+ * player's to wait for). */
+VApi void vPlatInputPlay(struct VPlatWin *pw, const VInputEvent *ev);
+
 /* ---- Frame files ------------------------------------------------------ */
 
 /* When VESK_FRAMES names a directory, writes the framebuffer of win as
@@ -973,6 +1126,7 @@ VApi void vPlatFramesWrite(const VWin *win, uint32_t n);
 #endif
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 /* runtime/platform/video.h is already included above */
 
@@ -1033,7 +1187,13 @@ VApi int vPlatWinStart(VWin *win) {
   pw->video = vesk__videoChosen();
   pw->win = win;
   pthread_mutex_init(&pw->lock, NULL);
-  pthread_cond_init(&pw->cond, NULL);
+  /* Backends that also wait for a time (headless input scripts) use the
+   * monotonic clock, as vPlatClockMs does. */
+  pthread_condattr_t condAttr;
+  pthread_condattr_init(&condAttr);
+  pthread_condattr_setclock(&condAttr, CLOCK_MONOTONIC);
+  pthread_cond_init(&pw->cond, &condAttr);
+  pthread_condattr_destroy(&condAttr);
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
@@ -1092,11 +1252,31 @@ VApi void vPlatWinPainted(struct VPlatWin *pw, uint32_t id) {
 /**** Begin file runtime/platform/video_headless.c ****/
 /* The headless backend: no OS window, the same thread, states and
  * hand-offs, so that every program runs on a machine without a display. A
- * paint is answered at once; VESK_FRAMES still records every flush. */
+ * paint is answered at once; VESK_FRAMES still records every flush, and
+ * VESK_INPUT plays its session into every window from its opening. */
+#ifndef _POSIX_C_SOURCE
+#define _POSIX_C_SOURCE 200809L
+#endif
+#include <stdlib.h>
+#include <time.h>
+
+/* runtime/platform/clock.h is already included above */
 /* runtime/platform/video.h is already included above */
 
+typedef struct vesk__HeadlessWin {
+  int32_t openedMs; /* the clock when the window was made */
+  const VInputEvent *events;
+  int32_t count, next; /* events, and the first not played yet */
+} vesk__HeadlessWin;
+
 VLocal int vesk__headlessCreate(struct VPlatWin *pw) {
-  (void)pw;
+  vesk__HeadlessWin *h = malloc(sizeof *h);
+  if (!h) return -1;
+  /* Read here, so that a script's message comes before the open returns. */
+  h->events = vPlatInputScript(&h->count);
+  h->next = 0;
+  h->openedMs = vPlatClockMs();
+  pw->os = h;
   return 0;
 }
 
@@ -1104,22 +1284,64 @@ VLocal void vesk__headlessShow(struct VPlatWin *pw) {
   (void)pw;
 }
 
+/* Waits on the condition variable (a monotonic clock's, see
+ * video_thread.c) for at most ms milliseconds. */
+VLocal void vesk__headlessWaitFor(struct VPlatWin *pw, int32_t ms) {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  t.tv_sec += ms / 1000;
+  t.tv_nsec += (long)(ms % 1000) * 1000000L;
+  if (t.tv_nsec >= 1000000000L) {
+    t.tv_sec++;
+    t.tv_nsec -= 1000000000L;
+  }
+  pthread_cond_timedwait(&pw->cond, &pw->lock, &t);
+}
+
+/* Plays the script's events that are due; called locked. 1 while a sync
+ * waits for the program to read its keys. */
+VLocal int vesk__headlessPlay(struct VPlatWin *pw, vesk__HeadlessWin *h) {
+  for (; h->next < h->count; h->next++) {
+    const VInputEvent *ev = &h->events[h->next];
+    int32_t now = vPlatClockMs() - h->openedMs;
+    if (ev->ms > now) return 0;
+    if (ev->kind == VInputEv_Sync) {
+      if (pw->win->input.keyCount) return 1;
+      h->openedMs += now - ev->ms; /* the clock stood still until now */
+      continue;
+    }
+    /* The input functions take the lock themselves. */
+    pthread_mutex_unlock(&pw->lock);
+    vPlatInputPlay(pw, ev);
+    pthread_mutex_lock(&pw->lock);
+  }
+  return 0;
+}
+
 VLocal void vesk__headlessRun(struct VPlatWin *pw) {
+  vesk__HeadlessWin *h = pw->os;
   pthread_mutex_lock(&pw->lock);
   for (;;) {
-    while (pw->paintAsked == pw->paintDone && !pw->closeAsked)
-      pthread_cond_wait(&pw->cond, &pw->lock);
+    int syncing = vesk__headlessPlay(pw, h);
     if (pw->paintAsked != pw->paintDone) {
       pw->paintDone = pw->paintAsked;
       pthread_cond_broadcast(&pw->cond);
     }
     if (pw->closeAsked) break;
+    /* Reading a key signals nothing, so a sync looks again every 2 ms. */
+    if (syncing)
+      vesk__headlessWaitFor(pw, 2);
+    else if (h->next < h->count)
+      vesk__headlessWaitFor(pw, h->events[h->next].ms - (vPlatClockMs() - h->openedMs));
+    else if (pw->paintAsked == pw->paintDone)
+      pthread_cond_wait(&pw->cond, &pw->lock);
   }
   pthread_mutex_unlock(&pw->lock);
 }
 
 VLocal void vesk__headlessDestroy(struct VPlatWin *pw) {
-  (void)pw;
+  free(pw->os);
+  pw->os = NULL;
 }
 
 /* The loop above waits on the same condition variable. */
@@ -1142,15 +1364,18 @@ VApi const VPlatVideo *vPlatVideoHeadless(void) {
 /**** Begin file runtime/platform/video_x11.c ****/
 /* The X11 backend: one Display per window thread, a 24-bit TrueColor
  * window whose client area is exactly the framebuffer, painted 1:1 (through
- * MIT-SHM where the server offers it, plain XPutImage otherwise), and the
- * close box through WM_DELETE_WINDOW. */
+ * MIT-SHM where the server offers it, plain XPutImage otherwise), the close
+ * box through WM_DELETE_WINDOW, and keys and the pointer translated through
+ * the server's keyboard mapping into the window record. */
 #if defined(VGraph_X11)
 #ifndef _POSIX_C_SOURCE
 #define _POSIX_C_SOURCE 200809L
 #endif
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/keysym.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <string.h>
@@ -1171,9 +1396,57 @@ typedef struct X11Win {
   int useShm;
   Atom wmDelete;
   int wakeFd;
-  int gone; /* the window was destroyed from outside */
-  int lost; /* the connection broke */
+  int gone;             /* the window was destroyed from outside */
+  int lost;             /* the connection broke */
+  int32_t pressed[256]; /* by X keycode: the key code its press gave, for the release */
 } X11Win;
+
+/* Keys that are no character, or whose character is not their code, by
+ * the two keysyms that give each (the main key and its twin). */
+// clang-format off
+static const struct {
+  KeySym sym, twin;
+  int32_t code;
+} vesk__x11Keys[] = {
+    {XK_BackSpace, XK_BackSpace,    VKey_Backspace},
+    {XK_Tab,       XK_ISO_Left_Tab, VKey_Tab},
+    {XK_Return,    XK_KP_Enter,     VKey_Enter},
+    {XK_Escape,    XK_Escape,       VKey_Escape},
+    {XK_Up,        XK_KP_Up,        VKey_Up},
+    {XK_Down,      XK_KP_Down,      VKey_Down},
+    {XK_Left,      XK_KP_Left,      VKey_Left},
+    {XK_Right,     XK_KP_Right,     VKey_Right},
+    {XK_Home,      XK_KP_Home,      VKey_Home},
+    {XK_End,       XK_KP_End,       VKey_End},
+    {XK_Prior,     XK_KP_Prior,     VKey_PageUp},
+    {XK_Next,      XK_KP_Next,      VKey_PageDown},
+    {XK_Insert,    XK_KP_Insert,    VKey_Insert},
+    {XK_Delete,    XK_KP_Delete,    VKey_Delete},
+    {XK_Shift_L,   XK_Shift_R,      VKey_Shift},
+    {XK_Control_L, XK_Control_R,    VKey_Ctrl},
+    {XK_Alt_L,     XK_Alt_R,        VKey_Alt},
+    {XK_Meta_L,    XK_Meta_R,       VKey_Alt},
+};
+// clang-format on
+
+/* The key code of a press: a named key, else its one Latin-1 character
+ * under the current modifiers; 0 for a key that gives neither. */
+VLocal int32_t vesk__x11KeyCode(XKeyEvent *ev) {
+  char text[8];
+  KeySym sym = NoSymbol;
+  int n = XLookupString(ev, text, sizeof text, &sym, NULL);
+  if (sym >= XK_F1 && sym <= XK_F12) return VKey_F1 + (int32_t)(sym - XK_F1);
+  for (size_t i = 0; i < sizeof vesk__x11Keys / sizeof vesk__x11Keys[0]; i++)
+    if (vesk__x11Keys[i].sym == sym || vesk__x11Keys[i].twin == sym) return vesk__x11Keys[i].code;
+  return n == 1 ? (unsigned char)text[0] : 0;
+}
+
+VLocal int32_t vesk__x11Button(unsigned button) {
+  return button == Button1 ? VMouse_Left
+         : button == Button2 ? VMouse_Middle
+         : button == Button3 ? VMouse_Right
+                             : 0;
+}
 
 /* Xlib's error handlers are process-wide; what they saw is per thread. */
 static _Thread_local int vesk__x11ErrorSeen;
@@ -1271,7 +1544,9 @@ VLocal int vesk__x11Create(struct VPlatWin *pw) {
   attrs.colormap = x->colormap;
   attrs.background_pixel = 0;
   attrs.border_pixel = 0;
-  attrs.event_mask = ExposureMask | StructureNotifyMask;
+  attrs.event_mask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask |
+                     ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
+                     LeaveWindowMask | FocusChangeMask;
   x->window = XCreateWindow(x->dpy, root, 0, 0, (unsigned)win->width, (unsigned)win->height, 0, 24,
                             InputOutput, vi.visual,
                             CWColormap | CWBackPixel | CWBorderPixel | CWEventMask, &attrs);
@@ -1287,6 +1562,8 @@ VLocal int vesk__x11Create(struct VPlatWin *pw) {
   x->wmDelete = XInternAtom(x->dpy, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(x->dpy, x->window, &x->wmDelete, 1);
   x->gc = XCreateGC(x->dpy, x->window, 0, NULL);
+  /* A held key then repeats as presses only, with no release between. */
+  XkbSetDetectableAutoRepeat(x->dpy, True, NULL);
   /* A window the server refused would never be mapped. */
   XSync(x->dpy, False);
   if (vesk__x11ErrorSeen) return vesk__x11Fail(x);
@@ -1339,6 +1616,38 @@ VLocal int vesk__x11Event(struct VPlatWin *pw, XEvent *ev) {
       if (ev->xdestroywindow.window != x->window) return 0;
       x->gone = 1;
       return 1;
+    case KeyPress: {
+      int32_t code = vesk__x11KeyCode(&ev->xkey);
+      if (code) {
+        x->pressed[ev->xkey.keycode & 255] = code;
+        vPlatInputKey(pw, code, 1);
+      }
+      return 0;
+    }
+    case KeyRelease: {
+      int32_t *code = &x->pressed[ev->xkey.keycode & 255];
+      if (*code) vPlatInputKey(pw, *code, 0);
+      *code = 0;
+      return 0;
+    }
+    case FocusOut:
+      memset(x->pressed, 0, sizeof x->pressed);
+      vPlatInputFocusOut(pw);
+      return 0;
+    case MotionNotify:
+      vPlatInputPointer(pw, ev->xmotion.x, ev->xmotion.y);
+      return 0;
+    case EnterNotify:
+      vPlatInputPointer(pw, ev->xcrossing.x, ev->xcrossing.y);
+      return 0;
+    case LeaveNotify:
+      vPlatInputPointer(pw, -1, -1);
+      return 0;
+    case ButtonPress:
+    case ButtonRelease:
+      vPlatInputButton(pw, vesk__x11Button(ev->xbutton.button), ev->type == ButtonPress, ev->xbutton.x,
+                       ev->xbutton.y);
+      return 0;
     default:
       return 0;
   }
@@ -1418,6 +1727,326 @@ VApi const VPlatVideo *vPlatVideoX11(void) {
 }
 #endif
 /**** End file runtime/platform/video_x11.c ****/
+/**** Begin file runtime/platform/video_input.c ****/
+/* The input that a backend's window thread pushes into the window record,
+ * under the lock that the hand-offs use; runtime/input.c reads it. */
+/* runtime/platform/video.h is already included above */
+
+/* Held keys are kept by the letter whatever the case, since Shift can
+ * change between a key's press and its release. */
+VLocal int32_t vesk__inputHeldCode(int32_t code) {
+  return code >= 'A' && code <= 'Z' ? code + 32 : code;
+}
+
+VLocal void vesk__inputSetHeld(VWinInput *in, int32_t code, int down) {
+  code = vesk__inputHeldCode(code);
+  if (code <= 0 || code >= VKeyCodes) return;
+  uint32_t bit = 1u << (code & 31);
+  if (down)
+    in->held[code >> 5] |= bit;
+  else
+    in->held[code >> 5] &= ~bit;
+}
+
+VApi void vPlatInputKey(struct VPlatWin *pw, int32_t code, int down) {
+  if (code <= 0 || code >= VKeyCodes) return;
+  pthread_mutex_lock(&pw->lock);
+  VWinInput *in = &pw->win->input;
+  vesk__inputSetHeld(in, code, down);
+  int modifier = code == VKey_Shift || code == VKey_Ctrl || code == VKey_Alt;
+  if (down && !modifier && in->keyCount < VWinKeyQueue) {
+    in->keys[(in->keyFirst + in->keyCount) % VWinKeyQueue] = code;
+    in->keyCount++;
+  }
+  pthread_mutex_unlock(&pw->lock);
+}
+
+VApi void vPlatInputFocusOut(struct VPlatWin *pw) {
+  pthread_mutex_lock(&pw->lock);
+  VWinInput *in = &pw->win->input;
+  for (int i = 0; i < VKeyCodes / 32; i++) in->held[i] = 0;
+  pthread_mutex_unlock(&pw->lock);
+}
+
+VLocal void vesk__inputSetPointer(VWin *win, int32_t x, int32_t y) {
+  int inside = x >= 0 && y >= 0 && x < win->width && y < win->height;
+  win->input.mouseX = inside ? x : -1;
+  win->input.mouseY = inside ? y : -1;
+}
+
+VApi void vPlatInputPointer(struct VPlatWin *pw, int32_t x, int32_t y) {
+  pthread_mutex_lock(&pw->lock);
+  vesk__inputSetPointer(pw->win, x, y);
+  pthread_mutex_unlock(&pw->lock);
+}
+
+VApi void vPlatInputButton(struct VPlatWin *pw, int32_t button, int down, int32_t x, int32_t y) {
+  int32_t number = button == VMouse_Left     ? 1
+                   : button == VMouse_Middle ? 2
+                   : button == VMouse_Right  ? 3
+                                             : 0;
+  if (!number) return;
+  pthread_mutex_lock(&pw->lock);
+  VWin *win = pw->win;
+  VWinInput *in = &win->input;
+  vesk__inputSetPointer(win, x, y);
+  if (!down) {
+    in->buttons &= ~button;
+  } else {
+    in->buttons |= button;
+    /* A press outside the framebuffer (a grabbed pointer) is no click. */
+    if (in->mouseX >= 0 && in->clickCount < VWinClickQueue) {
+      int32_t cx = in->mouseX < 32767 ? in->mouseX : 32767;
+      int32_t cy = in->mouseY < 32767 ? in->mouseY : 32767;
+      in->clicks[(in->clickFirst + in->clickCount) % VWinClickQueue] =
+          (int32_t)((uint32_t)number << 30 | (uint32_t)cy << 15 | (uint32_t)cx);
+      in->clickCount++;
+    }
+  }
+  pthread_mutex_unlock(&pw->lock);
+}
+/**** End file runtime/platform/video_input.c ****/
+/**** Begin file runtime/platform/input_script.c ****/
+/* VESK_INPUT: a recorded session of keys and pointer events, read once per
+ * process and played into every headless window from its opening, so that
+ * tests and pictures can run a session exactly. The format is in
+ * platform/video.h. */
+#ifndef _POSIX_C_SOURCE
+#define _POSIX_C_SOURCE 200809L
+#endif
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <strings.h>
+
+/* runtime/platform/video.h is already included above */
+
+static const struct {
+  const char *name;
+  int32_t code;
+} vesk__scriptKeys[] = {
+#define SCRIPT_KEY(name, code) {#name, code},
+    VKEY_LIST(SCRIPT_KEY)
+#undef SCRIPT_KEY
+};
+
+VLocal int32_t vesk__scriptKey(const char *word) {
+  if (word[0] > ' ' && word[0] < 127 && !word[1]) return (unsigned char)word[0];
+  for (size_t i = 0; i < sizeof vesk__scriptKeys / sizeof vesk__scriptKeys[0]; i++)
+    if (strcasecmp(word, vesk__scriptKeys[i].name) == 0) return vesk__scriptKeys[i].code;
+  return 0;
+}
+
+VLocal int32_t vesk__scriptButton(const char *word) {
+  if (strcasecmp(word, "left") == 0) return VMouse_Left;
+  if (strcasecmp(word, "middle") == 0) return VMouse_Middle;
+  if (strcasecmp(word, "right") == 0) return VMouse_Right;
+  return 0;
+}
+
+/* A decimal number from 0 to INT32_MAX (the whole word), else -1. */
+VLocal int32_t vesk__scriptNumber(const char *word) {
+  int64_t n = 0;
+  if (!*word) return -1;
+  for (; *word; word++) {
+    if (*word < '0' || *word > '9') return -1;
+    n = n * 10 + (*word - '0');
+    if (n > INT32_MAX) return -1;
+  }
+  return (int32_t)n;
+}
+
+/* shape: what follows the event's name: k a key, b a button, p the two
+ * numbers of a position. */
+static const struct {
+  const char *name;
+  int32_t kind;
+  const char *shape;
+} vesk__scriptEvents[] = {
+    {"key", VInputEv_Key, "k"},
+    {"down", VInputEv_Down, "k"},
+    {"up", VInputEv_Up, "k"},
+    {"move", VInputEv_Move, "p"},
+    {"leave", VInputEv_Leave, ""},
+    {"press", VInputEv_Press, "b"},
+    {"release", VInputEv_Release, "b"},
+    {"click", VInputEv_Click, "bp"},
+    {"focusout", VInputEv_FocusOut, ""},
+    {"sync", VInputEv_Sync, ""},
+};
+
+/* One line's words into ev; null on success, else what is wrong. */
+VLocal const char *vesk__scriptLine(char **words, int n, int32_t lastMs, VInputEvent *ev) {
+  memset(ev, 0, sizeof *ev);
+  ev->ms = vesk__scriptNumber(words[0]);
+  if (ev->ms < 0) return "the time is no number of milliseconds";
+  if (ev->ms < lastMs) return "the time is before the line above's";
+  if (n < 2) return "no event after the time";
+  for (size_t i = 0; i < sizeof vesk__scriptEvents / sizeof vesk__scriptEvents[0]; i++) {
+    if (strcmp(words[1], vesk__scriptEvents[i].name) != 0) continue;
+    const char *shape = vesk__scriptEvents[i].shape;
+    int args = 0;
+    for (const char *s = shape; *s; s++) args += *s == 'p' ? 2 : 1;
+    if (n - 2 != args) return "wrong number of words for the event";
+    ev->kind = vesk__scriptEvents[i].kind;
+    char **arg = words + 2;
+    for (const char *s = shape; *s; s++) {
+      if (*s == 'k' && !(ev->code = vesk__scriptKey(*arg++))) return "no such key";
+      if (*s == 'b' && !(ev->code = vesk__scriptButton(*arg++))) return "no such button";
+      if (*s == 'p') {
+        ev->x = vesk__scriptNumber(*arg++);
+        ev->y = vesk__scriptNumber(*arg++);
+        if (ev->x < 0 || ev->y < 0) return "a position is no pair of numbers";
+      }
+    }
+    return NULL;
+  }
+  return "no such event";
+}
+
+/* Parses text; the events, or null after printing what is wrong. */
+VLocal VInputEvent *vesk__scriptParse(const char *path, char *text, int32_t *count) {
+  VInputEvent *events = NULL;
+  int32_t used = 0, cap = 0, lastMs = 0, lineNo = 0;
+  for (char *line = text; line;) {
+    char *end = strchr(line, '\n');
+    if (end) *end = 0;
+    lineNo++;
+    char *words[6], *rest;
+    int n = 0;
+    for (char *w = strtok_r(line, " \t\r", &rest); w; w = strtok_r(NULL, " \t\r", &rest)) {
+      if (n == 6) {
+        n = 7;
+        break;
+      }
+      words[n++] = w;
+    }
+    line = end ? end + 1 : NULL;
+    if (n == 0 || words[0][0] == '#') continue;
+    const char *wrong = n > 6 ? "too many words" : NULL;
+    VInputEvent ev;
+    if (!wrong) wrong = vesk__scriptLine(words, n, lastMs, &ev);
+    if (!wrong && used == cap) {
+      cap = cap ? cap * 2 : 64;
+      VInputEvent *grown = realloc(events, (size_t)cap * sizeof *events);
+      if (grown)
+        events = grown;
+      else
+        wrong = "out of memory";
+    }
+    if (wrong) {
+      fprintf(stderr, "VESK_INPUT %s line %d: %s; no input is played\n", path, (int)lineNo, wrong);
+      free(events);
+      return NULL;
+    }
+    events[used++] = ev;
+    lastMs = ev.ms;
+  }
+  *count = used;
+  return events;
+}
+
+static struct {
+  pthread_once_t once;
+  VInputEvent *events;
+  int32_t count;
+} vesk__script = {PTHREAD_ONCE_INIT, NULL, 0};
+
+VLocal void vesk__scriptRead(void) {
+  const char *path = getenv("VESK_INPUT");
+  if (!path || !*path) return;
+  FILE *f = fopen(path, "rb");
+  char *text = NULL;
+  size_t len = 0;
+  int err = 0;
+  if (f) {
+    for (;;) {
+      char *grown = realloc(text, len + 65537);
+      if (!grown) {
+        err = ENOMEM;
+        break;
+      }
+      text = grown;
+      size_t got = fread(text + len, 1, 65536, f);
+      len += got;
+      if (got < 65536) {
+        if (ferror(f)) err = errno ? errno : EIO;
+        break;
+      }
+    }
+    fclose(f);
+  } else {
+    err = errno;
+  }
+  if (!f || err) {
+    fprintf(stderr, "VESK_INPUT %s: cannot read it: %s; no input is played\n", path, strerror(err));
+    free(text);
+    return;
+  }
+  text[len] = 0;
+  if (memchr(text, 0, len)) {
+    fprintf(stderr, "VESK_INPUT %s: a zero byte is no text; no input is played\n", path);
+  } else {
+    vesk__script.events = vesk__scriptParse(path, text, &vesk__script.count);
+  }
+  free(text);
+}
+
+VApi const VInputEvent *vPlatInputScript(int32_t *count) {
+  pthread_once(&vesk__script.once, vesk__scriptRead);
+  *count = vesk__script.events ? vesk__script.count : 0;
+  return vesk__script.events;
+}
+
+/* A letter typed while Shift is held is a capital, as on a keyboard. */
+VLocal int32_t vesk__scriptShifted(struct VPlatWin *pw, int32_t code) {
+  if (code < 'a' || code > 'z') return code;
+  pthread_mutex_lock(&pw->lock);
+  int shift = pw->win->input.held[VKey_Shift >> 5] >> (VKey_Shift & 31) & 1;
+  pthread_mutex_unlock(&pw->lock);
+  return shift ? code - 32 : code;
+}
+
+VApi void vPlatInputPlay(struct VPlatWin *pw, const VInputEvent *ev) {
+  VWinInput *in = &pw->win->input;
+  switch (ev->kind) {
+    case VInputEv_Key:
+      vPlatInputKey(pw, vesk__scriptShifted(pw, ev->code), 1);
+      vPlatInputKey(pw, ev->code, 0);
+      break;
+    case VInputEv_Down:
+      vPlatInputKey(pw, vesk__scriptShifted(pw, ev->code), 1);
+      break;
+    case VInputEv_Up:
+      vPlatInputKey(pw, ev->code, 0);
+      break;
+    case VInputEv_Move:
+      vPlatInputPointer(pw, ev->x, ev->y);
+      break;
+    case VInputEv_Leave:
+      vPlatInputPointer(pw, -1, -1);
+      break;
+    case VInputEv_Press:
+    case VInputEv_Release: {
+      pthread_mutex_lock(&pw->lock);
+      int32_t x = in->mouseX, y = in->mouseY;
+      pthread_mutex_unlock(&pw->lock);
+      vPlatInputButton(pw, ev->code, ev->kind == VInputEv_Press, x, y);
+      break;
+    }
+    case VInputEv_Click:
+      vPlatInputButton(pw, ev->code, 1, ev->x, ev->y);
+      vPlatInputButton(pw, ev->code, 0, ev->x, ev->y);
+      break;
+    case VInputEv_FocusOut:
+      vPlatInputFocusOut(pw);
+      break;
+    default:
+      break;
+  }
+}
+/**** End file runtime/platform/input_script.c ****/
 /**** Begin file runtime/platform/frames_png.c ****/
 /* Frame files: with VESK_FRAMES set, every finished flush of a window is
  * also written as a PNG picture of its framebuffer (libpng). */
@@ -1549,16 +2178,22 @@ VLocal VWin *vesk__winMake(VComArg *owner, int32_t width, int32_t height, const 
   atomic_init(&win->state, VWinState_Open);
   atomic_init(&win->hwnd, NULL);
   atomic_init(&win->flushes, 0);
+  win->input.mouseX = win->input.mouseY = -1;
   winTable[slot] = win;
   atomic_store(&hwndTable[slot], NULL);
   return win;
 }
 
+/* Instead of a fixed pause, the opener waits until the thread has shown
+ * its window (or given up); the record is usable either way. */
+VLocal void vesk__winStart(VWin *win) {
+  vPlatWinStart(win);
+  win->closeSeen = atomic_load(&win->state) == VWinState_Closed;
+}
+
 VApi VWin *winOpen(VComArg *owner, int32_t width, int32_t height, const char *title) {
   VWin *win = vesk__winMake(owner, width, height, title, 0, 0);
-  /* Instead of a fixed pause, the opener waits until the thread has shown
-   * its window (or given up); the record is usable either way. */
-  if (win) vPlatWinStart(win);
+  if (win) vesk__winStart(win);
   return win;
 }
 
@@ -1574,17 +2209,19 @@ VApi VWin *vOpenWinEx(int32_t cellsW, int32_t cellsH, const char *title) {
   if (cellsW <= 0 || cellsH <= 0 || cellsW > INT32_MAX / 16 || cellsH > INT32_MAX / 16) return NULL;
   VWin *win = vesk__winMake(vMainArg, cellsW * 16, cellsH * 16, title, cellsW, cellsH);
   if (!win) return NULL;
-  vPlatWinStart(win);
+  vesk__winStart(win);
   curWin = win;
   return win;
 }
 
 VApi void winClose(VWin *win) {
-  if (!win || atomic_load(&win->state) == VWinState_Closed) return;
+  if (!win) return;
   struct VPlatWin *pw = atomic_load(&win->hwnd);
-  if (!pw) return;
-  vPlatWinRequestClose(pw);
-  vPlatWinAwaitEnd(pw);
+  if (pw && atomic_load(&win->state) != VWinState_Closed) {
+    vPlatWinRequestClose(pw);
+    vPlatWinAwaitEnd(pw);
+  }
+  win->closeSeen = atomic_load(&win->state) == VWinState_Closed;
 }
 
 VApi void winFlush(VWin *win) {
@@ -1619,13 +2256,22 @@ VApi void sleepSliced(int32_t ms) {
   if (ms > 0) vPlatSleep(ms);
 }
 
+/* A close during the sleep is seen at the next wait, so that a program
+ * that asks VWin_isClose right after waiting never meets a closed window
+ * it has not been told of. */
 VApi void vWait(int32_t ms) {
   winRefresh(NULL);
+  for (int i = 0; i < VWinMax; i++)
+    if (winTable[i] && atomic_load(&winTable[i]->state) == VWinState_Closed)
+      winTable[i]->closeSeen = 1;
   sleepSliced(ms);
 }
 
 VApi int32_t VWin_isClose(VWin *win) {
-  return !win || atomic_load(&win->state) == VWinState_Closed;
+  if (!win) return 1;
+  if (atomic_load(&win->state) != VWinState_Closed) return 0;
+  win->closeSeen = 1;
+  return 1;
 }
 
 VApi int32_t winUserOpenCount(void) {
@@ -2032,17 +2678,390 @@ VApi int32_t vGetEch(VWin *win, int32_t x, int32_t y) {
   return win->cells[(size_t)y * (size_t)win->cellW + (size_t)x].glyph;
 }
 /**** End file runtime/glyph.c ****/
+/**** Begin file runtime/input.c ****/
+/* The input calls: keys, held keys, the pointer and clicks of a window, as
+ * its thread recorded them (platform/video_input.c). None of them waits. */
+/* runtime/platform/video.h is already included above */
+/* runtime/vesk.h is already included above */
+
+/* The window's thread state, locked, or null when the window is null or
+ * closed, or has no thread (which then has pushed nothing). */
+VLocal struct VPlatWin *vesk__inputLock(VWin *win) {
+  if (!win || atomic_load(&win->state) == 2) return NULL;
+  struct VPlatWin *pw = atomic_load(&win->hwnd);
+  if (pw) pthread_mutex_lock(&pw->lock);
+  return pw;
+}
+
+VLocal int32_t vesk__inputCell(const VWin *win, int32_t v) {
+  return v >= 0 && !(win->drawFlags & VDraw_Pixels) ? v >> 4 : v;
+}
+
+VApi int32_t vInkey(VWin *win) {
+  struct VPlatWin *pw = vesk__inputLock(win);
+  if (!pw) return 0;
+  VWinInput *in = &win->input;
+  int32_t key = 0;
+  if (in->keyCount) {
+    key = in->keys[in->keyFirst];
+    in->keyFirst = (in->keyFirst + 1) % VWinKeyQueue;
+    in->keyCount--;
+  }
+  pthread_mutex_unlock(&pw->lock);
+  return key;
+}
+
+VApi int32_t vKeyDown(VWin *win, int32_t key) {
+  if (key >= 'A' && key <= 'Z') key += 32;
+  if (key <= 0 || key >= VKeyCodes) return 0;
+  struct VPlatWin *pw = vesk__inputLock(win);
+  if (!pw) return 0;
+  int32_t held = (win->input.held[key >> 5] >> (key & 31)) & 1;
+  pthread_mutex_unlock(&pw->lock);
+  return held;
+}
+
+VApi int32_t vMouseX(VWin *win) {
+  struct VPlatWin *pw = vesk__inputLock(win);
+  if (!pw) return 0;
+  int32_t x = vesk__inputCell(win, win->input.mouseX);
+  pthread_mutex_unlock(&pw->lock);
+  return x;
+}
+
+VApi int32_t vMouseY(VWin *win) {
+  struct VPlatWin *pw = vesk__inputLock(win);
+  if (!pw) return 0;
+  int32_t y = vesk__inputCell(win, win->input.mouseY);
+  pthread_mutex_unlock(&pw->lock);
+  return y;
+}
+
+VApi int32_t vMouseBtn(VWin *win) {
+  struct VPlatWin *pw = vesk__inputLock(win);
+  if (!pw) return 0;
+  int32_t buttons = win->input.buttons;
+  pthread_mutex_unlock(&pw->lock);
+  return buttons;
+}
+
+VApi int32_t vMouseClick(VWin *win) {
+  struct VPlatWin *pw = vesk__inputLock(win);
+  if (!pw) return 0;
+  VWinInput *in = &win->input;
+  uint32_t click = 0;
+  if (in->clickCount) {
+    click = (uint32_t)in->clicks[in->clickFirst];
+    in->clickFirst = (in->clickFirst + 1) % VWinClickQueue;
+    in->clickCount--;
+  }
+  pthread_mutex_unlock(&pw->lock);
+  if (click && !(win->drawFlags & VDraw_Pixels))
+    click = (click & 0xC0000000u) | ((click >> 15 & 0x7FFF) >> 4) << 15 | (click & 0x7FFF) >> 4;
+  return (int32_t)click;
+}
+/**** End file runtime/input.c ****/
+/**** Begin file runtime/platform/font.h ****/
+/* Text services of the platform layer: one font at one size, rendered to
+ * coverage bitmaps. The font is VESK_FONT, else DejaVu Sans Mono. */
+#ifndef VESK_PLATFORM_FONT_H
+#define VESK_PLATFORM_FONT_H
+
+#include <stdint.h>
+
+/* runtime/vesk.h is already included above */
+
+typedef struct VPlatGlyph {
+  const unsigned char *coverage; /* rows of width bytes, 0 (none) to 255 (full) */
+  int32_t width, rows, pitch;    /* pitch: bytes from one row to the next */
+  int32_t left, top;             /* the bitmap's top-left from the pen on the baseline
+                                    (top counts upwards) */
+  int32_t advance;               /* pixels from this pen position to the next */
+} VPlatGlyph;
+
+/* Loads the font at VTextPixels, once per process; later calls return
+ * what the first one did. 0 with *ascent (the baseline's distance from the
+ * top of a line) set, or -1 after one message on standard error. */
+VApi int vPlatFontOpen(int32_t *ascent);
+
+/* Renders one character; 0 on success (the coverage stays valid until the
+ * next call), -1 when the font has no such glyph or the library failed.
+ * Only after vPlatFontOpen succeeded, and not from two threads at once. */
+VApi int vPlatFontGlyph(uint32_t ch, VPlatGlyph *g);
+
+#endif
+/**** End file runtime/platform/font.h ****/
+/**** Begin file runtime/platform/font_freetype.c ****/
+/* Text through FreeType, loaded with dlopen like the synthesizer, so that
+ * programs link no font library and run without one. The structures below
+ * are the leading members of FreeType's public records, as far as this
+ * file reads them (tests/runtime checks them against the library's own
+ * header). */
+#ifndef _POSIX_C_SOURCE
+#define _POSIX_C_SOURCE 200809L
+#endif
+#include <dlfcn.h>
+#include <pthread.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+/* runtime/platform/font.h is already included above */
+/* runtime/vesk.h is already included above */
+
+typedef long vesk__FtPos;
+
+typedef struct vesk__FtGeneric {
+  void *data;
+  void (*finalizer)(void *);
+} vesk__FtGeneric;
+
+typedef struct vesk__FtBitmap {
+  unsigned int rows, width;
+  int pitch;
+  unsigned char *buffer;
+  unsigned short numGrays;
+  unsigned char pixelMode, paletteMode;
+  void *palette;
+} vesk__FtBitmap;
+
+typedef struct vesk__FtGlyphSlot {
+  void *library, *face, *next;
+  unsigned int glyphIndex;
+  vesk__FtGeneric generic;
+  vesk__FtPos metrics[8];
+  long linearHoriAdvance, linearVertAdvance;
+  vesk__FtPos advanceX, advanceY;
+  int format;
+  vesk__FtBitmap bitmap;
+  int bitmapLeft, bitmapTop;
+} vesk__FtGlyphSlot;
+
+typedef struct vesk__FtSize {
+  void *face;
+  vesk__FtGeneric generic;
+  unsigned short xPpem, yPpem;
+  long xScale, yScale;
+  vesk__FtPos ascender, descender, height, maxAdvance;
+} vesk__FtSize;
+
+typedef struct vesk__FtFace {
+  long numFaces, faceIndex, faceFlags, styleFlags, numGlyphs;
+  char *familyName, *styleName;
+  int numFixedSizes;
+  void *availableSizes;
+  int numCharmaps;
+  void *charmaps;
+  vesk__FtGeneric generic;
+  vesk__FtPos bbox[4];
+  unsigned short unitsPerEm;
+  short ascender, descender, height;
+  short maxAdvanceWidth, maxAdvanceHeight, underlinePosition, underlineThickness;
+  vesk__FtGlyphSlot *glyph;
+  vesk__FtSize *size;
+} vesk__FtFace;
+
+enum { vesk__FtLoadRender = 1 << 2, vesk__FtPixelModeGray = 2 };
+
+static struct {
+  pthread_once_t once;
+  int ok;
+  int32_t ascent;
+  vesk__FtFace *face;
+  int (*loadChar)(vesk__FtFace *, unsigned long, int);
+} vesk__ft = {PTHREAD_ONCE_INIT, 0, 0, NULL, NULL};
+
+VLocal const char *vesk__fontPath(void) {
+  const char *path = getenv("VESK_FONT");
+  return path && *path ? path : "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+}
+
+VLocal void vesk__fontLoad(void) {
+  void *lib = dlopen("libfreetype.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (!lib) {
+    fprintf(stderr, "vDrawText: no font: libfreetype.so.6 cannot be loaded; no text is drawn\n");
+    return;
+  }
+  int (*init)(void **);
+  int (*newFace)(void *, const char *, long, vesk__FtFace **);
+  int (*setPixelSizes)(vesk__FtFace *, unsigned, unsigned);
+  int (*done)(void *);
+  *(void **)&init = dlsym(lib, "FT_Init_FreeType");
+  *(void **)&newFace = dlsym(lib, "FT_New_Face");
+  *(void **)&setPixelSizes = dlsym(lib, "FT_Set_Pixel_Sizes");
+  *(void **)&done = dlsym(lib, "FT_Done_FreeType");
+  *(void **)&vesk__ft.loadChar = dlsym(lib, "FT_Load_Char");
+  void *library = NULL;
+  if (!init || !newFace || !setPixelSizes || !done || !vesk__ft.loadChar || init(&library) != 0) {
+    fprintf(stderr, "vDrawText: no font: libfreetype.so.6 does not start; no text is drawn\n");
+    return;
+  }
+  const char *path = vesk__fontPath();
+  if (newFace(library, path, 0, &vesk__ft.face) != 0) {
+    fprintf(stderr,
+            "vDrawText: no font: %s cannot be read as a font (VESK_FONT names another); "
+            "no text is drawn\n",
+            path);
+    done(library);
+    return;
+  }
+  if (setPixelSizes(vesk__ft.face, 0, VTextPixels) != 0) {
+    fprintf(stderr, "vDrawText: no font: %s has no size of %d pixels; no text is drawn\n", path,
+            (int)VTextPixels);
+    done(library); /* and the face with it */
+    return;
+  }
+  vesk__ft.ascent = (int32_t)((vesk__ft.face->size->ascender + 63) >> 6);
+  vesk__ft.ok = 1;
+}
+
+VApi int vPlatFontOpen(int32_t *ascent) {
+  pthread_once(&vesk__ft.once, vesk__fontLoad);
+  *ascent = vesk__ft.ascent;
+  return vesk__ft.ok ? 0 : -1;
+}
+
+VApi int vPlatFontGlyph(uint32_t ch, VPlatGlyph *g) {
+  if (!vesk__ft.ok || vesk__ft.loadChar(vesk__ft.face, ch, vesk__FtLoadRender) != 0) return -1;
+  const vesk__FtGlyphSlot *slot = vesk__ft.face->glyph;
+  int empty = !slot->bitmap.rows || !slot->bitmap.width;
+  if (!empty && (slot->bitmap.pixelMode != vesk__FtPixelModeGray || slot->bitmap.pitch < 0)) return -1;
+  g->coverage = slot->bitmap.buffer;
+  g->width = (int32_t)slot->bitmap.width;
+  g->rows = (int32_t)slot->bitmap.rows;
+  g->pitch = slot->bitmap.pitch;
+  g->left = slot->bitmapLeft;
+  g->top = slot->bitmapTop;
+  g->advance = (int32_t)((slot->advanceX + 32) >> 6);
+  return 0;
+}
+/**** End file runtime/platform/font_freetype.c ****/
+/**** Begin file runtime/text.c ****/
+/* Text in a window: characters from the platform's font, placed along a
+ * baseline and combined into the framebuffer under the drawing mode. */
+#include <pthread.h>
+#include <stdlib.h>
+#include <string.h>
+
+/* runtime/platform/font.h is already included above */
+/* runtime/vesk.h is already included above */
+
+/* Rendered Latin-1 characters, kept for the life of the process: a program
+ * draws the same few again on every frame. */
+static struct {
+  pthread_mutex_t lock;
+  unsigned char tried[256];
+  int ok[256];
+  VPlatGlyph glyph[256];
+} vesk__textCache = {PTHREAD_MUTEX_INITIALIZER, {0}, {0}, {{0}}};
+
+/* The glyph of ch, from the cache where it can be kept; called locked. */
+VLocal int vesk__textGlyph(uint32_t ch, VPlatGlyph *g) {
+  if (ch >= 256) return vPlatFontGlyph(ch, g);
+  if (!vesk__textCache.tried[ch]) {
+    vesk__textCache.tried[ch] = 1;
+    VPlatGlyph r;
+    if (vPlatFontGlyph(ch, &r) == 0) {
+      size_t bytes = (size_t)r.width * (size_t)r.rows;
+      unsigned char *copy = malloc(bytes ? bytes : 1);
+      if (copy) {
+        for (int32_t row = 0; row < r.rows; row++)
+          memcpy(copy + (size_t)row * (size_t)r.width, r.coverage + (size_t)row * (size_t)r.pitch,
+                 (size_t)r.width);
+        r.coverage = copy;
+        r.pitch = r.width;
+        vesk__textCache.glyph[ch] = r;
+        vesk__textCache.ok[ch] = 1;
+      }
+    }
+  }
+  *g = vesk__textCache.glyph[ch];
+  return vesk__textCache.ok[ch] ? 0 : -1;
+}
+
+/* One character of s (UTF-8), advancing s; U+FFFD for a malformed one. */
+VLocal uint32_t vesk__textNext(const unsigned char **s) {
+  const unsigned char *p = *s;
+  uint32_t ch = *p++;
+  int more = ch < 0x80 ? 0 : ch < 0xC2 ? -1 : ch < 0xE0 ? 1 : ch < 0xF0 ? 2 : ch < 0xF5 ? 3 : -1;
+  if (more > 0) ch &= 0x7Fu >> (more + 1);
+  for (; more > 0; more--, p++) {
+    if ((*p & 0xC0) != 0x80) break; /* a zero byte ends it here too */
+    ch = ch << 6 | (*p & 0x3Fu);
+  }
+  *s = p;
+  return more ? 0xFFFD : ch;
+}
+
+VLocal uint32_t vesk__textBlend(uint32_t d, uint32_t c, uint32_t a) {
+  uint32_t out = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    uint32_t dc = d >> shift & 255, cc = c >> shift & 255;
+    out |= ((dc * (255 - a) + cc * a + 127) / 255) << shift;
+  }
+  return out;
+}
+
+/* In mode set the coverage blends the colour over the picture; the other
+ * modes combine the colour into the pixels covered at least half, so that
+ * xor drawn twice gives the picture back. */
+VLocal void vesk__textBlit(VWin *win, int64_t x0, int64_t y0, const VPlatGlyph *g, uint32_t c) {
+  for (int32_t row = 0; row < g->rows; row++) {
+    int64_t y = y0 + row;
+    if (y < 0 || y >= win->height) continue;
+    uint32_t *line = win->pixels + (size_t)y * (size_t)win->width;
+    const unsigned char *cover = g->coverage + (size_t)row * (size_t)g->pitch;
+    for (int32_t col = 0; col < g->width; col++) {
+      int64_t x = x0 + col;
+      uint32_t a = cover[col];
+      if (!a || x < 0 || x >= win->width) continue;
+      if (win->mode == VWinMode_Set)
+        line[x] = vesk__textBlend(line[x], c, a);
+      else if (a >= 128)
+        plotPixel(win, (int32_t)x, (int32_t)y, (int32_t)c);
+    }
+  }
+}
+
+VApi int32_t vDrawText(VWin *win, int32_t x, int32_t y, const char *text, int32_t c) {
+  int32_t ascent;
+  if (!win || !text || vPlatFontOpen(&ascent) != 0) return 0;
+  c = resolveColour(win, c);
+  int64_t left = scaleCoord(win, x), pen = left, baseline = (int64_t)scaleCoord(win, y) + ascent;
+  int64_t widest = 0;
+  pthread_mutex_lock(&vesk__textCache.lock);
+  for (const unsigned char *s = (const unsigned char *)text; *s;) {
+    uint32_t ch = vesk__textNext(&s);
+    if (ch == '\n') {
+      if (pen - left > widest) widest = pen - left;
+      pen = left;
+      baseline += VTextLine;
+      continue;
+    }
+    VPlatGlyph g;
+    if (ch < 32 || ch == 127 || vesk__textGlyph(ch, &g) != 0) continue;
+    if (c >= 0) vesk__textBlit(win, pen + g.left, baseline - g.top, &g, (uint32_t)c);
+    pen += g.advance;
+  }
+  pthread_mutex_unlock(&vesk__textCache.lock);
+  if (pen - left > widest) widest = pen - left;
+  if (!(win->drawFlags & VDraw_Pixels)) widest = (widest + 15) / 16;
+  return widest > INT32_MAX ? INT32_MAX : (int32_t)widest;
+}
+/**** End file runtime/text.c ****/
 /**** Begin file runtime/platform/midi.h ****/
 /* MIDI output of the platform layer, for the tone-string player.
  *
  * vPlatMidiOpen picks a backend from VESK_MIDI: "alsa" (the ALSA sequencer,
  * connected to a synthesizer port), "fluidsynth" (an in-process software
- * synthesizer on the default audio output), "smf:PATH" (a Standard MIDI
- * File), "wav:PATH" (the software synthesizer rendered into a WAV file),
- * "none", or "auto" (the default: alsa when a synthesizer port exists, else
- * fluidsynth when it can play, else none). A backend that cannot start falls
- * back to none: the player then keeps its timing, silently, and nothing is
- * printed. The audio libraries are loaded at run time.
+ * synthesizer, playing live on the first audio driver that starts:
+ * PulseAudio, PipeWire, ALSA, JACK, or the one VESK_AUDIO names),
+ * "smf:PATH" (a Standard MIDI File), "wav:PATH" (the software synthesizer
+ * rendered into a WAV file), "none", or "auto" (the default: alsa when a
+ * synthesizer port exists, else fluidsynth when it can play, else none). An
+ * output that cannot start falls back to none: the player keeps its timing,
+ * silently, and one line on standard error says why (once per process; for
+ * auto only when nothing at all can play). The audio libraries are loaded
+ * at run time.
  *
  * The file backends see time only through vPlatMidiSleep, so a file holds
  * the player's planned timeline and is the same on every run.
@@ -2065,12 +3084,18 @@ typedef struct VPlatMidiOps {
   void (*send)(struct VPlatMidi *m, uint32_t msg);
   void (*pass)(struct VPlatMidi *m, int32_t ms); /* planned time moves on */
   void (*flush)(struct VPlatMidi *m);
-  void (*reset)(struct VPlatMidi *m);
+  /* After the note-offs of vPlatMidiAllNotesOff: whatever the backend can
+   * do besides, such as all-notes-off on every channel of a device. */
+  void (*allNotesOff)(struct VPlatMidi *m);
+  void (*drain)(struct VPlatMidi *m);
   void (*close)(struct VPlatMidi *m);
 } VPlatMidiOps;
 
 struct VPlatMidi {
   const VPlatMidiOps *ops;
+  /* Note-ons sent without their note-off yet, per channel and key, kept by
+   * vPlatMidiSend for vPlatMidiAllNotesOff. */
+  uint8_t sounding[16][128];
 };
 
 /* Opens the output chosen by VESK_MIDI. Never null: the fallback is the
@@ -2089,19 +3114,33 @@ VApi void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms);
  * file behind, so the process may end at any time after this. */
 VApi void vPlatMidiFlush(struct VPlatMidi *m);
 
-/* Silences every note on every channel. */
-VApi void vPlatMidiReset(struct VPlatMidi *m);
+/* Releases every sounding note on every channel of this output, at once:
+ * each note-on that has had no note-off gets one (so a file output holds
+ * the note-offs too), then the backend sends all-notes-off on the 16
+ * channels (a synthesizer on the sequencer, the software synthesizer). Notes
+ * that were released before ring out their release as usual. Safe at any
+ * moment and any number of times; the output stays open.
+ *
+ * Called wherever music stops before its note-offs came: a player that is
+ * closed, a run that stops early (an error, an interrupt), the process end. */
+VApi void vPlatMidiAllNotesOff(struct VPlatMidi *m);
+
+/* Waits until the notes released last have rung out of a live output (at
+ * most about a second), so that the process can end without cutting them
+ * off; returns at once for the other outputs. */
+VApi void vPlatMidiDrain(struct VPlatMidi *m);
 
 /* Releases the output; m must not be used afterwards. */
 VApi void vPlatMidiClose(struct VPlatMidi *m);
 
 /* The backends' openers, for vPlatMidiOpen; each returns null when its
- * output cannot start. */
+ * output cannot start. The file outputs say why on standard error; the
+ * others leave that to vPlatMidiOpen (alsa says why in *why, the
+ * software synthesizer's opener is in midi_synth.h). */
 VApi struct VPlatMidi *vMidiNoneOpen(void);
 VApi struct VPlatMidi *vMidiSmfOpen(const char *path);
 VApi struct VPlatMidi *vMidiWavOpen(const char *path);
-VApi struct VPlatMidi *vMidiAlsaOpen(void);
-VApi struct VPlatMidi *vMidiSynthOpen(void);
+VApi struct VPlatMidi *vMidiAlsaOpen(const char **why);
 
 /* Channel messages: 0xC0 to 0xDF carry one data byte. */
 static inline int vMidiMsgLen(uint32_t msg) {
@@ -2117,8 +3156,8 @@ static inline int vMidiMsgLen(uint32_t msg) {
 /**** End file runtime/platform/midi.h ****/
 /**** Begin file runtime/platform/midi_synth.h ****/
 /* The software synthesizer (FluidSynth, loaded at run time) with a General
- * MIDI soundfont: VESK_SOUNDFONT, else Debian's default. Its own messages
- * are silenced. */
+ * MIDI soundfont: VESK_SOUNDFONT, else Debian's default. The library's own
+ * messages, and those of the libraries behind it, are kept off the console. */
 #ifndef VESK_PLATFORM_MIDI_SYNTH_H
 #define VESK_PLATFORM_MIDI_SYNTH_H
 
@@ -2130,19 +3169,48 @@ enum { VSynthRate = 44100 };
 
 typedef struct VSynth VSynth;
 
+/* Why vSynthNew gave no synthesizer. */
+typedef enum VSynthFault {
+  VSynthFine,
+  VSynthNoLibrary, /* libfluidsynth is not installed */
+  VSynthNoFont,    /* the soundfont is missing or is none; already reported */
+  VSynthNoAudio    /* no audio driver started */
+} VSynthFault;
+
 /* A synthesizer at VSynthRate frames per second with the soundfont loaded,
- * playing on the default audio output when `audio` is set; null when the
- * library, the soundfont or the asked-for audio output is missing. */
-VApi VSynth *vSynthNew(int audio);
+ * playing live when `audio` is set: on the audio driver VESK_AUDIO names,
+ * else on the first of vSynthDrivers that starts. Null when the library,
+ * the soundfont or every audio driver is missing, with *fault saying which.
+ * A soundfont that cannot be read or is no soundfont gets its line on
+ * standard error here (once per process); the other faults are the
+ * caller's to report. */
+VApi VSynth *vSynthNew(int audio, VSynthFault *fault);
+
+/* The audio drivers tried, as "pulseaudio, pipewire, alsa, jack", or the
+ * one that VESK_AUDIO names. */
+VApi const char *vSynthDrivers(void);
+
+/* The file name of the library, for messages. */
+#define VSynthLibrary "libfluidsynth.so.3"
+
+/* The fluidsynth output: the synthesizer playing live; null, with *fault,
+ * when it cannot start. */
+VApi struct VPlatMidi *vMidiSynthOpen(VSynthFault *fault);
 
 /* Hands one short message to the synthesizer. */
 VApi void vSynthSend(VSynth *s, uint32_t msg);
 
-/* Ends every note on every channel. */
-VApi void vSynthAllOff(VSynth *s);
+/* All-notes-off on every channel: the notes go into their release. */
+VApi void vSynthAllNotesOff(VSynth *s);
 
 /* Renders frames of 16-bit stereo, interleaved left, right, into lr. */
 VApi void vSynthRender(VSynth *s, int frames, int16_t *lr);
+
+/* Voices still sounding (notes in their release included). */
+VApi int vSynthVoices(VSynth *s);
+
+/* Milliseconds of sound that the live audio driver holds in its buffers. */
+VApi int vSynthBufferedMs(void);
 
 VApi void vSynthDelete(VSynth *s);
 
@@ -2159,19 +3227,58 @@ VApi void vMidiAlsaQuiet(void);
 #include <string.h>
 
 /* runtime/platform/clock.h is already included above */
+/* runtime/platform/midi_synth.h is already included above */
+
+/* Why the software synthesizer did not start, for "no sound output". */
+VLocal const char *vesk__midiSynthWhy(VSynthFault fault, char *buf, size_t size) {
+  if (fault == VSynthNoLibrary) {
+    snprintf(buf, size, "%s is not installed", VSynthLibrary);
+  } else {
+    snprintf(buf, size, "no audio driver started (tried %s)", vSynthDrivers());
+  }
+  return buf;
+}
+
+/* One line per process for all the players that find no output. A
+ * soundfont of no use has had its own line. */
+VLocal void vesk__midiNoOutput(const char *alsaWhy, VSynthFault fault) {
+  static int warned;
+  char synthWhy[128] = "";
+  if (fault == VSynthNoFont || warned++) return;
+  if (fault != VSynthFine) vesk__midiSynthWhy(fault, synthWhy, sizeof synthWhy);
+  vWarn("no sound output: %s%s%s; music plays silently", alsaWhy ? alsaWhy : "",
+        alsaWhy && *synthWhy ? ", and " : "", synthWhy);
+}
 
 VLocal struct VPlatMidi *vesk__midiAuto(void) {
-  struct VPlatMidi *m = vMidiAlsaOpen();
-  return m ? m : vMidiSynthOpen();
+  const char *why;
+  VSynthFault fault;
+  struct VPlatMidi *m = vMidiAlsaOpen(&why);
+  if (!m && !(m = vMidiSynthOpen(&fault))) vesk__midiNoOutput(why, fault);
+  return m;
 }
 
 VLocal struct VPlatMidi *vesk__midiChosen(const char *v) {
+  const char *why;
+  VSynthFault fault;
+  struct VPlatMidi *m = NULL;
   if (!v || !*v || strcmp(v, "auto") == 0) return vesk__midiAuto();
   if (strncmp(v, "smf:", 4) == 0) return vMidiSmfOpen(v + 4);
   if (strncmp(v, "wav:", 4) == 0) return vMidiWavOpen(v + 4);
-  if (strcmp(v, "alsa") == 0) return vMidiAlsaOpen();
-  if (strcmp(v, "fluidsynth") == 0) return vMidiSynthOpen();
-  return NULL; /* "none", and names this build does not know */
+  if (strcmp(v, "none") == 0) return NULL;
+  if (strcmp(v, "alsa") == 0) {
+    if (!(m = vMidiAlsaOpen(&why))) vesk__midiNoOutput(why, VSynthFine);
+  } else if (strcmp(v, "fluidsynth") == 0) {
+    if (!(m = vMidiSynthOpen(&fault))) vesk__midiNoOutput(NULL, fault);
+  } else {
+    static int warned;
+    if (!warned++)
+      vWarn(
+          "unknown VESK_MIDI value \"%s\" (auto, alsa, fluidsynth, smf:PATH, wav:PATH, "
+          "none); music plays silently",
+          v);
+  }
+  return m;
 }
 
 VApi struct VPlatMidi *vPlatMidiOpen(void) {
@@ -2180,7 +3287,22 @@ VApi struct VPlatMidi *vPlatMidiOpen(void) {
 }
 
 VApi void vPlatMidiSend(struct VPlatMidi *m, uint32_t msg) {
+  unsigned status = msg & 0xF0, key = (msg >> 8) & 0x7F;
+  uint8_t *n = &m->sounding[msg & 0x0F][key];
+  if (status == 0x90 && (msg >> 16 & 0x7F)) {
+    if (*n < UINT8_MAX) ++*n;
+  } else if ((status == 0x80 || status == 0x90) && *n) {
+    --*n; /* velocity 0 is a note-off too */
+  }
   m->ops->send(m, msg);
+}
+
+VApi void vPlatMidiAllNotesOff(struct VPlatMidi *m) {
+  for (uint32_t ch = 0; ch < 16; ch++)
+    for (uint32_t key = 0; key < 128; key++)
+      for (; m->sounding[ch][key]; m->sounding[ch][key]--)
+        m->ops->send(m, 0x80 | ch | key << 8 | 64u << 16);
+  m->ops->allNotesOff(m);
 }
 
 VApi void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms) {
@@ -2191,8 +3313,8 @@ VApi void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms) {
 VApi void vPlatMidiFlush(struct VPlatMidi *m) {
   m->ops->flush(m);
 }
-VApi void vPlatMidiReset(struct VPlatMidi *m) {
-  m->ops->reset(m);
+VApi void vPlatMidiDrain(struct VPlatMidi *m) {
+  m->ops->drain(m);
 }
 VApi void vPlatMidiClose(struct VPlatMidi *m) {
   m->ops->close(m);
@@ -2217,9 +3339,9 @@ VLocal void vesk__noneOp(struct VPlatMidi *m) {
 VApi struct VPlatMidi *vMidiNoneOpen(void) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps noneOps = {vesk__noneSend, vesk__noneTime, vesk__noneOp, vesk__noneOp,
-                                       vesk__noneOp};
-  static struct VPlatMidi noneMidi = {&noneOps};
+  static const VPlatMidiOps noneOps = {vesk__noneSend, vesk__noneTime, vesk__noneOp,
+                                       vesk__noneOp,   vesk__noneOp,   vesk__noneOp};
+  static struct VPlatMidi noneMidi = {.ops = &noneOps};
   return &noneMidi;
 }
 /**** End file runtime/platform/midi_none.c ****/
@@ -2230,6 +3352,7 @@ VApi struct VPlatMidi *vMidiNoneOpen(void) {
  * process on one timeline, and is rewritten whole at each flush. */
 /* runtime/platform/midi.h is already included above */
 
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -2241,6 +3364,7 @@ typedef struct SmfOut {
   size_t len, cap;
   int64_t now, last; /* planned ms; the time of the last event */
   int broken;        /* out of memory: the file keeps what it had */
+  int warned;        /* a failed write has been reported */
 } SmfOut;
 
 static SmfOut vesk__smfOut;
@@ -2307,37 +3431,46 @@ VLocal void vesk__smfFlush(struct VPlatMidi *m) {
   size_t k = vesk__smfVarLen(end, o->now - o->last);
   end[k] = 0xFF, end[k + 1] = 0x2F, end[k + 2] = 0;
   vesk__smfPut32(head + 18, (uint32_t)(o->len + k + 3));
+  int err = o->broken ? ENOMEM : 0;
   FILE *f = fopen(o->path, "wb");
-  if (!f) return;
-  fwrite(head, 1, sizeof head, f);
-  fwrite(o->data, 1, o->len, f);
-  fwrite(end, 1, k + 3, f);
-  fclose(f);
+  if (!f) {
+    err = errno;
+  } else {
+    int written = fwrite(head, 1, sizeof head, f) == sizeof head &&
+                  fwrite(o->data, 1, o->len, f) == o->len && fwrite(end, 1, k + 3, f) == k + 3;
+    if (!written && !err) err = errno ? errno : EIO;
+    if (fclose(f) != 0 && !err) err = errno;
+  }
+  if (err && !o->warned++) vWarn("cannot write %s: %s", o->path, strerror(err));
 }
 
-/* Nothing sounds on in a file once a run has ended. */
-VLocal void vesk__smfReset(struct VPlatMidi *m) {
+/* The note-offs that vPlatMidiAllNotesOff wrote are all a file needs. */
+VLocal void vesk__smfAllNotesOff(struct VPlatMidi *m) {
+  (void)m;
+}
+VLocal void vesk__smfDrain(struct VPlatMidi *m) {
   (void)m;
 }
 
 VApi struct VPlatMidi *vMidiSmfOpen(const char *path) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps smfOps = {vesk__smfSend, vesk__smfPass, vesk__smfFlush, vesk__smfReset,
-                                      vesk__smfFlush};
+  static const VPlatMidiOps smfOps = {vesk__smfSend,        vesk__smfPass,  vesk__smfFlush,
+                                      vesk__smfAllNotesOff, vesk__smfDrain, vesk__smfFlush};
   SmfOut *o = &vesk__smfOut;
   if (o->path && strcmp(o->path, path) == 0) return &o->base;
   FILE *f = fopen(path, "wb");
-  char *copy = malloc(strlen(path) + 1);
-  if (!f || !copy) {
-    if (f) fclose(f);
-    free(copy);
+  if (!f) {
+    static int warned; /* once, however many players try */
+    if (!warned++) vWarn("cannot write %s: %s; music plays silently", path, strerror(errno));
     return NULL;
   }
   fclose(f);
+  char *copy = malloc(strlen(path) + 1);
+  if (!copy) return NULL;
   free(o->path);
   free(o->data);
-  *o = (SmfOut){{&smfOps}, strcpy(copy, path), NULL, 0, 0, 0, 0, 0};
+  *o = (SmfOut){.base = {.ops = &smfOps}, .path = strcpy(copy, path)};
   static const unsigned char tempo[6] = {0xFF, 0x51, 3, 0x07, 0xA1, 0x20};
   vesk__smfEvent(o, tempo, sizeof tempo);
   vesk__smfFlush(&o->base);
@@ -2348,19 +3481,35 @@ VApi struct VPlatMidi *vMidiSmfOpen(const char *path) {
 /* The wav:PATH output: the software synthesizer renders the planned
  * timeline into a 16-bit stereo WAV file; without the synthesizer the file
  * holds silence of the same length. Like smf:PATH, one file holds every
- * player of the process; its sizes are brought up to date at each flush. */
+ * player of the process; it is complete at each flush.
+ *
+ * At a flush the notes released last ring out into a tail behind the
+ * planned end, rendered until the synthesizer is silent (at most
+ * WavTailMs). The file ends with that tail; music that comes later starts
+ * at the planned end as before, mixed with the tail. */
 /* runtime/platform/midi_synth.h is already included above */
 
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+enum {
+  WavBlock = 1024,  /* frames rendered at once */
+  WavTailMs = 5000, /* the longest tail */
+  WavQuiet = 2,     /* a block whose samples all stay within this is silence */
+  WavHeaderBytes = 44
+};
 
 typedef struct WavOut {
   struct VPlatMidi base;
   char *path;
   FILE *f;
-  VSynth *synth; /* null: silence */
-  int64_t ms, frames; /* planned time, frames written */
+  VSynth *synth;             /* null: silence */
+  int64_t ms, frames;        /* planned time, frames of the planned timeline */
+  int16_t *tail;             /* frames from `frames` on, already rendered */
+  int64_t tailFrames, ahead; /* frames in tail; of those, rendered since the last pass */
+  int failed;                /* a write failed and was reported: nothing more is written */
 } WavOut;
 
 static WavOut vesk__wavOut;
@@ -2369,9 +3518,25 @@ VLocal void vesk__wavLe(unsigned char *p, uint32_t v, int n) {
   for (int i = 0; i < n; i++) p[i] = (unsigned char)(v >> 8 * i);
 }
 
-VLocal void vesk__wavHeader(WavOut *o) {
-  uint32_t data = (uint32_t)(o->frames * 4 > 0xFFFFFFDB ? 0xFFFFFFDB : o->frames * 4);
-  unsigned char h[44];
+VLocal void vesk__wavFail(WavOut *o, int err) {
+  if (o->failed) return;
+  o->failed = 1;
+  vWarn("cannot write %s: %s", o->path, strerror(err ? err : EIO));
+}
+
+/* Writes n frames at frame position at. */
+VLocal void vesk__wavWrite(WavOut *o, int64_t at, const int16_t *lr, int n) {
+  unsigned char bytes[4 * WavBlock];
+  if (o->failed) return;
+  for (int i = 0; i < 2 * n; i++) vesk__wavLe(bytes + 2 * i, (uint16_t)lr[i], 2);
+  if (fseek(o->f, WavHeaderBytes + at * 4, SEEK_SET) != 0 ||
+      fwrite(bytes, 4, (size_t)n, o->f) != (size_t)n)
+    vesk__wavFail(o, errno);
+}
+
+VLocal void vesk__wavHeader(WavOut *o, int64_t frames) {
+  uint32_t data = (uint32_t)(frames * 4 > 0xFFFFFFDB ? 0xFFFFFFDB : frames * 4);
+  unsigned char h[WavHeaderBytes];
   // clang-format off
   memcpy(h, "RIFF", 4), vesk__wavLe(h + 4, data + 36, 4), memcpy(h + 8, "WAVEfmt ", 8);
   /* PCM, stereo */
@@ -2380,9 +3545,10 @@ VLocal void vesk__wavHeader(WavOut *o) {
   vesk__wavLe(h + 32, 4, 2), vesk__wavLe(h + 34, 16, 2);
   memcpy(h + 36, "data", 4), vesk__wavLe(h + 40, data, 4);
   // clang-format on
-  fseek(o->f, 0, SEEK_SET);
-  fwrite(h, 1, sizeof h, o->f);
-  fseek(o->f, 0, SEEK_END);
+  if (o->failed) return;
+  if (fseek(o->f, 0, SEEK_SET) != 0 || fwrite(h, 1, sizeof h, o->f) != sizeof h ||
+      fflush(o->f) != 0)
+    vesk__wavFail(o, errno);
 }
 
 VLocal void vesk__wavSend(struct VPlatMidi *m, uint32_t msg) {
@@ -2390,75 +3556,160 @@ VLocal void vesk__wavSend(struct VPlatMidi *m, uint32_t msg) {
   if (o->synth) vSynthSend(o->synth, msg);
 }
 
+VLocal int16_t vesk__wavMix(int a, int b) {
+  int v = a + b;
+  return (int16_t)(v > INT16_MAX ? INT16_MAX : v < INT16_MIN ? INT16_MIN : v);
+}
+
 /* Frames follow the planned milliseconds exactly: the fraction of a frame
- * is carried to the next stretch. */
+ * is carried to the next stretch. A tail rendered before lies under them. */
 VLocal void vesk__wavPass(struct VPlatMidi *m, int32_t ms) {
   WavOut *o = (WavOut *)m;
   if (ms <= 0) return;
   o->ms += ms;
   int64_t todo = o->ms * VSynthRate / 1000 - o->frames;
-  int16_t buf[2 * 1024];
+  int16_t buf[2 * WavBlock];
   while (todo > 0) {
-    int n = todo > 1024 ? 1024 : (int)todo;
+    int n = todo > WavBlock ? WavBlock : (int)todo;
     memset(buf, 0, sizeof buf);
-    if (o->synth) vSynthRender(o->synth, n, buf);
-    unsigned char bytes[sizeof buf];
-    for (int i = 0; i < 2 * n; i++) vesk__wavLe(bytes + 2 * i, (uint16_t)buf[i], 2);
-    fwrite(bytes, 4, (size_t)n, o->f);
+    if (o->synth && !o->failed) vSynthRender(o->synth, n, buf);
+    int under = o->tailFrames < n ? (int)o->tailFrames : n;
+    for (int i = 0; i < 2 * under; i++) buf[i] = vesk__wavMix(buf[i], o->tail[i]);
+    if (under) {
+      o->tailFrames -= under;
+      memmove(o->tail, o->tail + 2 * under, (size_t)o->tailFrames * 4);
+    }
+    vesk__wavWrite(o, o->frames, buf, n);
     o->frames += n;
     todo -= n;
+  }
+  o->ahead = 0;
+}
+
+/* Renders what still sounds into the tail, until a block is silent with no
+ * voice left, or the tail is WavTailMs long. */
+VLocal void vesk__wavRingOut(WavOut *o) {
+  const int64_t most = (int64_t)WavTailMs * VSynthRate / 1000;
+  if (!o->synth || o->failed) return;
+  if (!o->tail && !(o->tail = malloc((size_t)most * 4))) return;
+  int16_t buf[2 * WavBlock];
+  while (o->ahead < most) {
+    int n = most - o->ahead > WavBlock ? WavBlock : (int)(most - o->ahead);
+    int quiet = vSynthVoices(o->synth) == 0;
+    memset(buf, 0, sizeof buf);
+    vSynthRender(o->synth, n, buf);
+    for (int i = 0; i < 2 * n && quiet; i++) quiet = buf[i] >= -WavQuiet && buf[i] <= WavQuiet;
+    if (quiet) break;
+    int16_t *t = o->tail + 2 * o->ahead;
+    for (int i = 0; i < 2 * n; i++)
+      t[i] = o->ahead + i / 2 < o->tailFrames ? vesk__wavMix(t[i], buf[i]) : buf[i];
+    o->ahead += n;
+    if (o->ahead > o->tailFrames) o->tailFrames = o->ahead;
   }
 }
 
 VLocal void vesk__wavFlush(struct VPlatMidi *m) {
   WavOut *o = (WavOut *)m;
-  vesk__wavHeader(o);
-  fflush(o->f);
+  vesk__wavRingOut(o);
+  for (int64_t done = 0; done < o->tailFrames; done += WavBlock) {
+    int64_t left = o->tailFrames - done;
+    vesk__wavWrite(o, o->frames + done, o->tail + 2 * done, left > WavBlock ? WavBlock : (int)left);
+  }
+  vesk__wavHeader(o, o->frames + o->tailFrames);
 }
 
-VLocal void vesk__wavReset(struct VPlatMidi *m) {
+VLocal void vesk__wavAllNotesOff(struct VPlatMidi *m) {
   WavOut *o = (WavOut *)m;
-  if (o->synth) vSynthAllOff(o->synth);
+  if (o->synth) vSynthAllNotesOff(o->synth);
+}
+
+/* The file's tail holds the ring-out. */
+VLocal void vesk__wavDrain(struct VPlatMidi *m) {
+  (void)m;
 }
 
 VApi struct VPlatMidi *vMidiWavOpen(const char *path) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps wavOps = {vesk__wavSend, vesk__wavPass, vesk__wavFlush, vesk__wavReset,
-                                      vesk__wavFlush};
+  static const VPlatMidiOps wavOps = {vesk__wavSend,        vesk__wavPass,  vesk__wavFlush,
+                                      vesk__wavAllNotesOff, vesk__wavDrain, vesk__wavFlush};
   WavOut *o = &vesk__wavOut;
   if (o->path && strcmp(o->path, path) == 0) return &o->base;
   FILE *f = fopen(path, "wb+");
+  if (!f) {
+    static int warned; /* once, however many players try */
+    if (!warned++) vWarn("cannot write %s: %s; music plays silently", path, strerror(errno));
+    return NULL;
+  }
   char *copy = malloc(strlen(path) + 1);
-  if (!f || !copy) {
-    if (f) fclose(f);
-    free(copy);
+  if (!copy) {
+    fclose(f);
     return NULL;
   }
   if (o->f) fclose(o->f);
   free(o->path);
+  free(o->tail);
   if (o->synth) vSynthDelete(o->synth);
-  *o = (WavOut){{&wavOps}, strcpy(copy, path), f, vSynthNew(0), 0, 0};
+  VSynthFault fault;
+  *o = (WavOut){
+      .base = {.ops = &wavOps}, .path = strcpy(copy, path), .f = f, .synth = vSynthNew(0, &fault)};
+  if (!o->synth && fault == VSynthNoLibrary)
+    vWarn("%s is not installed; the WAV file holds silence", VSynthLibrary);
   vesk__wavFlush(&o->base);
   return &o->base;
 }
 /**** End file runtime/platform/midi_wav.c ****/
 /**** Begin file runtime/platform/midi_synth.c ****/
 /* FluidSynth through dlopen: the few entry points the player needs. */
+#ifndef _POSIX_C_SOURCE
+#define _POSIX_C_SOURCE 200809L /* setenv */
+#endif
 /* runtime/platform/midi_synth.h is already included above */
 
 #include <dlfcn.h>
+#include <errno.h>
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 typedef void FlSettings, FlSynth, FlDriver;
 typedef void (*FlLogFn)(int level, const char *message, void *data);
+typedef int (*FlAudioFn)(void *data, int len, int nfx, float **fx, int nout, float **out);
+typedef void (*GlibLogFn)(const char *domain, int level, const char *message, void *data);
+typedef void (*JackLogFn)(const char *message);
+
+/* The level at which a single note of the default velocity and program
+ * peaks at about -10 dBFS. More notes at once than that leaves room for
+ * are held below the ceiling by the limiter. */
+#define VSynthGain 6.0
+#define VSynthCeiling 0.891f /* -1 dBFS */
+
+enum {
+  LimitAhead = 64,  /* frames the limiter looks ahead (1.5 ms) */
+  SynthChunk = 256, /* frames rendered at once */
+  /* The live driver's buffer: four periods of 1024 frames, 93 ms, of which
+   * the sound server keeps about a quarter queued. Shorter periods (the
+   * library's default is 64 frames) broke up on a busy machine. */
+  SynthPeriod = 1024,
+  SynthPeriods = 4
+};
+
+/* A peak limiter: the sound is delayed by LimitAhead frames, so that the
+ * gain is already down when a peak arrives, and comes back up slowly. */
+typedef struct SynthLimiter {
+  float l[LimitAhead], r[LimitAhead], need[LimitAhead]; /* the frames ahead, their gains */
+  int pos;
+  float gain;
+} SynthLimiter;
 
 static struct {
   int tried, ok;
   FlSettings *(*newSettings)(void);
   void (*deleteSettings)(FlSettings *);
   int (*setNum)(FlSettings *, const char *, double);
+  int (*setStr)(FlSettings *, const char *, const char *);
+  int (*setInt)(FlSettings *, const char *, int);
   FlSynth *(*newSynth)(FlSettings *);
   void (*deleteSynth)(FlSynth *);
   int (*sfLoad)(FlSynth *, const char *, int);
@@ -2469,8 +3720,9 @@ static struct {
   int (*pitchBend)(FlSynth *, int, int);
   int (*chanPressure)(FlSynth *, int, int);
   int (*keyPressure)(FlSynth *, int, int, int);
-  int (*writeS16)(FlSynth *, int, void *, int, int, void *, int, int);
-  FlDriver *(*newDriver)(FlSettings *, FlSynth *);
+  int (*process)(FlSynth *, int, int, float **, int, float **);
+  int (*voices)(FlSynth *);
+  FlDriver *(*newDriver)(FlSettings *, FlAudioFn, void *);
   void (*deleteDriver)(FlDriver *);
   FlLogFn (*setLog)(int, FlLogFn, void *);
 } vesk__fl;
@@ -2479,12 +3731,33 @@ struct VSynth {
   FlSettings *settings;
   FlSynth *synth;
   FlDriver *driver;
+  SynthLimiter limit;
 };
 
 VLocal void vesk__flQuiet(int level, const char *message, void *data) {
-  (void)level;
+  (void)level, (void)message, (void)data;
+}
+VLocal void vesk__glibQuiet(const char *domain, int level, const char *message, void *data) {
+  (void)domain, (void)level, (void)message, (void)data;
+}
+VLocal void vesk__jackQuiet(const char *message) {
   (void)message;
-  (void)data;
+}
+
+/* The libraries behind the synthesizer print on their own: GLib's
+ * criticals (its instrument loader, on a file that is no soundfont) and
+ * JACK's failures to reach a server. Each is found through the library's
+ * own dependencies, and only when it is there. */
+VLocal void vesk__flQuietBehind(void *lib) {
+  GlibLogFn (*glibDefault)(GlibLogFn, void *);
+  void (*jackError)(JackLogFn), (*jackInfo)(JackLogFn);
+  *(void **)&glibDefault = dlsym(lib, "g_log_set_default_handler");
+  *(void **)&jackError = dlsym(lib, "jack_set_error_function");
+  *(void **)&jackInfo = dlsym(lib, "jack_set_info_function");
+  if (glibDefault) glibDefault(vesk__glibQuiet, NULL);
+  if (jackError) jackError(vesk__jackQuiet);
+  if (jackInfo) jackInfo(vesk__jackQuiet);
+  vMidiAlsaQuiet(); /* the ALSA driver would report a missing card */
 }
 
 #define FL_SYM(field, name) ok = ok && (*(void **)&vesk__fl.field = dlsym(lib, name)) != NULL
@@ -2492,12 +3765,14 @@ VLocal void vesk__flQuiet(int level, const char *message, void *data) {
 VLocal int vesk__flLoad(void) {
   if (vesk__fl.tried) return vesk__fl.ok;
   vesk__fl.tried = 1;
-  void *lib = dlopen("libfluidsynth.so.3", RTLD_NOW | RTLD_LOCAL);
+  void *lib = dlopen(VSynthLibrary, RTLD_NOW | RTLD_LOCAL);
   if (!lib) return 0;
   int ok = 1;
   FL_SYM(newSettings, "new_fluid_settings");
   FL_SYM(deleteSettings, "delete_fluid_settings");
   FL_SYM(setNum, "fluid_settings_setnum");
+  FL_SYM(setStr, "fluid_settings_setstr");
+  FL_SYM(setInt, "fluid_settings_setint");
   FL_SYM(newSynth, "new_fluid_synth");
   FL_SYM(deleteSynth, "delete_fluid_synth");
   FL_SYM(sfLoad, "fluid_synth_sfload");
@@ -2508,15 +3783,91 @@ VLocal int vesk__flLoad(void) {
   FL_SYM(pitchBend, "fluid_synth_pitch_bend");
   FL_SYM(chanPressure, "fluid_synth_channel_pressure");
   FL_SYM(keyPressure, "fluid_synth_key_pressure");
-  FL_SYM(writeS16, "fluid_synth_write_s16");
-  FL_SYM(newDriver, "new_fluid_audio_driver");
+  FL_SYM(process, "fluid_synth_process");
+  FL_SYM(voices, "fluid_synth_get_active_voice_count");
+  FL_SYM(newDriver, "new_fluid_audio_driver2");
   FL_SYM(deleteDriver, "delete_fluid_audio_driver");
   FL_SYM(setLog, "fluid_set_log_function");
 #undef FL_SYM
-  if (ok)
+  if (ok) {
     for (int level = 0; level <= 4; level++) vesk__fl.setLog(level, vesk__flQuiet, NULL);
+    vesk__flQuietBehind(lib);
+  }
   vesk__fl.ok = ok;
   return ok;
+}
+
+/* The audio drivers of a Linux desktop, in the order they are tried: the
+ * sound server first (PulseAudio's also serves PipeWire desktops), then
+ * PipeWire's own where the library has it, the bare card, JACK. */
+static const char *const vesk__synthDriverNames[] = {"pulseaudio", "pipewire", "alsa", "jack"};
+enum { SynthDriverCount = sizeof vesk__synthDriverNames / sizeof *vesk__synthDriverNames };
+
+VLocal const char *vesk__synthForced(void) {
+  const char *name = getenv("VESK_AUDIO");
+  return name && *name ? name : NULL;
+}
+
+VApi const char *vSynthDrivers(void) {
+  static char all[64];
+  if (vesk__synthForced()) return vesk__synthForced();
+  if (!*all)
+    for (int i = 0; i < SynthDriverCount; i++)
+      snprintf(all + strlen(all), sizeof all - strlen(all), "%s%s", i ? ", " : "",
+               vesk__synthDriverNames[i]);
+  return all;
+}
+
+/* Renders n frames, effects mixed in, through the limiter. */
+VLocal void vesk__synthProcess(VSynth *s, int n, float *l, float *r) {
+  SynthLimiter *lim = &s->limit;
+  float *out[2] = {l, r};
+  memset(l, 0, sizeof *l * (size_t)n);
+  memset(r, 0, sizeof *r * (size_t)n);
+  vesk__fl.process(s->synth, n, 2, out, 2, out);
+  for (int i = 0; i < n; i++) {
+    float x = fabsf(l[i]) > fabsf(r[i]) ? fabsf(l[i]) : fabsf(r[i]);
+    int k = lim->pos;
+    float outL = lim->l[k], outR = lim->r[k], outNeed = lim->need[k];
+    lim->l[k] = l[i], lim->r[k] = r[i];
+    lim->need[k] = x > VSynthCeiling ? VSynthCeiling / x : 1.0f;
+    lim->pos = (k + 1) % LimitAhead;
+    float target = 1.0f;
+    for (int j = 0; j < LimitAhead; j++)
+      if (lim->need[j] < target) target = lim->need[j];
+    /* down within the look-ahead, up again over about 100 ms */
+    lim->gain += (target - lim->gain) * (target < lim->gain ? 0.1f : 1.0f / 4410);
+    float g = lim->gain < outNeed ? lim->gain : outNeed;
+    l[i] = outL * g, r[i] = outR * g;
+  }
+}
+
+/* The live driver's callback, on the driver's thread. */
+VLocal int vesk__synthAudio(void *data, int len, int nfx, float **fx, int nout, float **out) {
+  (void)nfx, (void)fx;
+  for (int i = 0; i < nout; i++) memset(out[i], 0, sizeof **out * (size_t)len);
+  if (nout >= 2) vesk__synthProcess(data, len, out[0], out[1]);
+  return 0;
+}
+
+/* Starts the named driver. JACK's client library would start a JACK
+ * server of its own when none runs (a daemon that outlives the program):
+ * it is told not to, for this attempt only. */
+VLocal FlDriver *vesk__synthDriver(VSynth *s, const char *name) {
+  if (vesk__fl.setStr(s->settings, "audio.driver", name) != 0) return NULL; /* not in this build */
+  int jack = strcmp(name, "jack") == 0 && !getenv("JACK_NO_START_SERVER");
+  if (jack) setenv("JACK_NO_START_SERVER", "1", 1);
+  FlDriver *d = vesk__fl.newDriver(s->settings, vesk__synthAudio, s);
+  if (jack) unsetenv("JACK_NO_START_SERVER");
+  return d;
+}
+
+VLocal FlDriver *vesk__synthStartAudio(VSynth *s) {
+  const char *forced = vesk__synthForced();
+  FlDriver *d = NULL;
+  for (int i = 0; !d && i < (forced ? 1 : SynthDriverCount); i++)
+    d = vesk__synthDriver(s, forced ? forced : vesk__synthDriverNames[i]);
+  return d;
 }
 
 VLocal const char *vesk__synthFont(void) {
@@ -2524,28 +3875,75 @@ VLocal const char *vesk__synthFont(void) {
   return path && *path ? path : "/usr/share/sounds/sf2/default-GM.sf2";
 }
 
-VApi VSynth *vSynthNew(int audio) {
+/* Says once per process why the soundfont is of no use. */
+VLocal void vesk__synthFontWarn(const char *font, int audio, const char *why, const char *reason) {
+  static int warned;
+  if (warned++) return;
+  const char *instead = audio ? "music plays silently" : "the WAV file holds silence";
+  if (reason)
+    vWarn("%s soundfont %s: %s; %s", why, font, reason, instead);
+  else
+    vWarn("%s %s; %s", font, why, instead);
+}
+
+/* A soundfont is a RIFF file of the SF2 ("sfbk") or DLS form: the library's
+ * loaders are not handed anything else. */
+VLocal int vesk__synthFontReadable(const char *font, int audio) {
+  unsigned char h[12];
+  size_t n = 0;
+  int err = 0;
+  FILE *f = fopen(font, "rb");
+  if (f) {
+    n = fread(h, 1, sizeof h, f);
+    if (ferror(f)) err = errno ? errno : EIO;
+    fclose(f);
+  } else {
+    err = errno;
+  }
+  if (err) {
+    vesk__synthFontWarn(font, audio, "cannot read", strerror(err));
+    return 0;
+  }
+  if (n < sizeof h || memcmp(h, "RIFF", 4) != 0 ||
+      (memcmp(h + 8, "sfbk", 4) != 0 && memcmp(h + 8, "DLS ", 4) != 0)) {
+    vesk__synthFontWarn(font, audio, "is not a soundfont", NULL);
+    return 0;
+  }
+  return 1;
+}
+
+VApi VSynth *vSynthNew(int audio, VSynthFault *fault) {
+  *fault = VSynthNoLibrary;
   if (!vesk__flLoad()) return NULL;
   const char *font = vesk__synthFont();
-  FILE *f = fopen(font, "rb"); /* without a soundfont there is nothing to start */
-  if (!f) return NULL;
-  fclose(f);
+  *fault = VSynthNoFont;
+  if (!vesk__synthFontReadable(font, audio)) return NULL;
+  *fault = VSynthNoAudio;
   VSynth *s = calloc(1, sizeof *s);
   if (!s) return NULL;
+  s->limit.gain = 1.0f;
+  for (int j = 0; j < LimitAhead; j++) s->limit.need[j] = 1.0f;
   s->settings = vesk__fl.newSettings();
   if (s->settings) {
     vesk__fl.setNum(s->settings, "synth.sample-rate", VSynthRate);
+    vesk__fl.setNum(s->settings, "synth.gain", VSynthGain);
+    vesk__fl.setInt(s->settings, "audio.period-size", SynthPeriod);
+    vesk__fl.setInt(s->settings, "audio.periods", SynthPeriods);
     s->synth = vesk__fl.newSynth(s->settings);
   }
-  if (s->synth && audio) {
-    vMidiAlsaQuiet(); /* the synthesizer's ALSA driver would report a missing card */
-    s->driver = vesk__fl.newDriver(s->settings, s->synth);
-  }
-  /* the soundfont last: without an audio output its loading would be wasted */
-  if (!s->synth || (audio && !s->driver) || vesk__fl.sfLoad(s->synth, font, 1) < 0) {
+  if (s->synth && audio) s->driver = vesk__synthStartAudio(s);
+  if (!s->synth || (audio && !s->driver)) {
     vSynthDelete(s);
     return NULL;
   }
+  /* the soundfont last: without an audio output its loading would be wasted */
+  if (vesk__fl.sfLoad(s->synth, font, 1) < 0) {
+    vesk__synthFontWarn(font, audio, "cannot load", "the file is damaged");
+    *fault = VSynthNoFont;
+    vSynthDelete(s);
+    return NULL;
+  }
+  *fault = VSynthFine;
   return s;
 }
 
@@ -2565,15 +3963,28 @@ VApi void vSynthSend(VSynth *s, uint32_t msg) {
   // clang-format on
 }
 
-VApi void vSynthAllOff(VSynth *s) {
-  for (int ch = 0; ch < 16; ch++) {
-    vesk__fl.cc(s->synth, ch, 123, 0); /* all notes off */
-    vesk__fl.cc(s->synth, ch, 120, 0); /* all sound off */
-  }
+VApi void vSynthAllNotesOff(VSynth *s) {
+  for (int ch = 0; ch < 16; ch++) vesk__fl.cc(s->synth, ch, 123, 0);
 }
 
 VApi void vSynthRender(VSynth *s, int frames, int16_t *lr) {
-  vesk__fl.writeS16(s->synth, frames, lr, 0, 2, lr, 1, 2);
+  float l[SynthChunk], r[SynthChunk];
+  for (int done = 0; done < frames; done += SynthChunk) {
+    int n = frames - done < SynthChunk ? frames - done : SynthChunk;
+    vesk__synthProcess(s, n, l, r);
+    for (int i = 0; i < n; i++) {
+      lr[2 * (done + i)] = (int16_t)lrintf(l[i] * 32767.0f);
+      lr[2 * (done + i) + 1] = (int16_t)lrintf(r[i] * 32767.0f);
+    }
+  }
+}
+
+VApi int vSynthVoices(VSynth *s) {
+  return vesk__fl.voices(s->synth);
+}
+
+VApi int vSynthBufferedMs(void) {
+  return SynthPeriod * SynthPeriods * 1000 / VSynthRate + 1;
 }
 
 VApi void vSynthDelete(VSynth *s) {
@@ -2582,13 +3993,20 @@ VApi void vSynthDelete(VSynth *s) {
   if (s->settings) vesk__fl.deleteSettings(s->settings);
   free(s);
 }
+
+#undef VSynthGain
+#undef VSynthCeiling
 /**** End file runtime/platform/midi_synth.c ****/
 /**** Begin file runtime/platform/midi_fluidsynth.c ****/
-/* The fluidsynth output: the software synthesizer playing on the default
- * audio output as messages arrive. */
+/* The fluidsynth output: the software synthesizer playing live on the
+ * first audio driver that starts, as messages arrive. */
 /* runtime/platform/midi_synth.h is already included above */
 
 #include <stdlib.h>
+
+/* runtime/platform/clock.h is already included above */
+
+enum { SynthRingOutMs = 1500 };
 
 typedef struct SynthOut {
   struct VPlatMidi base;
@@ -2605,28 +4023,38 @@ VLocal void vesk__synthOutPass(struct VPlatMidi *m, int32_t ms) {
 VLocal void vesk__synthOutFlush(struct VPlatMidi *m) {
   (void)m;
 }
-VLocal void vesk__synthOutReset(struct VPlatMidi *m) {
-  vSynthAllOff(((SynthOut *)m)->synth);
+VLocal void vesk__synthOutAllNotesOff(struct VPlatMidi *m) {
+  vSynthAllNotesOff(((SynthOut *)m)->synth);
 }
+
+/* The notes released last ring out (within a bound), and the driver plays
+ * what it holds, so that the music does not end in a click. */
+VLocal void vesk__synthOutDrain(struct VPlatMidi *m) {
+  VSynth *s = ((SynthOut *)m)->synth;
+  int waited = 0;
+  for (; waited < SynthRingOutMs && vSynthVoices(s) > 0; waited += 10) vPlatSleep(10);
+  if (waited) vPlatSleep(vSynthBufferedMs());
+}
+
 VLocal void vesk__synthOutClose(struct VPlatMidi *m) {
   vSynthDelete(((SynthOut *)m)->synth);
   free(m);
 }
 
-VApi struct VPlatMidi *vMidiSynthOpen(void) {
+VApi struct VPlatMidi *vMidiSynthOpen(VSynthFault *fault) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps synthOutOps = {vesk__synthOutSend, vesk__synthOutPass,
-                                           vesk__synthOutFlush, vesk__synthOutReset,
-                                           vesk__synthOutClose};
-  VSynth *synth = vSynthNew(1);
+  static const VPlatMidiOps synthOutOps = {vesk__synthOutSend,  vesk__synthOutPass,
+                                           vesk__synthOutFlush, vesk__synthOutAllNotesOff,
+                                           vesk__synthOutDrain, vesk__synthOutClose};
+  VSynth *synth = vSynthNew(1, fault);
   if (!synth) return NULL;
   SynthOut *o = malloc(sizeof *o);
   if (!o) {
     vSynthDelete(synth);
     return NULL;
   }
-  *o = (SynthOut){{&synthOutOps}, synth};
+  *o = (SynthOut){.base = {.ops = &synthOutOps}, .synth = synth};
   return &o->base;
 }
 /**** End file runtime/platform/midi_fluidsynth.c ****/
@@ -2803,12 +4231,13 @@ VLocal void vesk__alsaPass(struct VPlatMidi *m, int32_t ms) {
 VLocal void vesk__alsaFlush(struct VPlatMidi *m) {
   (void)m;
 }
+/* The synthesizer on the other end rings out on its own. */
+VLocal void vesk__alsaDrain(struct VPlatMidi *m) {
+  (void)m;
+}
 
-VLocal void vesk__alsaReset(struct VPlatMidi *m) {
-  for (uint32_t ch = 0; ch < 16; ch++) {
-    vesk__alsaSend(m, 0xB0 | ch | 123 << 8); /* all notes off */
-    vesk__alsaSend(m, 0xB0 | ch | 120 << 8); /* all sound off */
-  }
+VLocal void vesk__alsaAllNotesOff(struct VPlatMidi *m) {
+  for (uint32_t ch = 0; ch < 16; ch++) vesk__alsaSend(m, 0xB0 | ch | 123 << 8);
 }
 
 VLocal void vesk__alsaClose(struct VPlatMidi *m) {
@@ -2818,17 +4247,21 @@ VLocal void vesk__alsaClose(struct VPlatMidi *m) {
   free(o);
 }
 
-VApi struct VPlatMidi *vMidiAlsaOpen(void) {
+VApi struct VPlatMidi *vMidiAlsaOpen(const char **why) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps alsaOps = {vesk__alsaSend, vesk__alsaPass, vesk__alsaFlush,
-                                       vesk__alsaReset, vesk__alsaClose};
+  static const VPlatMidiOps alsaOps = {vesk__alsaSend,        vesk__alsaPass,  vesk__alsaFlush,
+                                       vesk__alsaAllNotesOff, vesk__alsaDrain, vesk__alsaClose};
   AlsaSeq *seq = NULL;
-  if (!vesk__alsaLoad() || vesk__al.open(&seq, "default", AlsaOpenOutput, 0) < 0) return NULL;
+  *why = "libasound.so.2 is not installed";
+  if (!vesk__alsaLoad()) return NULL;
+  *why = "there is no ALSA sequencer";
+  if (vesk__al.open(&seq, "default", AlsaOpenOutput, 0) < 0) return NULL;
   vesk__al.setName(seq, "vesk");
   int port = vesk__al.createPort(seq, "music", AlsaCapRead | AlsaCapSubsRead,
                                  AlsaTypeMidiGeneric | AlsaTypeApplication);
   int dest = port < 0 ? -1 : vesk__alsaFindSynth(seq);
+  *why = "the ALSA sequencer has no synthesizer port";
   AlsaOut *o = dest < 0 ? NULL : malloc(sizeof *o);
   AlsaCoder *coder = NULL;
   if (!o || vesk__al.connectTo(seq, port, dest >> 8, dest & 0xFF) < 0 ||
@@ -2837,7 +4270,7 @@ VApi struct VPlatMidi *vMidiAlsaOpen(void) {
     vesk__al.close(seq);
     return NULL;
   }
-  *o = (AlsaOut){{&alsaOps}, seq, coder, port};
+  *o = (AlsaOut){.base = {.ops = &alsaOps}, .seq = seq, .coder = coder, .port = port};
   return &o->base;
 }
 /**** End file runtime/platform/midi_alsa.c ****/
@@ -2846,6 +4279,8 @@ VApi struct VPlatMidi *vMidiAlsaOpen(void) {
  * they are appended; VPlay_run merges the 16 tracks by time and sends the
  * messages, sleeping between them. */
 /* runtime/vesk.h is already included above */
+
+#include <stdlib.h>
 
 /* runtime/platform/midi.h is already included above */
 
@@ -2886,12 +4321,25 @@ VLocal void vesk__playRelease(VPlay *p) {
 }
 
 VLocal void vesk__playClose(VPlay *p) {
-  vPlatMidiReset(p->hmo);
+  vPlatMidiAllNotesOff(p->hmo);
   vPlatMidiClose(p->hmo);
   vesk__playRelease(p);
 }
 
+/* However the process ends, the open player's notes end with it, what was
+ * released rings out, and the output is closed (a file output complete, a
+ * device let go). */
+VLocal void vesk__playAtExit(void) {
+  if (!curPlay) return;
+  vPlatMidiAllNotesOff(curPlay->hmo);
+  vPlatMidiDrain(curPlay->hmo);
+  vPlatMidiClose(curPlay->hmo);
+  curPlay->hmo = vMidiNoneOpen();
+}
+
 VApi VPlay *vOpenPlay16(int32_t capacity) {
+  static int exitHooked;
+  if (!exitHooked) exitHooked = atexit(vesk__playAtExit) == 0;
   if (curPlay) {
     vesk__playClose(curPlay);
     curPlay = NULL;
