@@ -21,6 +21,7 @@ namespace {
 struct Outcome {
   std::string out;
   std::vector<int32_t> slots;
+  std::vector<std::string> names;
 };
 
 Outcome runLines(const std::string& text, bool fuse) {
@@ -43,7 +44,8 @@ Outcome runLines(const std::string& text, bool fuse) {
   });
   std::fclose(capture);
   stdout = console;
-  Outcome o{std::string(printed, size), std::vector<int32_t>(tokenVal, tokenVal + TokenSlots)};
+  Outcome o{std::string(printed, size), std::vector<int32_t>(tokenVal, tokenVal + TokenSlots), {}};
+  for (int32_t code = 0; code < TokenSlots; code++) o.names.push_back(tokenStr[code] ? tokenStr[code] : "");
   std::free(printed);
   return o;
 }
@@ -70,8 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (int32_t code = 0; code < TokenSlots; code++) {
     if (fused.slots[code] != plain.slots[code]) {
-      std::fprintf(stderr, "slot %d (%s): fused %d, plain %d\n", code,
-                   tokenStr[code] ? tokenStr[code] : "?", fused.slots[code], plain.slots[code]);
+      std::fprintf(stderr, "slot %d (%s, %s): fused %d, plain %d\n", code, fused.names[code].c_str(),
+                   plain.names[code].c_str(), fused.slots[code], plain.slots[code]);
       std::abort();
     }
   }

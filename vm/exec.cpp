@@ -215,7 +215,6 @@ int exec(int32_t startClock) {
 #define IN_R0(k) r0
 #define IN_R1(k) r1
 #define IN_R2(k) r2
-#define IN_R3(k) r3
 #define CALL_STEP(step, ...) step(__VA_ARGS__)
 #define RUN_STEP(op, k, J, ins) CALL_STEP(STEP_##op, ip + (k), r##k, J, VESK_EACH(IN, k, ins))
   // A run's steps; J is the last one's jump.

@@ -23,7 +23,7 @@ bool operandsValid(int32_t op, const int32_t* in) {
 // The operand letters of vm/fused.h as numbers: 1 to 4 name op1 to op4,
 // -1 - k the value that step k of a run wrote.
 namespace letters {
-constexpr int8_t none = 0, a = 1, b = 2, c = 3, d = 4, R0 = -1, R1 = -2, R2 = -3, R3 = -4;
+constexpr int8_t none = 0, a = 1, b = 2, c = 3, d = 4, R0 = -1, R1 = -2, R2 = -3;
 }
 
 constexpr int MaxRun = 5;

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 // The operand letters of vm/fused.h: 1 to 4 name op1 to op4, -1 - k the
 // value of step k of the run.
 namespace letters {
-constexpr int none = 0, a = 1, b = 2, c = 3, d = 4, R0 = -1, R1 = -2, R2 = -3, R3 = -4;
+constexpr int none = 0, a = 1, b = 2, c = 3, d = 4, R0 = -1, R1 = -2, R2 = -3;
 }
 #define LETTER(k, x) letters::x
 
