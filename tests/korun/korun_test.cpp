@@ -186,3 +186,33 @@ TEST_F(Korun, ProgramKilledByASignalGives128PlusItsNumber) {
   EXPECT_EQ(cached.err, "");
   EXPECT_EQ(cached.status, 128 + 15);
 }
+
+// A cached run starts the program before korun's C library does
+// (korun/cached.c): the program must see the environment that a build run
+// gives it, for each way PATH and C_INCLUDE_PATH can stand.
+TEST_F(Korun, CachedRunGivesTheEnvironmentOfABuildRun) {
+  const std::string dir = fs::path(KORUN_EXE).parent_path().string();
+  const std::string program =
+      "#include <stdlib.h>\n"
+      "printf(\"[%s] [%s]\\n\", getenv(\"PATH\"), getenv(\"C_INCLUDE_PATH\"));\n";
+  const std::string path = pathWith(wrap);
+  struct Case {
+    std::vector<EnvChange> env;
+  } cases[] = {
+      {{{"PATH", path}, {"C_INCLUDE_PATH"}}},
+      {{{"PATH", path}, {"C_INCLUDE_PATH", ""}}},
+      {{{"PATH", path}, {"C_INCLUDE_PATH", "/usr/include/x:" + dir + "/vesk1"}}},
+      {{{"PATH", wrap.string() + ":" + dir + ":/usr/bin:/bin"}, {"C_INCLUDE_PATH", "/x"}}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    std::string name = "env" + std::to_string(n++) + ".c";
+    write(name, program);
+    ChildRun run{.argv = {KORUN_EXE, name}, .dir = work, .env = c.env};
+    ChildResult built = runChild(run), cached = runChild(run);
+    EXPECT_EQ(built.err, kRebuilt) << name;
+    EXPECT_EQ(cached.err, "") << name;
+    EXPECT_NE(built.out.find(dir + "/vesk1]"), std::string::npos) << built.out;
+    EXPECT_EQ(cached.out, built.out) << name;
+  }
+}

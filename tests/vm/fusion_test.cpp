@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
-#include <regex>
 #include <map>
 #include <set>
 
@@ -311,7 +310,14 @@ std::string outcome(const std::vector<Program>& programs, bool fuse) {
   ChildResult r = runChild(run);
   EXPECT_EQ(r.status, 0) << r.err;
   // The time a run takes is the one thing that may differ.
-  return std::regex_replace(r.out, std::regex("time: [0-9.]+\\[sec\\]"), "time: (t)[sec]");
+  std::string out = r.out;
+  for (size_t at = 0; (at = out.find("time: ", at)) != std::string::npos;) {
+    size_t end = out.find("[sec]", at);
+    if (end == std::string::npos) break;
+    out.replace(at + 6, end - at - 6, "(t)");
+    at += 6;
+  }
+  return out;
 }
 
 std::vector<Program> testPrograms() {
