@@ -86,6 +86,11 @@ enum {
 
 enum { VWinMax = 16 };
 
+/* The largest framebuffer a window gets: a side of at most VWinSideMax
+ * pixels and at most VWinPixelsMax pixels (256 MiB). Larger windows are
+ * refused like a framebuffer the allocator cannot give. */
+enum { VWinSideMax = 65535, VWinPixelsMax = 64 * 1024 * 1024 };
+
 typedef struct Ech {
   int32_t glyph, fg, bg;
 } Ech;
@@ -113,6 +118,8 @@ extern VAtomic(struct VPlatWin *) hwndTable[VWinMax];
 extern VWin *curWin;
 extern const uint32_t VWinPalette[16];
 
+/* 1 when a framebuffer of width x height pixels is within the bounds. */
+int32_t winSizeFits(int32_t width, int32_t height);
 VWin *winOpen(VComArg *owner, int32_t width, int32_t height, const char *title);
 VWin *vOpenWin(int32_t width, int32_t height, const char *title);
 VWin *vOpenWinEx(int32_t cellsW, int32_t cellsH, const char *title);

@@ -25,13 +25,18 @@ static int winFreeSlot(void) {
   return -1;
 }
 
+int32_t winSizeFits(int32_t width, int32_t height) {
+  return width > 0 && height > 0 && width <= VWinSideMax && height <= VWinSideMax &&
+         (int64_t)width * height <= VWinPixelsMax;
+}
+
 /* Everything of opening except the thread: record, framebuffer and, for
- * cellsW > 0, the cell grid with the default palette. Null when a size is
- * not positive, the title is missing, no entry is free or memory runs out;
+ * cellsW > 0, the cell grid with the default palette. Null when the size
+ * does not fit, the title is missing, no entry is free or memory runs out;
  * nothing is then entered in the tables. */
 static VWin *winMake(VComArg *owner, int32_t width, int32_t height, const char *title,
                      int32_t cellsW, int32_t cellsH) {
-  if (!owner || !title || width <= 0 || height <= 0) return NULL;
+  if (!owner || !title || !winSizeFits(width, height)) return NULL;
   int slot = winFreeSlot();
   if (slot < 0) return NULL;
   VWin *win = memAlloc(owner->mem, sizeof *win);
@@ -82,7 +87,10 @@ VWin *winOpen(VComArg *owner, int32_t width, int32_t height, const char *title) 
   return win;
 }
 
+/* The openers refuse a size that can never open before they close the
+ * current window. */
 VWin *vOpenWin(int32_t width, int32_t height, const char *title) {
+  if (!winSizeFits(width, height)) return NULL;
   if (curWin) winClose(curWin);
   VWin *win = winOpen(vMainArg, width, height, title);
   if (win) curWin = win;
@@ -90,8 +98,10 @@ VWin *vOpenWin(int32_t width, int32_t height, const char *title) {
 }
 
 VWin *vOpenWinEx(int32_t cellsW, int32_t cellsH, const char *title) {
+  if (cellsW <= 0 || cellsH <= 0 || cellsW > INT32_MAX / 16 || cellsH > INT32_MAX / 16 ||
+      !winSizeFits(cellsW * 16, cellsH * 16))
+    return NULL;
   if (curWin) winClose(curWin);
-  if (cellsW <= 0 || cellsH <= 0 || cellsW > INT32_MAX / 16 || cellsH > INT32_MAX / 16) return NULL;
   VWin *win = winMake(vMainArg, cellsW * 16, cellsH * 16, title, cellsW, cellsH);
   if (!win) return NULL;
   vPlatWinStart(win);

@@ -148,6 +148,11 @@ enum {
 
 enum { VWinMax = 16 };
 
+/* The largest framebuffer a window gets: a side of at most VWinSideMax
+ * pixels and at most VWinPixelsMax pixels (256 MiB). Larger windows are
+ * refused like a framebuffer the allocator cannot give. */
+enum { VWinSideMax = 65535, VWinPixelsMax = 64 * 1024 * 1024 };
+
 typedef struct Ech {
   int32_t glyph, fg, bg;
 } Ech;
@@ -175,6 +180,8 @@ extern VAtomic(struct VPlatWin *) hwndTable[VWinMax];
 extern VWin *curWin;
 extern const uint32_t VWinPalette[16];
 
+/* 1 when a framebuffer of width x height pixels is within the bounds. */
+VApi int32_t winSizeFits(int32_t width, int32_t height);
 VApi VWin *winOpen(VComArg *owner, int32_t width, int32_t height, const char *title);
 VApi VWin *vOpenWin(int32_t width, int32_t height, const char *title);
 VApi VWin *vOpenWinEx(int32_t cellsW, int32_t cellsH, const char *title);
@@ -1403,13 +1410,18 @@ static inline int winFreeSlot(void) {
   return -1;
 }
 
+int32_t winSizeFits(int32_t width, int32_t height) {
+  return width > 0 && height > 0 && width <= VWinSideMax && height <= VWinSideMax &&
+         (int64_t)width * height <= VWinPixelsMax;
+}
+
 /* Everything of opening except the thread: record, framebuffer and, for
- * cellsW > 0, the cell grid with the default palette. Null when a size is
- * not positive, the title is missing, no entry is free or memory runs out;
+ * cellsW > 0, the cell grid with the default palette. Null when the size
+ * does not fit, the title is missing, no entry is free or memory runs out;
  * nothing is then entered in the tables. */
 static inline VWin *winMake(VComArg *owner, int32_t width, int32_t height, const char *title,
                      int32_t cellsW, int32_t cellsH) {
-  if (!owner || !title || width <= 0 || height <= 0) return NULL;
+  if (!owner || !title || !winSizeFits(width, height)) return NULL;
   int slot = winFreeSlot();
   if (slot < 0) return NULL;
   VWin *win = memAlloc(owner->mem, sizeof *win);
@@ -1460,7 +1472,10 @@ VWin *winOpen(VComArg *owner, int32_t width, int32_t height, const char *title) 
   return win;
 }
 
+/* The openers refuse a size that can never open before they close the
+ * current window. */
 VWin *vOpenWin(int32_t width, int32_t height, const char *title) {
+  if (!winSizeFits(width, height)) return NULL;
   if (curWin) winClose(curWin);
   VWin *win = winOpen(vMainArg, width, height, title);
   if (win) curWin = win;
@@ -1468,8 +1483,10 @@ VWin *vOpenWin(int32_t width, int32_t height, const char *title) {
 }
 
 VWin *vOpenWinEx(int32_t cellsW, int32_t cellsH, const char *title) {
+  if (cellsW <= 0 || cellsH <= 0 || cellsW > INT32_MAX / 16 || cellsH > INT32_MAX / 16 ||
+      !winSizeFits(cellsW * 16, cellsH * 16))
+    return NULL;
   if (curWin) winClose(curWin);
-  if (cellsW <= 0 || cellsH <= 0 || cellsW > INT32_MAX / 16 || cellsH > INT32_MAX / 16) return NULL;
   VWin *win = winMake(vMainArg, cellsW * 16, cellsH * 16, title, cellsW, cellsH);
   if (!win) return NULL;
   vPlatWinStart(win);
