@@ -4,6 +4,7 @@
 usage: test_shell.py INTERP
 """
 import os
+import resource
 import subprocess
 import sys
 import tempfile
@@ -13,10 +14,16 @@ INTERP = None
 P = "\n>"  # the prompt
 
 
-def run(args, stdin=b"", cwd=None):
+def run(args, stdin=b"", cwd=None, stack=None):
+    """stack: the stack limit in bytes that interp starts with."""
     env = dict(os.environ, VESK_VIDEO="headless", VESK_MIDI="none")
+    limit = None
+    if stack is not None:
+        def limit():
+            resource.setrlimit(resource.RLIMIT_STACK, (stack, stack))
     p = subprocess.run([INTERP] + args, input=stdin, stdout=subprocess.PIPE,
-                       stderr=subprocess.PIPE, cwd=cwd, env=env, timeout=30)
+                       stderr=subprocess.PIPE, cwd=cwd, env=env, timeout=30,
+                       preexec_fn=limit)
     return p.returncode, p.stdout
 
 
@@ -133,6 +140,17 @@ class Batch(unittest.TestCase):
         ]
         for args, expected, status in cases:
             self.check(args, expected, status)
+
+    def test_deep_nesting_on_a_small_stack(self):
+        # 20,000 parentheses are a syntax error, also on a stack of 512 KiB
+        def nested(n):
+            return "x = " + "(" * n + "1" + ")" * n + ";\nprint x;\n"
+        deep = self.file("deep.vk", nested(20000))
+        shallow = self.file("shallow.vk", nested(100))
+        for stack in (512 * 1024, 8 * 1024 * 1024):
+            rc, out = run([deep], cwd=self.dir.name, stack=stack)
+            self.assertEqual((rc, out), (1, b"syntax error : x = ( (\n"), stack)
+            self.assertEqual(run([shallow], cwd=self.dir.name, stack=stack), (0, b"1\n"), stack)
 
     def test_large_files_are_cut(self):
         # the first 999,999 bytes are the program; at that size it is reported
