@@ -131,6 +131,15 @@ extern VComArg *vMainArg;
 /* Milliseconds since the process started (a monotonic clock). */
 VApi int32_t vClockMs(void);
 
+/* One line on standard error, "NAME: " and the formatted text, NAME being
+ * the program's file name: how the library says that an output it was
+ * asked for cannot be made, while the program goes on. */
+VApi void vWarn(const char *fmt, ...)
+#ifdef __GNUC__
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
 /* ---- Windows and framebuffer ------------------------------------------ */
 
 enum {
@@ -391,11 +400,28 @@ void *memFree(VAlloc *obj, size_t size, void *block) {
 /* Process-wide state that the entry sets up and the library reads. */
 /* runtime/vesk.h is already included above */
 
+#include <stdarg.h>
+
 /* runtime/platform/clock.h is already included above */
 
 VComArg *vMainArg;
 
 int32_t vClockMs(void) { return vPlatClockMs(); }
+
+void vWarn(const char *fmt, ...) {
+  const char *name = "vesk";
+  if (vMainArg && vMainArg->args && vMainArg->args->argc > 0 && vMainArg->args->argv[0]) {
+    name = vMainArg->args->argv[0];
+    for (const char *s = name; *s; s++)
+      if (*s == '/' && s[1]) name = s + 1;
+  }
+  char line[1024];
+  va_list ap;
+  va_start(ap, fmt);
+  vsnprintf(line, sizeof line, fmt, ap);
+  va_end(ap);
+  fprintf(stderr, "%s: %s\n", name, line);
+}
 /**** End file runtime/process.c ****/
 /**** Begin file runtime/entry.c ****/
 /* The process entry: seeds the random generator, builds the VComArg
@@ -869,8 +895,9 @@ VApi void vPlatWinPainted(struct VPlatWin *pw, uint32_t id);
 /* ---- Frame files ------------------------------------------------------ */
 
 /* When VESK_FRAMES names a directory, writes the framebuffer of win as
- * DIR/win<slot>-<n>.png (n with six digits); otherwise does nothing.
- * Failures are silent: frame files are a by-product of flushing. */
+ * DIR/win<slot>-<n>.png (n with six digits); otherwise does nothing. The
+ * first file that cannot be written is named in one line on standard error
+ * (and removed when half written); the flush goes on either way. */
 VApi void vPlatFramesWrite(const VWin *win, uint32_t n);
 
 #endif
@@ -890,7 +917,13 @@ VApi void vPlatFramesWrite(const VWin *win, uint32_t n);
 static inline const VPlatVideo *videoChosen(void) {
 #if defined(VGraph_X11)
   const char *v = getenv("VESK_VIDEO");
-  if (v && *v) return strcmp(v, "x11") == 0 ? vPlatVideoX11() : vPlatVideoHeadless();
+  if (v && *v) {
+    if (strcmp(v, "x11") == 0) return vPlatVideoX11();
+    static atomic_int warned;
+    if (strcmp(v, "headless") != 0 && !atomic_exchange(&warned, 1))
+      vWarn("unknown VESK_VIDEO value \"%s\" (x11, headless); windows stay headless", v);
+    return vPlatVideoHeadless();
+  }
   const char *display = getenv("DISPLAY");
   if (display && *display) return vPlatVideoX11();
 #endif
@@ -1158,18 +1191,38 @@ static inline int x11Fail(X11Win *x) {
   return -1;
 }
 
+/* The window stays closed; the line says why. */
+static inline int x11Refuse(X11Win *x, const VWin *win, const char *why) {
+  vWarn("cannot show a window of %d x %d on display %s: %s; it stays closed", (int)win->width,
+        (int)win->height, XDisplayName(NULL), why);
+  return x ? x11Fail(x) : -1;
+}
+
 static inline int x11Create(struct VPlatWin *pw) {
   VWin *win = pw->win;
   pthread_once(&x11Once, x11Init);
-  if (win->width > 32767 || win->height > 32767) return -1;
+  if (win->width > 32767 || win->height > 32767)
+    return x11Refuse(NULL, win, "X takes at most 32767 pixels a side");
   X11Win *x = calloc(1, sizeof *x);
   if (!x) return -1;
   x->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   x->dpy = x->wakeFd >= 0 ? XOpenDisplay(NULL) : NULL;
-  XVisualInfo vi;
-  if (!x->dpy || !XMatchVisualInfo(x->dpy, DefaultScreen(x->dpy), 24, TrueColor, &vi) ||
-      vi.red_mask != 0xFF0000 || vi.green_mask != 0x00FF00 || vi.blue_mask != 0x0000FF)
+  if (!x->dpy) {
+    /* Once for the process: every later window fails the same way. */
+    static atomic_int warned;
+    if (x->wakeFd >= 0 && !atomic_exchange(&warned, 1)) {
+      const char *name = XDisplayName(NULL);
+      if (*name)
+        vWarn("cannot open display %s; windows stay closed", name);
+      else
+        vWarn("cannot open a display: DISPLAY is not set; windows stay closed");
+    }
     return x11Fail(x);
+  }
+  XVisualInfo vi;
+  if (!XMatchVisualInfo(x->dpy, DefaultScreen(x->dpy), 24, TrueColor, &vi) ||
+      vi.red_mask != 0xFF0000 || vi.green_mask != 0x00FF00 || vi.blue_mask != 0x0000FF)
+    return x11Refuse(x, win, "it has no 24-bit TrueColor visual of 0xRRGGBB pixels");
   XSetIOErrorExitHandler(x->dpy, x11OnIoExit, x);
   Window root = RootWindow(x->dpy, vi.screen);
   x11ErrorSeen = 0;
@@ -1197,7 +1250,7 @@ static inline int x11Create(struct VPlatWin *pw) {
   x->gc = XCreateGC(x->dpy, x->window, 0, NULL);
   /* A window the server refused would never be mapped. */
   XSync(x->dpy, False);
-  if (x11ErrorSeen) return x11Fail(x);
+  if (x11ErrorSeen) return x11Refuse(x, win, "the server refused it");
   x->useShm = x11AttachShm(x, vi.visual, win->width, win->height);
   if (!x->useShm) {
     /* Over the framebuffer itself: no copy. */
@@ -1210,7 +1263,7 @@ static inline int x11Create(struct VPlatWin *pw) {
       x->image->data = NULL;
       XDestroyImage(x->image);
     }
-    return x11Fail(x);
+    return x11Refuse(x, win, "no 32-bit image of the framebuffer");
   }
   pw->os = x;
   return 0;
@@ -1331,19 +1384,35 @@ const VPlatVideo *vPlatVideoX11(void) {
 #ifndef _POSIX_C_SOURCE
 /* _POSIX_C_SOURCE is defined at the top of this file */
 #endif
+#include <errno.h>
 #include <png.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 /* runtime/platform/video.h is already included above */
 
-static inline void framesWritePng(FILE *f, const VWin *win, png_bytep row) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL, NULL, NULL);
-  if (!png) return;
+/* libpng reports through these instead of printing: an error ends the
+ * write (setjmp below), a warning changes nothing in the picture. */
+static inline void framesPngError(png_structp png, png_const_charp message) {
+  (void)message;
+  png_longjmp(png, 1);
+}
+
+static inline void framesPngWarning(png_structp png, png_const_charp message) {
+  (void)png;
+  (void)message;
+}
+
+/* 0 when the picture went to f, else -1. */
+static inline int framesWritePng(FILE *f, const VWin *win, png_bytep row) {
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL, framesPngError, framesPngWarning);
+  if (!png) return -1;
   png_infop info = png_create_info_struct(png);
   if (!info || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    return;
+    return -1;
   }
   png_init_io(png, f);
   png_set_compression_level(png, 3);
@@ -1361,21 +1430,40 @@ static inline void framesWritePng(FILE *f, const VWin *win, png_bytep row) {
   }
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
+  return 0;
+}
+
+/* The first frame that cannot be written is reported, once for the
+ * process; a half-written file is removed. */
+static inline void framesFailed(const char *path, int err) {
+  static atomic_int warned;
+  if (!atomic_exchange(&warned, 1))
+    vWarn("cannot write the frame %s: %s; frames are not kept", path, strerror(err));
 }
 
 void vPlatFramesWrite(const VWin *win, uint32_t n) {
   const char *dir = getenv("VESK_FRAMES");
   if (!dir || !*dir) return;
-  size_t len = 0;
-  while (dir[len]) len++;
-  char *path = malloc(len + 40);
+  size_t len = strlen(dir) + 40;
+  char *path = malloc(len);
   png_bytep row = malloc((size_t)win->width * 3);
   if (path && row) {
-    snprintf(path, len + 40, "%s/win%d-%06u.png", dir, (int)win->slot, (unsigned)n);
+    snprintf(path, len, "%s/win%d-%06u.png", dir, (int)win->slot, (unsigned)n);
     FILE *f = fopen(path, "wb");
-    if (f) {
-      framesWritePng(f, win, row);
-      fclose(f);
+    if (!f) {
+      framesFailed(path, errno);
+    } else {
+      errno = 0;
+      int failed = framesWritePng(f, win, row) != 0 || fflush(f) != 0 || ferror(f);
+      int err = errno ? errno : EIO;
+      if (fclose(f) != 0 && !failed) {
+        failed = 1;
+        err = errno;
+      }
+      if (failed) {
+        remove(path);
+        framesFailed(path, err);
+      }
     }
   }
   free(row);

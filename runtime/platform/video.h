@@ -95,8 +95,9 @@ void vPlatWinPainted(struct VPlatWin *pw, uint32_t id);
 /* ---- Frame files ------------------------------------------------------ */
 
 /* When VESK_FRAMES names a directory, writes the framebuffer of win as
- * DIR/win<slot>-<n>.png (n with six digits); otherwise does nothing.
- * Failures are silent: frame files are a by-product of flushing. */
+ * DIR/win<slot>-<n>.png (n with six digits); otherwise does nothing. The
+ * first file that cannot be written is named in one line on standard error
+ * (and removed when half written); the flush goes on either way. */
 void vPlatFramesWrite(const VWin *win, uint32_t n);
 
 #endif

@@ -12,7 +12,13 @@
 static const VPlatVideo *videoChosen(void) {
 #if defined(VGraph_X11)
   const char *v = getenv("VESK_VIDEO");
-  if (v && *v) return strcmp(v, "x11") == 0 ? vPlatVideoX11() : vPlatVideoHeadless();
+  if (v && *v) {
+    if (strcmp(v, "x11") == 0) return vPlatVideoX11();
+    static atomic_int warned;
+    if (strcmp(v, "headless") != 0 && !atomic_exchange(&warned, 1))
+      vWarn("unknown VESK_VIDEO value \"%s\" (x11, headless); windows stay headless", v);
+    return vPlatVideoHeadless();
+  }
   const char *display = getenv("DISPLAY");
   if (display && *display) return vPlatVideoX11();
 #endif
