@@ -897,7 +897,8 @@ VApi void vPlatWinPainted(struct VPlatWin *pw, uint32_t id);
 /* When VESK_FRAMES names a directory, writes the framebuffer of win as
  * DIR/win<slot>-<n>.png (n with six digits); otherwise does nothing. The
  * first file that cannot be written is named in one line on standard error
- * (and removed when half written); the flush goes on either way. */
+ * (and removed when half written), and no frame is written after it; the
+ * flush goes on either way. */
 VApi void vPlatFramesWrite(const VWin *win, uint32_t n);
 
 #endif
@@ -1433,17 +1434,19 @@ static inline int framesWritePng(FILE *f, const VWin *win, png_bytep row) {
   return 0;
 }
 
-/* The first frame that cannot be written is reported, once for the
- * process; a half-written file is removed. */
+/* Set by the first frame that cannot be written: it is reported, a half
+ * of it is removed, and no frame is written after it, so that the frames
+ * kept are whole and have no gaps. */
+static atomic_int framesStopped;
+
 static inline void framesFailed(const char *path, int err) {
-  static atomic_int warned;
-  if (!atomic_exchange(&warned, 1))
+  if (!atomic_exchange(&framesStopped, 1))
     vWarn("cannot write the frame %s: %s; frames are not kept", path, strerror(err));
 }
 
 void vPlatFramesWrite(const VWin *win, uint32_t n) {
   const char *dir = getenv("VESK_FRAMES");
-  if (!dir || !*dir) return;
+  if (!dir || !*dir || atomic_load(&framesStopped)) return;
   size_t len = strlen(dir) + 40;
   char *path = malloc(len);
   png_bytep row = malloc((size_t)win->width * 3);

@@ -52,17 +52,19 @@ static int framesWritePng(FILE *f, const VWin *win, png_bytep row) {
   return 0;
 }
 
-/* The first frame that cannot be written is reported, once for the
- * process; a half-written file is removed. */
+/* Set by the first frame that cannot be written: it is reported, a half
+ * of it is removed, and no frame is written after it, so that the frames
+ * kept are whole and have no gaps. */
+static atomic_int framesStopped;
+
 static void framesFailed(const char *path, int err) {
-  static atomic_int warned;
-  if (!atomic_exchange(&warned, 1))
+  if (!atomic_exchange(&framesStopped, 1))
     vWarn("cannot write the frame %s: %s; frames are not kept", path, strerror(err));
 }
 
 void vPlatFramesWrite(const VWin *win, uint32_t n) {
   const char *dir = getenv("VESK_FRAMES");
-  if (!dir || !*dir) return;
+  if (!dir || !*dir || atomic_load(&framesStopped)) return;
   size_t len = strlen(dir) + 40;
   char *path = malloc(len);
   png_bytep row = malloc((size_t)win->width * 3);

@@ -97,7 +97,8 @@ void vPlatWinPainted(struct VPlatWin *pw, uint32_t id);
 /* When VESK_FRAMES names a directory, writes the framebuffer of win as
  * DIR/win<slot>-<n>.png (n with six digits); otherwise does nothing. The
  * first file that cannot be written is named in one line on standard error
- * (and removed when half written); the flush goes on either way. */
+ * (and removed when half written), and no frame is written after it; the
+ * flush goes on either way. */
 void vPlatFramesWrite(const VWin *win, uint32_t n);
 
 #endif
