@@ -11,11 +11,12 @@
 #include <string_view>
 #include <vector>
 
-#include "crepl/buildfiles.h"
 #include "crepl/child.h"
-#include "crepl/frame.h"
-#include "crepl/normalize.h"
 #include "crepl/textfile.h"
+#include "translate/buildfiles.h"
+#include "translate/compilecommand.h"
+#include "translate/frame.h"
+#include "translate/normalize.h"
 
 namespace {
 

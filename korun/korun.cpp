@@ -22,9 +22,9 @@
 #include <string>
 #include <string_view>
 
-#include "crepl/buildfiles.h"
-#include "crepl/frame.h"
-#include "crepl/selfdir.h"
+#include "translate/buildfiles.h"
+#include "translate/compilecommand.h"
+#include "translate/selfdir.h"
 
 namespace {
 

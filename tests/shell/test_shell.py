@@ -4,42 +4,37 @@
 usage: test_shell.py INTERP
 """
 import os
-import resource
-import subprocess
 import sys
-import tempfile
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
+import vtest  # noqa: E402
 
 INTERP = None
 P = "\n>"  # the prompt
 
 
-def run(args, stdin=b"", cwd=None, stack=None):
-    """stack: the stack limit in bytes that interp starts with."""
-    env = dict(os.environ, VESK_VIDEO="headless", VESK_MIDI="none")
-    limit = None
-    if stack is not None:
-        def limit():
-            resource.setrlimit(resource.RLIMIT_STACK, (stack, stack))
-    p = subprocess.run([INTERP] + args, input=stdin, stdout=subprocess.PIPE,
-                       stderr=subprocess.PIPE, cwd=cwd, env=env, timeout=30,
-                       preexec_fn=limit)
-    return p.returncode, p.stdout
+def run(args, stdin=b"", cwd=None, stack_kib=None):
+    """stack_kib: the stack limit that interp starts with (ulimit -s)."""
+    argv = [INTERP] + args
+    if stack_kib is not None:
+        argv = ["sh", "-c", 'ulimit -s %d && exec "$0" "$@"' % stack_kib] + argv
+    r = vtest.run_child(argv, stdin, timeout=30, cwd=cwd,
+                        env={"VESK_VIDEO": "headless", "VESK_MIDI": "none"})
+    return r.status, r.out
 
 
 class Transcripts(unittest.TestCase):
     """Standard input in, the exact standard output and status 0 out."""
 
     def setUp(self):
-        self.dir = tempfile.TemporaryDirectory()
+        self.dir = vtest.TempDir()
         self.addCleanup(self.dir.cleanup)
-        with open(os.path.join(self.dir.name, "next.vk"), "w") as f:
-            f.write("y = x + 1;\nprint y;\n")
-        with open(os.path.join(self.dir.name, "fails.vk"), "w") as f:
-            f.write("x = 1;\n\ny = x / 0;\n")
+        vtest.write_file(self.dir / "next.vk", "y = x + 1;\nprint y;\n")
+        vtest.write_file(self.dir / "fails.vk", "x = 1;\n\ny = x / 0;\n")
 
     def check(self, stdin, expected):
-        rc, out = run([], stdin.encode("latin-1"), self.dir.name)
+        rc, out = run([], stdin.encode("latin-1"), self.dir.path)
         self.assertEqual(out.decode("latin-1"), expected, "input %r" % stdin)
         self.assertEqual(rc, 0, "input %r" % stdin)
 
@@ -112,16 +107,15 @@ class Batch(unittest.TestCase):
     """interp FILE: the file's output, then exit status 0 or 1."""
 
     def setUp(self):
-        self.dir = tempfile.TemporaryDirectory()
+        self.dir = vtest.TempDir()
         self.addCleanup(self.dir.cleanup)
 
     def file(self, name, data):
-        with open(os.path.join(self.dir.name, name), "wb") as f:
-            f.write(data.encode("latin-1"))
+        vtest.write_file(self.dir / name, data)
         return name
 
     def check(self, args, expected, status):
-        rc, out = run(args, b"print 99;\n", self.dir.name)
+        rc, out = run(args, b"print 99;\n", self.dir.path)
         self.assertEqual(out.decode("latin-1"), expected, "args %r" % args)
         self.assertEqual(rc, status, "args %r" % args)
 
@@ -147,10 +141,10 @@ class Batch(unittest.TestCase):
             return "x = " + "(" * n + "1" + ")" * n + ";\nprint x;\n"
         deep = self.file("deep.vk", nested(20000))
         shallow = self.file("shallow.vk", nested(100))
-        for stack in (512 * 1024, 8 * 1024 * 1024):
-            rc, out = run([deep], cwd=self.dir.name, stack=stack)
-            self.assertEqual((rc, out), (1, b"syntax error : x = ( (\n"), stack)
-            self.assertEqual(run([shallow], cwd=self.dir.name, stack=stack), (0, b"1\n"), stack)
+        for kib in (512, 8192):
+            rc, out = run([deep], cwd=self.dir.path, stack_kib=kib)
+            self.assertEqual((rc, out), (1, b"syntax error : x = ( (\n"), kib)
+            self.assertEqual(run([shallow], cwd=self.dir.path, stack_kib=kib), (0, b"1\n"), kib)
 
     def test_large_files_are_cut(self):
         # the first 999,999 bytes are the program; at that size it is reported

@@ -1,62 +1,32 @@
 // Window outputs that cannot be made: each gives one line on standard error
 // naming what and why, and the program goes on as it would without them.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <string>
+#include <vector>
 
 #include "tests/smallfs.h"
+#include "tests/support/child.h"
+#include "tests/support/files.h"
 #include "tests/window/xserver.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Ran {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-// interp on the program with the environment changed as given (an empty
-// value unsets the variable).
+// interp on the program, in a folder of its own, with the environment
+// changed as given.
 class Outputs : public testing::Test {
  protected:
-  void SetUp() override {
-    dir = makeTempDir();
-    ASSERT_FALSE(dir.empty());
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  Ran interp(const std::string& program, const std::map<std::string, std::string>& env) {
-    std::ofstream(dir / "prog.vk") << program;
-    pid_t pid = fork();
-    if (pid == 0) {
-      for (const auto& [name, value] : env)
-        value.empty() ? unsetenv(name.c_str()) : setenv(name.c_str(), value.c_str(), 1);
-      std::freopen((dir / "out.txt").c_str(), "w", stdout);
-      std::freopen((dir / "err.txt").c_str(), "w", stderr);
-      execl(INTERP, "interp", (dir / "prog.vk").c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(dir / "out.txt"),
-            slurp(dir / "err.txt")};
+  ChildResult interp(const std::string& program, std::vector<EnvChange> env) {
+    writeFile(dir / "prog.vk", program);
+    return runChild(ChildRun{.argv = {INTERP, "prog.vk"}, .dir = dir.path, .env = std::move(env)});
   }
 
-  fs::path dir;
+  TempDir dir;
 };
 
 // Two windows, each asked whether it is closed, and a flush of each.
@@ -70,7 +40,7 @@ TEST_F(Outputs, UnknownVideoOrMissingDisplayIsOneLineAndTheProgramGoesOn) {
   while (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) n++;
   const std::string none = ":" + std::to_string(n);
   const struct {
-    std::map<std::string, std::string> env;
+    std::vector<EnvChange> env;
     std::string out, err;
   } cases[] = {
       {{{"VESK_VIDEO", "bogus"}},
@@ -79,15 +49,15 @@ TEST_F(Outputs, UnknownVideoOrMissingDisplayIsOneLineAndTheProgramGoesOn) {
       {{{"VESK_VIDEO", "x11"}, {"DISPLAY", none}},
        "1\n1\n7\n",
        "interp: cannot open display " + none + "; windows stay closed\n"},
-      {{{"VESK_VIDEO", ""}, {"DISPLAY", none}},
+      {{{"VESK_VIDEO"}, {"DISPLAY", none}},
        "1\n1\n7\n",
        "interp: cannot open display " + none + "; windows stay closed\n"},
-      {{{"VESK_VIDEO", "x11"}, {"DISPLAY", ""}},
+      {{{"VESK_VIDEO", "x11"}, {"DISPLAY"}},
        "1\n1\n7\n",
        "interp: cannot open a display: DISPLAY is not set; windows stay closed\n"},
   };
   for (const auto& c : cases) {
-    Ran r = interp(twoWindows, c.env);
+    ChildResult r = interp(twoWindows, c.env);
     EXPECT_EQ(r.status, 0) << c.err;
     EXPECT_EQ(r.out, c.out) << c.err;
     EXPECT_EQ(r.err, c.err);
@@ -96,7 +66,7 @@ TEST_F(Outputs, UnknownVideoOrMissingDisplayIsOneLineAndTheProgramGoesOn) {
 
 TEST_F(Outputs, AWindowTheServerRefusesIsNamedAndStaysClosed) {
   ASSERT_TRUE(startXvfb()) << "Xvfb did not start";
-  Ran r = interp("w = vOpenWin(40000, 2, \"wide\"); print VWin_isClose(w); vWait(0);\n"
+  ChildResult r = interp("w = vOpenWin(40000, 2, \"wide\"); print VWin_isClose(w); vWait(0);\n"
                  "w = vOpenWin(8, 8, \"fits\"); print VWin_isClose(w);\n",
                  {{"VESK_VIDEO", "x11"}});
   EXPECT_EQ(r.status, 0);
@@ -117,7 +87,7 @@ const char* const noisyFrames =
 
 TEST_F(Outputs, AFramesFolderThatCannotBeWrittenIsNamedOnce) {
   std::string missing = (dir / "missing").string();
-  Ran r = interp(noisyFrames, {{"VESK_VIDEO", "headless"}, {"VESK_FRAMES", missing}});
+  ChildResult r = interp(noisyFrames, {{"VESK_VIDEO", "headless"}, {"VESK_FRAMES", missing}});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "12\n");
   EXPECT_EQ(r.err, "interp: cannot write the frame " + missing +
@@ -129,7 +99,7 @@ TEST_F(Outputs, AFramesFolderThatCannotBeWrittenIsNamedOnce) {
 TEST_F(Outputs, AFullDiskEndsTheFramesWithOneLineAndLeavesNoHalfFile) {
   SmallFs disk(32);
   if (disk.path.empty()) GTEST_SKIP() << disk.skip;
-  Ran r = interp(noisyFrames, {{"VESK_VIDEO", "headless"}, {"VESK_FRAMES", disk.path}});
+  ChildResult r = interp(noisyFrames, {{"VESK_VIDEO", "headless"}, {"VESK_FRAMES", disk.path}});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "12\n");
   auto frame = [&](int n) {

@@ -1,4 +1,4 @@
-#include "crepl/buildfiles.h"
+#include "translate/buildfiles.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
