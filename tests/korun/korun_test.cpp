@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "tests/smallfs.h"
 
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
@@ -233,6 +234,50 @@ TEST_F(Korun, CopyThatCannotBeWrittenIsReportedAndTheProgramRuns) {
   EXPECT_EQ(r.err, "compiling...\nkorun: cannot write the copy cache/prog.c: Is a directory\ndone.\n");
   EXPECT_EQ(r.out, "42");
   EXPECT_EQ(r.status, 3);
+}
+
+// The cache on a full disk. A build whose executable cannot be stored
+// changes nothing of the entry; one whose copy cannot be written runs its
+// program and leaves no copy, so the next run builds again. No half file
+// and no temporary file stays behind.
+TEST_F(Korun, AFullCacheKeepsEveryEntryWhole) {
+  SmallFs disk(8192);
+  if (disk.path.empty()) GTEST_SKIP() << disk.skip;
+  fs::remove(work / "cache");
+  fs::create_directory_symlink(disk.path, work / "cache");
+  write("prog.c", "pr 1;\n");
+  ASSERT_EQ(korun({"prog.c"}).out, "1");
+  const size_t exeSize = fs::file_size(work / "cache/prog.c.exe");
+
+  disk.fill();
+  write("prog.c", "pr 2;\n");
+  ChildResult full = korun({"prog.c"});
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.out, "");
+  EXPECT_TRUE(full.err.starts_with("compiling...\n")) << full.err;
+  EXPECT_NE(full.err.find("No space left on device"), std::string::npos) << full.err;
+  EXPECT_EQ(entries(work / "cache"), (Strings{".filler", "prog.c", "prog.c.exe"}));
+  write("prog.c", "pr 1;\n");
+  ChildResult old = korun({"prog.c"});
+  EXPECT_EQ(old.err, "");
+  EXPECT_EQ(old.out, "1");
+
+  // Room for the executable and not for the copy.
+  fs::remove(work / "cache/.filler");
+  fs::remove(work / "cache/prog.c.exe");
+  fs::remove(work / "cache/prog.c");
+  disk.fill(".filler", (exeSize + 4095) / 4096 * 4096);
+  write("prog.c", "pr 3;\n");
+  ChildResult noCopy = korun({"prog.c"});
+  EXPECT_EQ(noCopy.err,
+            "compiling...\nkorun: cannot write the copy cache/prog.c: No space left on device\ndone.\n");
+  EXPECT_EQ(noCopy.out, "3");
+  EXPECT_EQ(entries(work / "cache"), (Strings{".filler", "prog.c.exe"}));
+  fs::remove(work / "cache/.filler");
+  ChildResult again = korun({"prog.c"});
+  EXPECT_EQ(again.err, kRebuilt);
+  EXPECT_EQ(again.out, "3");
+  EXPECT_EQ(read("cache/prog.c"), "pr 3;\n");
 }
 
 TEST_F(Korun, ProgramKilledByASignalGives128PlusItsNumber) {
