@@ -90,7 +90,7 @@ int parseSpec(const char* f, size_t at, Spec* s) {
         s->text = head + "ll" + conv;
       } else if (narrow) {
         s->kind = Kind::Int32;
-        // long, size_t and ptrdiff_t are one word on the 32-bit original.
+        // long, size_t and ptrdiff_t are one word on the 32-bit target.
         s->text = head + (mod == "h" || mod == "hh" ? std::string(mod) : "") + conv;
       } else {
         return refuse();
