@@ -161,9 +161,10 @@ bool storeEntry(const Content& source, const std::string& cache, const std::stri
 // Why the cache folder cannot take an entry, or null.
 const char* cacheProblem() {
   struct stat st;
-  if (stat(kCacheDir, &st) != 0)
-    return errno == ENOENT ? "korun: the directory cache does not exist; create it with: mkdir cache"
-                           : nullptr;
+  if (stat(kCacheDir, &st) != 0) {
+    if (errno != ENOENT) return nullptr;
+    return "korun: the directory cache does not exist; create it with: mkdir cache";
+  }
   return S_ISDIR(st.st_mode) ? nullptr : "korun: cache is not a directory";
 }
 

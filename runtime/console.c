@@ -3,7 +3,7 @@
 
 #include <ctype.h>
 
-double vInput(VComArg *vCA, const char *prompt) {
+VApi double vInput(VComArg *vCA, const char *prompt) {
   (void)vCA;
   if (prompt) printf("%s", prompt);
   fflush(stdout);

@@ -5,11 +5,13 @@
 
 #include "platform/clock.h"
 
-VComArg *vMainArg;
+VDataDef VComArg *vMainArg;
 
-int32_t vClockMs(void) { return vPlatClockMs(); }
+VApi int32_t vClockMs(void) {
+  return vPlatClockMs();
+}
 
-void vWarn(const char *fmt, ...) {
+VApi void vWarn(const char *fmt, ...) {
   const char *name = "vesk";
   if (vMainArg && vMainArg->args && vMainArg->args->argc > 0 && vMainArg->args->argv[0]) {
     name = vMainArg->args->argv[0];

@@ -52,7 +52,8 @@ struct SmallFs {
     }
     long size = std::ftell(f);
     std::fclose(f);
-    if (room > 0 && size > static_cast<long>(room)) truncate(file.c_str(), size - static_cast<off_t>(room));
+    if (room > 0 && size > static_cast<long>(room))
+      truncate(file.c_str(), size - static_cast<off_t>(room));
   }
 
   std::string path;  // the mount point; empty when not mounted

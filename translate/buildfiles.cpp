@@ -38,7 +38,9 @@ FileLock::~FileLock() {
   if (fd_ >= 0) close(fd_);
 }
 
-FileLock lockBuild() { return lockFd(open("tmp.c", O_RDWR | O_CREAT | O_CLOEXEC, 0666), true); }
+FileLock lockBuild() {
+  return lockFd(open("tmp.c", O_RDWR | O_CREAT | O_CLOEXEC, 0666), true);
+}
 
 FileLock lockFolder(const std::string& dir, bool exclusive) {
   return lockFd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), exclusive);

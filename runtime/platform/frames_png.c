@@ -13,20 +13,20 @@
 
 /* libpng reports through these instead of printing: an error ends the
  * write (setjmp below), a warning changes nothing in the picture. */
-static void framesPngError(png_structp png, png_const_charp message) {
+VLocal void vesk__framesPngError(png_structp png, png_const_charp message) {
   (void)message;
   png_longjmp(png, 1);
 }
 
-static void framesPngWarning(png_structp png, png_const_charp message) {
+VLocal void vesk__framesPngWarning(png_structp png, png_const_charp message) {
   (void)png;
   (void)message;
 }
 
 /* 0 when the picture went to f, else -1. */
-static int framesWritePng(FILE *f, const VWin *win, png_bytep row) {
-  png_structp png =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL, framesPngError, framesPngWarning);
+VLocal int vesk__framesWritePng(FILE *f, const VWin *win, png_bytep row) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL, vesk__framesPngError,
+                                            vesk__framesPngWarning);
   if (!png) return -1;
   png_infop info = png_create_info_struct(png);
   if (!info || setjmp(png_jmpbuf(png))) {
@@ -55,16 +55,16 @@ static int framesWritePng(FILE *f, const VWin *win, png_bytep row) {
 /* Set by the first frame that cannot be written: it is reported, a half
  * of it is removed, and no frame is written after it, so that the frames
  * kept are whole and have no gaps. */
-static atomic_int framesStopped;
+static atomic_int vesk__framesStopped;
 
-static void framesFailed(const char *path, int err) {
-  if (!atomic_exchange(&framesStopped, 1))
+VLocal void vesk__framesFailed(const char *path, int err) {
+  if (!atomic_exchange(&vesk__framesStopped, 1))
     vWarn("cannot write the frame %s: %s; frames are not kept", path, strerror(err));
 }
 
-void vPlatFramesWrite(const VWin *win, uint32_t n) {
+VApi void vPlatFramesWrite(const VWin *win, uint32_t n) {
   const char *dir = getenv("VESK_FRAMES");
-  if (!dir || !*dir || atomic_load(&framesStopped)) return;
+  if (!dir || !*dir || atomic_load(&vesk__framesStopped)) return;
   size_t len = strlen(dir) + 40;
   char *path = malloc(len);
   png_bytep row = malloc((size_t)win->width * 3);
@@ -72,10 +72,10 @@ void vPlatFramesWrite(const VWin *win, uint32_t n) {
     snprintf(path, len, "%s/win%d-%06u.png", dir, (int)win->slot, (unsigned)n);
     FILE *f = fopen(path, "wb");
     if (!f) {
-      framesFailed(path, errno);
+      vesk__framesFailed(path, errno);
     } else {
       errno = 0;
-      int failed = framesWritePng(f, win, row) != 0 || fflush(f) != 0 || ferror(f);
+      int failed = vesk__framesWritePng(f, win, row) != 0 || fflush(f) != 0 || ferror(f);
       int err = errno ? errno : EIO;
       if (fclose(f) != 0 && !failed) {
         failed = 1;
@@ -83,7 +83,7 @@ void vPlatFramesWrite(const VWin *win, uint32_t n) {
       }
       if (failed) {
         remove(path);
-        framesFailed(path, err);
+        vesk__framesFailed(path, err);
       }
     }
   }

@@ -1,10 +1,11 @@
 /* The stack of the calling thread, for code that recurses as deep as its
- * input nests (interp's compiler): it stops before the stack ends. Not part
- * of vesk1.c. */
+ * input nests (interp's compiler): it stops before the stack ends. */
 #ifndef VESK_PLATFORM_STACK_H
 #define VESK_PLATFORM_STACK_H
 
 #include <stdint.h>
+
+#include "vesk.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -13,7 +14,7 @@ extern "C" {
 /* The lowest address the calling thread's stack can grow down to (its
  * rlimit for the main thread, its mapping for any other), or 0 when the
  * platform cannot tell. */
-uintptr_t vPlatStackLow(void);
+VApi uintptr_t vPlatStackLow(void);
 
 #ifdef __cplusplus
 }

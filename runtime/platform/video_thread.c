@@ -9,7 +9,7 @@
 
 #include "platform/video.h"
 
-static const VPlatVideo *videoChosen(void) {
+VLocal const VPlatVideo *vesk__videoChosen(void) {
 #if defined(VGraph_X11)
   const char *v = getenv("VESK_VIDEO");
   if (v && *v) {
@@ -25,7 +25,7 @@ static const VPlatVideo *videoChosen(void) {
   return vPlatVideoHeadless();
 }
 
-static void videoSetReady(struct VPlatWin *pw) {
+VLocal void vesk__videoSetReady(struct VPlatWin *pw) {
   pthread_mutex_lock(&pw->lock);
   pw->ready = 1;
   pw->looping = 1;
@@ -33,13 +33,13 @@ static void videoSetReady(struct VPlatWin *pw) {
   pthread_mutex_unlock(&pw->lock);
 }
 
-static void videoStopLoop(struct VPlatWin *pw) {
+VLocal void vesk__videoStopLoop(struct VPlatWin *pw) {
   pthread_mutex_lock(&pw->lock);
   pw->looping = 0;
   pthread_mutex_unlock(&pw->lock);
 }
 
-static void *videoThread(void *arg) {
+VLocal void *vesk__videoThread(void *arg) {
   struct VPlatWin *pw = arg;
   VWin *win = pw->win;
   if (pw->video->create(pw) == 0) {
@@ -48,13 +48,13 @@ static void *videoThread(void *arg) {
     atomic_store(&win->hwnd, pw);
     atomic_store(&hwndTable[win->slot], pw);
     pw->video->show(pw);
-    videoSetReady(pw);
+    vesk__videoSetReady(pw);
     pw->video->run(pw);
-    videoStopLoop(pw);
+    vesk__videoStopLoop(pw);
     pw->video->destroy(pw);
     atomic_store(&hwndTable[win->slot], NULL);
   }
-  atomic_store(&win->state, 2);
+  atomic_store(&win->state, VWinState_Closed);
   pthread_mutex_lock(&pw->lock);
   pw->ready = 1;
   pw->ended = 1;
@@ -63,13 +63,13 @@ static void *videoThread(void *arg) {
   return NULL;
 }
 
-int vPlatWinStart(VWin *win) {
+VApi int vPlatWinStart(VWin *win) {
   struct VPlatWin *pw = calloc(1, sizeof *pw);
   if (!pw) {
-    atomic_store(&win->state, 2);
+    atomic_store(&win->state, VWinState_Closed);
     return -1;
   }
-  pw->video = videoChosen();
+  pw->video = vesk__videoChosen();
   pw->win = win;
   pthread_mutex_init(&pw->lock, NULL);
   pthread_cond_init(&pw->cond, NULL);
@@ -77,10 +77,10 @@ int vPlatWinStart(VWin *win) {
   pthread_attr_init(&attr);
   pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
   pthread_t thread;
-  int failed = pthread_create(&thread, &attr, videoThread, pw);
+  int failed = pthread_create(&thread, &attr, vesk__videoThread, pw);
   pthread_attr_destroy(&attr);
   if (failed) {
-    atomic_store(&win->state, 2);
+    atomic_store(&win->state, VWinState_Closed);
     return -1; /* pw is kept: nothing else refers to it, and it is small */
   }
   pthread_mutex_lock(&pw->lock);
@@ -89,7 +89,7 @@ int vPlatWinStart(VWin *win) {
   return 0;
 }
 
-int vPlatWinPaint(struct VPlatWin *pw) {
+VApi int vPlatWinPaint(struct VPlatWin *pw) {
   pthread_mutex_lock(&pw->lock);
   uint32_t id = ++pw->paintAsked;
   if (pw->looping) pw->video->wake(pw);
@@ -99,20 +99,20 @@ int vPlatWinPaint(struct VPlatWin *pw) {
   return painted;
 }
 
-void vPlatWinRequestClose(struct VPlatWin *pw) {
+VApi void vPlatWinRequestClose(struct VPlatWin *pw) {
   pthread_mutex_lock(&pw->lock);
   pw->closeAsked = 1;
   if (pw->looping) pw->video->wake(pw);
   pthread_mutex_unlock(&pw->lock);
 }
 
-void vPlatWinAwaitEnd(struct VPlatWin *pw) {
+VApi void vPlatWinAwaitEnd(struct VPlatWin *pw) {
   pthread_mutex_lock(&pw->lock);
   while (!pw->ended) pthread_cond_wait(&pw->cond, &pw->lock);
   pthread_mutex_unlock(&pw->lock);
 }
 
-int vPlatWinTake(struct VPlatWin *pw, uint32_t *paintId) {
+VApi int vPlatWinTake(struct VPlatWin *pw, uint32_t *paintId) {
   pthread_mutex_lock(&pw->lock);
   int asked = (pw->paintAsked != pw->paintDone ? VPlatAsk_Paint : 0) |
               (pw->closeAsked ? VPlatAsk_Close : 0);
@@ -121,7 +121,7 @@ int vPlatWinTake(struct VPlatWin *pw, uint32_t *paintId) {
   return asked;
 }
 
-void vPlatWinPainted(struct VPlatWin *pw, uint32_t id) {
+VApi void vPlatWinPainted(struct VPlatWin *pw, uint32_t id) {
   pthread_mutex_lock(&pw->lock);
   pw->paintDone = id;
   pthread_cond_broadcast(&pw->cond);

@@ -73,11 +73,14 @@ TEST_F(Concurrency, BuildsInOneFolderDoNotMix) {
     EXPECT_EQ(r2.out, "1ko>2001\n1ko>2002\n1ko>2003\n1ko>");
     EXPECT_EQ(r2.err, "");
 
-    EXPECT_EQ(entries(dir), (Strings{"a.c", "b.c", "cache", "s.c", "tmp.c", "tmp.exe", "tmp_map.txt"}));
-    EXPECT_EQ(entries(dir / "cache"), (Strings{"a.c", "a.c.exe", "b.c", "b.c.exe", "s.c", "s.c.exe"}));
+    EXPECT_EQ(entries(dir),
+              (Strings{"a.c", "b.c", "cache", "s.c", "tmp.c", "tmp.exe", "tmp_map.txt"}));
+    EXPECT_EQ(entries(dir / "cache"),
+              (Strings{"a.c", "a.c.exe", "b.c", "b.c.exe", "s.c", "s.c.exe"}));
     for (const Source& s : sources) {
       EXPECT_EQ(readFile(dir / "cache" / s.name), s.text);
-      ChildResult exe = runChild({.argv = {(dir / "cache" / (s.name + ".exe")).string()}, .dir = dir});
+      ChildResult exe =
+          runChild({.argv = {(dir / "cache" / (s.name + ".exe")).string()}, .dir = dir});
       EXPECT_EQ(exe.out, s.out) << s.name;
       ChildResult cached = runChild({.argv = {KORUN_EXE, s.name}, .dir = dir});
       EXPECT_EQ(cached.out, s.out) << s.name;

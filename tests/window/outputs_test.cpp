@@ -66,9 +66,10 @@ TEST_F(Outputs, UnknownVideoOrMissingDisplayIsOneLineAndTheProgramGoesOn) {
 
 TEST_F(Outputs, AWindowTheServerRefusesIsNamedAndStaysClosed) {
   ASSERT_TRUE(startXvfb()) << "Xvfb did not start";
-  ChildResult r = interp("w = vOpenWin(40000, 2, \"wide\"); print VWin_isClose(w); vWait(0);\n"
-                 "w = vOpenWin(8, 8, \"fits\"); print VWin_isClose(w);\n",
-                 {{"VESK_VIDEO", "x11"}});
+  ChildResult r = interp(
+      "w = vOpenWin(40000, 2, \"wide\"); print VWin_isClose(w); vWait(0);\n"
+      "w = vOpenWin(8, 8, \"fits\"); print VWin_isClose(w);\n",
+      {{"VESK_VIDEO", "x11"}});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "1\n0\n");
   EXPECT_EQ(r.err, "interp: cannot show a window of 40000 x 2 on display " +
@@ -80,7 +81,8 @@ TEST_F(Outputs, AWindowTheServerRefusesIsNamedAndStaysClosed) {
 const char* const noisyFrames =
     "w = vOpenWin(48, 48, \"noise\");\n"
     "for (f = 0; f < 12; f++) {\n"
-    "  for (y = 0; y < 48; y++) { for (x = 0; x < 48; x++) { vSetPix(w, x, y, vRnd(16777216)); } }\n"
+    "  for (y = 0; y < 48; y++) { for (x = 0; x < 48; x++) { vSetPix(w, x, y, vRnd(16777216)); } "
+    "}\n"
     "  vWait(0);\n"
     "}\n"
     "print f;\n";
