@@ -16,9 +16,10 @@
 
 typedef struct VPlatVideo VPlatVideo;
 
-/* What the interpreter thread and a window thread share. Lives for the
- * whole process (like the window record), so a late request never reads a
- * freed block. */
+/* What the interpreter thread and a window thread share. Once its window
+ * was made it lives for the whole process (like the window record), so a
+ * late request never reads a freed block; the state of a window that could
+ * not be made goes with its thread. */
 struct VPlatWin {
   const VPlatVideo *video;
   VWin *win;

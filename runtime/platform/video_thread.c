@@ -63,6 +63,12 @@ VLocal void *vesk__videoThread(void *arg) {
   return NULL;
 }
 
+VLocal void vesk__videoRelease(struct VPlatWin *pw) {
+  pthread_cond_destroy(&pw->cond);
+  pthread_mutex_destroy(&pw->lock);
+  free(pw);
+}
+
 VApi int vPlatWinStart(VWin *win) {
   struct VPlatWin *pw = calloc(1, sizeof *pw);
   if (!pw) {
@@ -73,19 +79,23 @@ VApi int vPlatWinStart(VWin *win) {
   pw->win = win;
   pthread_mutex_init(&pw->lock, NULL);
   pthread_cond_init(&pw->cond, NULL);
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
   pthread_t thread;
-  int failed = pthread_create(&thread, &attr, vesk__videoThread, pw);
-  pthread_attr_destroy(&attr);
-  if (failed) {
+  if (pthread_create(&thread, NULL, vesk__videoThread, pw) != 0) {
     atomic_store(&win->state, VWinState_Closed);
-    return -1; /* pw is kept: nothing else refers to it, and it is small */
+    vesk__videoRelease(pw);
+    return -1;
   }
   pthread_mutex_lock(&pw->lock);
   while (!pw->ready) pthread_cond_wait(&pw->cond, &pw->lock);
   pthread_mutex_unlock(&pw->lock);
+  if (atomic_load(&win->hwnd)) {
+    pthread_detach(thread);
+  } else {
+    /* No window was made, so nothing refers to pw: once the thread is
+     * gone, it goes too. */
+    pthread_join(thread, NULL);
+    vesk__videoRelease(pw);
+  }
   return 0;
 }
 
