@@ -130,7 +130,7 @@ TEST(Messages, DeepNestingOnASmallStackFailsTheStatement) {
 }
 
 TEST(Messages, BadLabels) {
-  initTokens();
+  compilerInit();
   const struct {
     const char* source;
     int32_t value;  // what the label's slot holds before compiling
@@ -171,7 +171,7 @@ TEST(Fatal, IcBufferFull) {
 
   std::string over = fits + "x = y;\n";
   r = runChild({.body = [&] {
-    initTokens();
+    compilerInit();
     compile(over.c_str());
   }});
   EXPECT_EQ(r.status, 1);
@@ -182,7 +182,7 @@ TEST(Fatal, TooManyTokensWhileCompiling) {
   std::string names;
   for (int i = 0; i < 1000; i++) names.append("n").append(std::to_string(i)).append(" = 1;\n");
   ChildResult r = runChild({.body = [&] {
-    initTokens();
+    compilerInit();
     compile(names.c_str());
   }});
   EXPECT_EQ(r.status, 1);
