@@ -106,7 +106,6 @@ TEST(Messages, DeepNestingFailsTheStatement) {
 // On a small stack the nesting that fits the default one fails the same way
 // before the stack ends; shallow nesting still compiles.
 TEST(Messages, DeepNestingOnASmallStackFailsTheStatement) {
-  initTokens();
   struct Job {
     int depth;
     Compiled r;
