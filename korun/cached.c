@@ -2,9 +2,10 @@
  *
  * The executable's entry point is korunStart. While the source is byte for
  * byte its copy in ./cache and the cached executable is there, it runs that
- * executable at once, with the environment that korun's main would give it
- * (translate/selfdir.h); starting the C library first would cost more than
- * the rest of a cached run. In every other case, and when anything here
+ * executable at once, as korun's main would: holding the cache folder's
+ * lock shared (translate/buildfiles.h) from reading the copy to the start,
+ * and with the environment of translate/selfdir.h. Starting the C library
+ * first would cost more than the rest of a cached run. In every other case, and when anything here
  * does not go as planned, it hands the untouched process start to the C
  * library, whose main then checks, builds and reports as always.
  *
@@ -12,8 +13,10 @@
  * pointer, no stack protector and no function of the C library exist yet.
  * The build compiles the file freestanding and uninstrumented.
  */
+#define _POSIX_C_SOURCE 200809L
 #include <fcntl.h>
 #include <stddef.h>
+#include <sys/file.h>
 #include <sys/syscall.h>
 
 /* As in korun.cpp: the source and the copy compared, and the longest
@@ -22,6 +25,7 @@
 #define NameBuffer 1024
 #define ArgumentMax (NameBuffer - (long)sizeof "cache/")
 #define EnvMax 65536
+#define EINTR 4
 
 static long sys(long n, long a, long b, long c) {
   long r;
@@ -160,21 +164,34 @@ __attribute__((used)) void korunCachedRun(long *sp) {
     c = c == '/' || c == ':' || c == '\\' ? '_' : c;
     put(cache, sizeof cache, &at, &c, 1);
   }
-  long s = readAll(argument, source, ContentMax), k = readAll(cache, copy, ContentMax);
-  if (s < 0 || k != s) return;
-  for (long i = 0; i < s; i++)
-    if (source[i] != copy[i]) return;
   long e = 0;
   if (!put(exe, sizeof exe, &e, "./", 2) || !put(exe, sizeof exe, &e, cache, at) ||
       !put(exe, sizeof exe, &e, ".exe", 4))
     return;
-  long fd = sys(SYS_open, (long)(exe + 2), O_RDONLY, 0);
-  if (fd < 0) return;
-  sys(SYS_close, fd, 0, 0);
   char **childEnv = childEnvironment(envp);
-  if (!childEnv) return;
-  char *args[] = {exe, 0};
-  sys(SYS_execve, (long)exe, (long)args, (long)childEnv);
+  long s = readAll(argument, source, ContentMax);
+  if (!childEnv || s < 0) return;
+  /* Held until the program starts; given back on every way back to main,
+   * whose own lock would wait for it. */
+  long lock = sys(SYS_open, (long)"cache", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (lock >= 0) {
+    long r;
+    while ((r = sys(SYS_flock, lock, LOCK_SH, 0)) == -EINTR) {
+    }
+    if (r != 0) {
+      sys(SYS_close, lock, 0, 0);
+      lock = -1;
+    }
+  }
+  int same = readAll(cache, copy, ContentMax) == s;
+  for (long i = 0; same && i < s; i++) same = source[i] == copy[i];
+  long fd = same ? sys(SYS_open, (long)(exe + 2), O_RDONLY, 0) : -1;
+  if (fd >= 0) {
+    sys(SYS_close, fd, 0, 0);
+    char *args[] = {exe, 0};
+    sys(SYS_execve, (long)exe, (long)args, (long)childEnv);
+  }
+  if (lock >= 0) sys(SYS_close, lock, 0, 0);
 }
 
 /* The entry: the kernel's stack and rdx (the exit function, 0 here) are
