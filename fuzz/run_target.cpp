@@ -45,7 +45,8 @@ Outcome runLines(const std::string& text, bool fuse) {
   std::fclose(capture);
   stdout = console;
   Outcome o{std::string(printed, size), std::vector<int32_t>(tokenVal, tokenVal + TokenSlots), {}};
-  for (int32_t code = 0; code < TokenSlots; code++) o.names.push_back(tokenStr[code] ? tokenStr[code] : "");
+  for (int32_t code = 0; code < TokenSlots; code++)
+    o.names.push_back(tokenStr[code] ? tokenStr[code] : "");
   std::free(printed);
   return o;
 }
@@ -72,8 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (int32_t code = 0; code < TokenSlots; code++) {
     if (fused.slots[code] != plain.slots[code]) {
-      std::fprintf(stderr, "slot %d (%s, %s): fused %d, plain %d\n", code, fused.names[code].c_str(),
-                   plain.names[code].c_str(), fused.slots[code], plain.slots[code]);
+      std::fprintf(stderr, "slot %d (%s, %s): fused %d, plain %d\n", code,
+                   fused.names[code].c_str(), plain.names[code].c_str(), fused.slots[code],
+                   plain.slots[code]);
       std::abort();
     }
   }

@@ -107,7 +107,8 @@ static char *appended(const char *name, long n, const char *list, const char *it
   if (list && listHas(list, item, itemLen)) {
     if (!put(strings, EnvMax, at, list, length(list))) return 0;
   } else {
-    if (list && list[0] && (!put(strings, EnvMax, at, list, length(list)) || !put(strings, EnvMax, at, ":", 1)))
+    if (list && list[0] &&
+        (!put(strings, EnvMax, at, list, length(list)) || !put(strings, EnvMax, at, ":", 1)))
       return 0;
     if (!put(strings, EnvMax, at, item, itemLen)) return 0;
   }
@@ -122,14 +123,15 @@ static char **childEnvironment(char **envp) {
   if (n <= 0) return 0;
   while (n > 0 && self[n - 1] != '/') n--;
   if (n == 0) return 0;
-  n = n > 1 ? n - 1 : 1;  /* the directory, "/" for the root */
+  n = n > 1 ? n - 1 : 1; /* the directory, "/" for the root */
   self[n] = 0;
   const char *path = lookup(envp, "PATH", 4);
-  if (!path) return 0;  /* main knows the shell's default list */
+  if (!path) return 0; /* main knows the shell's default list */
   long at = 0;
   char *newPath = appended("PATH", 4, path, self, n, &at);
   long dirAt = at;
-  if (!newPath || !put(strings, EnvMax, &at, self, n) || !put(strings, EnvMax, &at, "/vesk1", 6)) return 0;
+  if (!newPath || !put(strings, EnvMax, &at, self, n) || !put(strings, EnvMax, &at, "/vesk1", 6))
+    return 0;
   at++;
   const char *include = strings + dirAt;
   char *newInclude = appended("C_INCLUDE_PATH", 14, lookup(envp, "C_INCLUDE_PATH", 14), include,

@@ -74,6 +74,7 @@ inline int32_t wrapMul(int32_t a, int32_t b) {
 }  // namespace
 
 int exec(int32_t startClock) {
+  // clang-format off
   static const void* const labels[HandlerCount] = {
 #define OPCODE(name, num, words, operands, effect) &&L_##name,
 #include "vm/opcodes.h"
@@ -90,6 +91,7 @@ int exec(int32_t startClock) {
 #undef SELF_moves
 #undef SELF_jumps
   };
+  // clang-format on
 
   execStartClock = startClock;
   int32_t len = prepare(code, ids, execFuse);
@@ -105,11 +107,13 @@ int exec(int32_t startClock) {
 
   // Every handler ends in a dispatch of its own (the build keeps GCC from
   // merging them), so each indirect jump is predicted on its own history.
+// clang-format off
 #define DISPATCH() goto* ip->handler
-#define NEXT(n)  \
-  do {           \
-    ip += (n);   \
-    DISPATCH();  \
+// clang-format on
+#define NEXT(n) \
+  do {          \
+    ip += (n);  \
+    DISPATCH(); \
   } while (0)
 #ifdef VESK_EXEC_BUDGET
   // Test builds: every taken jump spends one unit, so no run is endless.
@@ -119,11 +123,11 @@ int exec(int32_t startClock) {
 #else
 #define SPEND(p)
 #endif
-#define JUMP(p)          \
-  do {                   \
-    SPEND(p);            \
-    ip = (p)->target;    \
-    DISPATCH();          \
+#define JUMP(p)       \
+  do {                \
+    SPEND(p);         \
+    ip = (p)->target; \
+    DISPATCH();       \
   } while (0)
   // The twins' jump: the target is where ip is.
 #define JUMP_BACK(p) \
@@ -136,8 +140,8 @@ int exec(int32_t startClock) {
     ip = (p);             \
     goto where;           \
   } while (0)
-#define FAIL_IF(x) \
-  do {             \
+#define FAIL_IF(x)    \
+  do {                \
     if (x) goto fail; \
   } while (0)
 #define RELOAD_OBJECTS() \
@@ -155,7 +159,7 @@ int exec(int32_t startClock) {
   // fails stops the run at p; a jump step that is taken leaves the handler
   // through J.
 #define STEP_Cpy(p, r, J, x) \
-  const int32_t r = (x);  \
+  const int32_t r = (x);     \
   A(p) = r
 #define STEP_OP2(p, r, value) \
   const int32_t r = (value);  \
@@ -171,39 +175,48 @@ int exec(int32_t startClock) {
 #define STEP_Mul(p, r, J, x, y) STEP_OP2(p, r, wrapMul((x), (y)))
 #define STEP_And(p, r, J, x, y) STEP_OP2(p, r, (x) & (y))
 #define STEP_Xor(p, r, J, x, y) STEP_OP2(p, r, (x) ^ (y))
-#define STEP_Shr(p, r, J, x, y) STEP_OP2(p, r, (x) >> ((y) & 31))
-#define STEP_Div(p, r, J, x, y)                                     \
-  const int32_t r##n = (x), r##d = (y);                          \
-  if (r##d == 0) [[unlikely]] FAIL_AT(p, divide_by_zero);        \
+#define STEP_Shr(p, r, J, x, y) STEP_OP2(p, r, (x) >> ((y)&31))
+#define STEP_Div(p, r, J, x, y)         \
+  const int32_t r##n = (x), r##d = (y); \
+  if (r##d == 0) [[unlikely]]           \
+    FAIL_AT(p, divide_by_zero);         \
   STEP_OP2(p, r, r##d == -1 ? wrapSub(0, r##n) : r##n / r##d)
-#define STEP_Mod(p, r, J, x, y)                                     \
-  const int32_t r##n = (x), r##d = (y);                          \
-  if (r##d == 0) [[unlikely]] FAIL_AT(p, divide_by_zero);        \
+#define STEP_Mod(p, r, J, x, y)         \
+  const int32_t r##n = (x), r##d = (y); \
+  if (r##d == 0) [[unlikely]]           \
+    FAIL_AT(p, divide_by_zero);         \
   STEP_OP2(p, r, r##d == -1 ? 0 : r##n % r##d)
 #define STEP_Inc(p, r, J, x) STEP_OP2(p, r, wrapAdd((x), 1))
 #define STEP_Neg(p, r, J, x) STEP_OP2(p, r, wrapSub(0, (x)))
 #define STEP_Goto(p, r, J, x) J(p)
-#define STEP_Jeq(p, r, J, x, y) if ((x) == (y)) J(p)
-#define STEP_Jne(p, r, J, x, y) if ((x) != (y)) J(p)
-#define STEP_Jlt(p, r, J, x, y) if ((x) < (y)) J(p)
-#define STEP_Jge(p, r, J, x, y) if ((x) >= (y)) J(p)
-#define STEP_Jle(p, r, J, x, y) if ((x) <= (y)) J(p)
-#define STEP_Jgt(p, r, J, x, y) if ((x) > (y)) J(p)
-#define STEP_Loop(p, r, J, x, y)           \
-  const int32_t r = wrapAdd((x), 1);    \
-  C(p) = r;                             \
+#define STEP_Jeq(p, r, J, x, y) \
+  if ((x) == (y)) J(p)
+#define STEP_Jne(p, r, J, x, y) \
+  if ((x) != (y)) J(p)
+#define STEP_Jlt(p, r, J, x, y) \
+  if ((x) < (y)) J(p)
+#define STEP_Jge(p, r, J, x, y) \
+  if ((x) >= (y)) J(p)
+#define STEP_Jle(p, r, J, x, y) \
+  if ((x) <= (y)) J(p)
+#define STEP_Jgt(p, r, J, x, y) \
+  if ((x) > (y)) J(p)
+#define STEP_Loop(p, r, J, x, y)     \
+  const int32_t r = wrapAdd((x), 1); \
+  C(p) = r;                          \
   if (r < (y)) J(p)
   // An element: the handle and the index checked with one compare each.
-#define ELEMENT(p, r, x, y)                                                       \
+#define ELEMENT(p, r, x, y)                                                        \
   const uint32_t r##k = static_cast<uint32_t>(x) - static_cast<uint32_t>(ObjBase); \
-  const uint32_t r##i = static_cast<uint32_t>(y);                                 \
-  if (r##k >= tabCount || r##i >= tab[r##k].count) [[unlikely]] FAIL_AT(p, array_fail)
+  const uint32_t r##i = static_cast<uint32_t>(y);                                  \
+  if (r##k >= tabCount || r##i >= tab[r##k].count) [[unlikely]]                    \
+  FAIL_AT(p, array_fail)
 #define STEP_ArrSet(p, r, J, x, y, z) \
-  ELEMENT(p, r, x, y);             \
+  ELEMENT(p, r, x, y);                \
   tab[r##k].data[r##i] = (z)
-#define STEP_ArrGet(p, r, J, x, y)              \
-  ELEMENT(p, r, x, y);                       \
-  const int32_t r = tab[r##k].data[r##i];    \
+#define STEP_ArrGet(p, r, J, x, y)        \
+  ELEMENT(p, r, x, y);                    \
+  const int32_t r = tab[r##k].data[r##i]; \
   C(p) = r
 
   // A step's inputs: its own operands, or Rk, the value of step k.
@@ -218,7 +231,7 @@ int exec(int32_t startClock) {
 #define CALL_STEP(step, ...) step(__VA_ARGS__)
 #define RUN_STEP(op, k, J, ins) CALL_STEP(STEP_##op, ip + (k), r##k, J, VESK_EACH(IN, k, ins))
   // A run's steps; J is the last one's jump.
-#define RUN1(J, o0, i0)  \
+#define RUN1(J, o0, i0)   \
   RUN_STEP(o0, 0, J, i0); \
   NEXT(1);
 #define RUN2(J, o0, i0, o1, i1) \
@@ -248,14 +261,10 @@ int exec(int32_t startClock) {
 
   // One handler for each opcode that is a step, and one for each run; a
   // twin for each of them that may jump back to its start.
-#define HANDLER_moves(name, ...) \
-  L_##name : {                   \
-    VESK_RUN(RUN, JUMP, __VA_ARGS__) \
-  }
-#define HANDLER_jumps(name, ...)          \
-  HANDLER_moves(name, __VA_ARGS__)        \
-  L_##name##Self : {                      \
-    VESK_RUN(RUN, JUMP_BACK, __VA_ARGS__) \
+#define HANDLER_moves(name, ...) L_##name : {VESK_RUN(RUN, JUMP, __VA_ARGS__)}
+#define HANDLER_jumps(name, ...)                      \
+  HANDLER_moves(name, __VA_ARGS__) L_##name##Self : { \
+    VESK_RUN(RUN, JUMP_BACK, __VA_ARGS__)             \
   }
 #define STEP(kind, op, inputs, dest) HANDLER_##kind(op, op, inputs)
   VESK_STEPS(STEP)
@@ -269,13 +278,13 @@ L_Print:
   NEXT(1);
 L_End:
   return 0;
-L_Prints: {
+L_Prints : {
   const char* s = objText(A(ip));
   FAIL_IF(!s && vmNotText(A(ip)));
   std::puts(s);
   NEXT(1);
 }
-L_ArrNew: {
+L_ArrNew : {
   int32_t n = B(ip);
   int32_t h = n >= 0 ? objNewArray(n) : 0;
   FAIL_IF(!h && arrNewFail(n));
@@ -292,15 +301,15 @@ L_Prsp:
 L_Prlf:
   std::putchar('\n');
   NEXT(1);
-L_Prs: {
+L_Prs : {
   const char* s = objText(A(ip));
   FAIL_IF(!s && vmNotText(A(ip)));
   std::fputs(s, stdout);
   NEXT(1);
 }
 
-  // Built-in calls: each handler called directly with the words of its
-  // group, then past the whole group.
+// Built-in calls: each handler called directly with the words of its
+// group, then past the whole group.
 #define CALL(name, num, groupWords, id, call, minArgs, maxArgs, handler, arguments) \
   L_##name : FAIL_IF(handler(ip->words, V));                                        \
   RELOAD_OBJECTS();                                                                 \

@@ -5,9 +5,13 @@
 
 namespace {
 
-bool isJump(int32_t op) { return op >= OpGoto && op <= OpLoop; }
+bool isJump(int32_t op) {
+  return op >= OpGoto && op <= OpLoop;
+}
 
-bool isTokenWord(int32_t w) { return w >= 0 && w < TokenSlots; }
+bool isTokenWord(int32_t w) {
+  return w >= 0 && w < TokenSlots;
+}
 
 // Whether the operand words of an instruction that runs as op name tokens
 // where op reads tokens (an OpArgs extension reads all four).
@@ -45,13 +49,16 @@ constexpr auto steps = [] {
     Step s[OpCount] = {};
   } t;
 #define STEP(kind, op, ins, out) \
-  t.s[Op##op] = {{VESK_EACH(LETTER, 0, ins)}, letters::out, SELF_##kind(op) != HBadOp, SELF_##kind(op)};
+  t.s[Op##op] = {                \
+      {VESK_EACH(LETTER, 0, ins)}, letters::out, SELF_##kind(op) != HBadOp, SELF_##kind(op)};
   VESK_STEPS(STEP)
 #undef STEP
   return t;
 }();
 
-bool isStep(int32_t op) { return op >= 0 && op < OpCount && steps.s[op].inputs[0] != 0; }
+bool isStep(int32_t op) {
+  return op >= 0 && op < OpCount && steps.s[op].inputs[0] != 0;
+}
 
 struct Run {
   HandlerId id, self;
@@ -60,16 +67,28 @@ struct Run {
   int8_t inputs[MaxRun][MaxInputs];
 };
 
-#define INPUTS(k, ins) {VESK_EACH(LETTER, k, ins)}
-#define RUN1(x, o0, i0) 1, {Op##o0}, {INPUTS(0, i0)}
-#define RUN2(x, o0, i0, o1, i1) 2, {Op##o0, Op##o1}, {INPUTS(0, i0), INPUTS(1, i1)}
-#define RUN3(x, o0, i0, o1, i1, o2, i2) \
-  3, {Op##o0, Op##o1, Op##o2}, {INPUTS(0, i0), INPUTS(1, i1), INPUTS(2, i2)}
-#define RUN4(x, o0, i0, o1, i1, o2, i2, o3, i3) \
-  4, {Op##o0, Op##o1, Op##o2, Op##o3}, {INPUTS(0, i0), INPUTS(1, i1), INPUTS(2, i2), INPUTS(3, i3)}
-#define RUN5(x, o0, i0, o1, i1, o2, i2, o3, i3, o4, i4)         \
-  5, {Op##o0, Op##o1, Op##o2, Op##o3, Op##o4},                   \
-      {INPUTS(0, i0), INPUTS(1, i1), INPUTS(2, i2), INPUTS(3, i3), INPUTS(4, i4)}
+#define INPUTS(k, ins) \
+  { VESK_EACH(LETTER, k, ins) }
+#define RUN1(x, o0, i0) \
+  1, {Op##o0}, {        \
+    INPUTS(0, i0)       \
+  }
+#define RUN2(x, o0, i0, o1, i1)  \
+  2, {Op##o0, Op##o1}, {         \
+    INPUTS(0, i0), INPUTS(1, i1) \
+  }
+#define RUN3(x, o0, i0, o1, i1, o2, i2)         \
+  3, {Op##o0, Op##o1, Op##o2}, {                \
+    INPUTS(0, i0), INPUTS(1, i1), INPUTS(2, i2) \
+  }
+#define RUN4(x, o0, i0, o1, i1, o2, i2, o3, i3)                \
+  4, {Op##o0, Op##o1, Op##o2, Op##o3}, {                       \
+    INPUTS(0, i0), INPUTS(1, i1), INPUTS(2, i2), INPUTS(3, i3) \
+  }
+#define RUN5(x, o0, i0, o1, i1, o2, i2, o3, i3, o4, i4)                       \
+  5, {Op##o0, Op##o1, Op##o2, Op##o3, Op##o4}, {                              \
+    INPUTS(0, i0), INPUTS(1, i1), INPUTS(2, i2), INPUTS(3, i3), INPUTS(4, i4) \
+  }
 constexpr Run runs[] = {
 #define FUSE(kind, name, ...) {H##name, SELF_##kind(name), VESK_RUN(RUN, _, __VA_ARGS__)},
     VESK_FUSED(FUSE)
@@ -91,7 +110,8 @@ constexpr Run runs[] = {
 // twin when its last step jumps.
 constexpr bool runsWellFormed() {
   for (int32_t op = 0; op < OpCount; op++)
-    if (steps.s[op].inputs[0] != 0 && steps.s[op].jumps != (op >= OpGoto && op <= OpLoop)) return false;
+    if (steps.s[op].inputs[0] != 0 && steps.s[op].jumps != (op >= OpGoto && op <= OpLoop))
+      return false;
   for (const Run& r : runs) {
     if ((r.self != HBadOp) != steps.s[r.ops[r.len - 1]].jumps) return false;
     for (int k = 0; k < r.len; k++) {
@@ -109,7 +129,9 @@ constexpr bool runsWellFormed() {
 }
 static_assert(runsWellFormed(), "each run's kind, steps and inputs agree with the STEP rows");
 
-int32_t operand(const int32_t* w, int8_t letter) { return w[letter]; }
+int32_t operand(const int32_t* w, int8_t letter) {
+  return w[letter];
+}
 
 // Whether run r fits the ic at instruction i: its opcodes, and each value
 // it hands on from step to step is the slot's.
@@ -186,7 +208,8 @@ constexpr auto shapes = [] {
 void loopTwins(const Instr* code, uint16_t* ids, int32_t len) {
   for (int32_t i = 0; i < len; i++) {
     const Shape& s = shapes.s[ids[i]];
-    if (s.self != HBadOp && i + s.len <= len && code[i + s.len - 1].target == &code[i]) ids[i] = s.self;
+    if (s.self != HBadOp && i + s.len <= len && code[i + s.len - 1].target == &code[i])
+      ids[i] = s.self;
   }
 }
 
@@ -212,9 +235,8 @@ int32_t prepare(Instr* code, uint16_t* ids, bool fuse) {
       ids[i] = HEnd;
     } else {
       in.a = w[1], in.b = w[2], in.c = w[3], in.d = w[4];
-      ids[i] = static_cast<uint16_t>(w[0] >= 0 && w[0] < OpCount && w[0] != OpArgs && operandsValid(w[0], w)
-                                         ? w[0]
-                                         : HBadOp);
+      ids[i] = static_cast<uint16_t>(
+          w[0] >= 0 && w[0] < OpCount && w[0] != OpArgs && operandsValid(w[0], w) ? w[0] : HBadOp);
     }
     groupStart[i] = true;
   }

@@ -10,6 +10,7 @@
 
 // What runs at an instruction: its opcode's handler, an internal one, or
 // the handler of a run of instructions from vm/fused.h.
+// clang-format off
 enum HandlerId : uint16_t {
 #define OPCODE(name, num, words, operands, effect) H##name = num,
 #include "vm/opcodes.h"
@@ -29,6 +30,7 @@ enum HandlerId : uint16_t {
 #undef SELF_jumps
   HandlerCount
 };
+// clang-format on
 static_assert(int{HBadOp} == int{OpCount}, "the internal handlers follow the opcodes");
 
 // One prepared instruction: the address of its handler (the executor's

@@ -67,7 +67,8 @@ TEST_F(Korun, FailedEditKeepsTheLastBuildAndTheEditBackRunsIt) {
   EXPECT_EQ(broken.status, 1);
   EXPECT_EQ(broken.out, "");
   EXPECT_EQ(broken.err.rfind("compiling...\n", 0), 0u) << broken.err;
-  EXPECT_NE(broken.err.find("prog.c:2:"), std::string::npos) << "gcc points at the source line\n" << broken.err;
+  EXPECT_NE(broken.err.find("prog.c:2:"), std::string::npos) << "gcc points at the source line\n"
+                                                             << broken.err;
   EXPECT_EQ(broken.err.find("done."), std::string::npos);
   EXPECT_EQ(read("cache/prog.c"), "pr 1;\n");
 
@@ -231,7 +232,8 @@ TEST_F(Korun, CopyThatCannotBeWrittenIsReportedAndTheProgramRuns) {
   write("prog.c", kProgram);
   fs::create_directory(work / "cache/prog.c");
   ChildResult r = korun({"prog.c"});
-  EXPECT_EQ(r.err, "compiling...\nkorun: cannot write the copy cache/prog.c: Is a directory\ndone.\n");
+  EXPECT_EQ(r.err,
+            "compiling...\nkorun: cannot write the copy cache/prog.c: Is a directory\ndone.\n");
   EXPECT_EQ(r.out, "42");
   EXPECT_EQ(r.status, 3);
 }
@@ -269,8 +271,9 @@ TEST_F(Korun, AFullCacheKeepsEveryEntryWhole) {
   disk.fill(".filler", (exeSize + 4095) / 4096 * 4096);
   write("prog.c", "pr 3;\n");
   ChildResult noCopy = korun({"prog.c"});
-  EXPECT_EQ(noCopy.err,
-            "compiling...\nkorun: cannot write the copy cache/prog.c: No space left on device\ndone.\n");
+  EXPECT_EQ(
+      noCopy.err,
+      "compiling...\nkorun: cannot write the copy cache/prog.c: No space left on device\ndone.\n");
   EXPECT_EQ(noCopy.out, "3");
   EXPECT_EQ(entries(work / "cache"), (Strings{".filler", "prog.c.exe"}));
   fs::remove(work / "cache/.filler");

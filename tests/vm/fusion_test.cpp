@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <map>
+#include <random>
 #include <set>
 
 #include "compiler/compile.h"
@@ -52,13 +52,26 @@ struct RunInfo {
 const std::vector<RunInfo>& runTable() {
   static const std::vector<RunInfo> runs = {
 #define IN(k, i) {VESK_EACH(LETTER, k, i)}
-#define RUN1(x, o0, i0) {Op##o0}, {IN(0, i0)}
-#define RUN2(x, o0, i0, o1, i1) {Op##o0, Op##o1}, {IN(0, i0), IN(1, i1)}
-#define RUN3(x, o0, i0, o1, i1, o2, i2) {Op##o0, Op##o1, Op##o2}, {IN(0, i0), IN(1, i1), IN(2, i2)}
+#define RUN1(x, o0, i0) \
+  {Op##o0}, {           \
+    IN(0, i0)           \
+  }
+#define RUN2(x, o0, i0, o1, i1) \
+  {Op##o0, Op##o1}, {           \
+    IN(0, i0), IN(1, i1)        \
+  }
+#define RUN3(x, o0, i0, o1, i1, o2, i2) \
+  {Op##o0, Op##o1, Op##o2}, {           \
+    IN(0, i0), IN(1, i1), IN(2, i2)     \
+  }
 #define RUN4(x, o0, i0, o1, i1, o2, i2, o3, i3) \
-  {Op##o0, Op##o1, Op##o2, Op##o3}, {IN(0, i0), IN(1, i1), IN(2, i2), IN(3, i3)}
-#define RUN5(x, o0, i0, o1, i1, o2, i2, o3, i3, o4, i4) \
-  {Op##o0, Op##o1, Op##o2, Op##o3, Op##o4}, {IN(0, i0), IN(1, i1), IN(2, i2), IN(3, i3), IN(4, i4)}
+  {Op##o0, Op##o1, Op##o2, Op##o3}, {           \
+    IN(0, i0), IN(1, i1), IN(2, i2), IN(3, i3)  \
+  }
+#define RUN5(x, o0, i0, o1, i1, o2, i2, o3, i3, o4, i4)   \
+  {Op##o0, Op##o1, Op##o2, Op##o3, Op##o4}, {             \
+    IN(0, i0), IN(1, i1), IN(2, i2), IN(3, i3), IN(4, i4) \
+  }
 #define SELF_moves(name) HBadOp
 #define SELF_jumps(name) H##name##Self
 #define FUSE(kind, name, ...) {#name, H##name, SELF_##kind(name), VESK_RUN(RUN, _, __VA_ARGS__)},
@@ -88,7 +101,8 @@ struct Pool {
 
 Pool makePool() {
   Pool p;
-  for (const char* t : {"fa", "fb", "fc", "fd", "_t0", "_t1", "_t2", "0", "1", "7"}) p.tokens.push_back(tok(t));
+  for (const char* t : {"fa", "fb", "fc", "fd", "_t0", "_t1", "_t2", "0", "1", "7"})
+    p.tokens.push_back(tok(t));
   p.arrHandle = objNewArray(6);
   p.arr = var("farr", p.arrHandle);
   p.tokens.push_back(p.arr);
@@ -102,7 +116,8 @@ struct State {
 
 State snapshot(const Pool& p) {
   Obj* a = p.array();
-  return {std::vector<int32_t>(tokenVal, tokenVal + TokenSlots), std::vector<int32_t>(a->data, a->data + a->count)};
+  return {std::vector<int32_t>(tokenVal, tokenVal + TokenSlots),
+          std::vector<int32_t>(a->data, a->data + a->count)};
 }
 
 void restore(const Pool& p, const State& s) {
@@ -110,7 +125,9 @@ void restore(const Pool& p, const State& s) {
   std::copy(s.elements.begin(), s.elements.end(), p.array()->data);
 }
 
-bool isJumpOp(Opcode op) { return op >= OpGoto && op <= OpLoop; }
+bool isJumpOp(Opcode op) {
+  return op >= OpGoto && op <= OpLoop;
+}
 
 // An instruction of op with random operands; a jump goes forward to one of
 // the instructions after it (the run's end included), so no trial loops.
@@ -248,35 +265,46 @@ const auto* const shellStart = testing::AddGlobalTestEnvironment(new ShellStart)
 // Shapes of ordinary code that the test programs, examples and benchmarks
 // hold too seldom, one line each; some stop with an error inside a run.
 const char* const shapes[] = {
-    "fa = 5; fb = 0; fc = (fa & 6); fd = (fa ^ 3); fc = -fa; fd = fa / (fb + 2); fc = fa % (fb + 3);",
+    "fa = 5; fb = 0; fc = (fa & 6); fd = (fa ^ 3); fc = -fa; fd = fa / (fb + 2); fc = fa % (fb + "
+    "3);",
     "fa = 9; if (fa % 3 == 0) goto L1; fb = 1; L1: if (fa % 2 == 0) { fb = 2; }",
-    "fa = 12; fb = 0; for (fi = 10; fi > 0; fi = fi - 3) { fb = fb + fi; } for (fi = 10; fi >= 0; fi = fi - 4) { fb++; }",
+    "fa = 12; fb = 0; for (fi = 10; fi > 0; fi = fi - 3) { fb = fb + fi; } for (fi = 10; fi >= 0; "
+    "fi = fi - 4) { fb++; }",
     "fb = 0; for (fi = 0; fi <= 9; fi = fi + 2) { fb = fb + (fi * 3) - 1; }",
     "fa = 7; fb = 2; fc = fa * fb % 5; fd = fa / fb * fb; fc = fa % fb * 3; fc = fa - fb + 1;",
     "fa = 7; fb = 0; fc = fa / (fb - fb) + 1;",
     "fa = 7; fb = 0; fc = fa * 3 % fb;",
-    "int fx[4]; fi = 1; fx[fi + 1] = 3; fx[fi - 1] = fx[fi + 1]; fa = fx[fi + 2]; fx[fi] = fx[fi - 1] + fa;",
+    "int fx[4]; fi = 1; fx[fi + 1] = 3; fx[fi - 1] = fx[fi + 1]; fa = fx[fi + 2]; fx[fi] = fx[fi - "
+    "1] + fa;",
     "int fx[4]; fi = 3; fx[fi + 1] = 3;",
     "int fx[4]; fi = 3; fa = fx[fi + 1];",
-    "fa = 3; fb = 4; if (fa != fb) goto L2; fc = 1; L2: if (fa >= fb && fb != 0) goto L3; fc = 2; L3: fd = fa++;",
+    "fa = 3; fb = 4; if (fa != fb) goto L2; fc = 1; L2: if (fa >= fb && fb != 0) goto L3; fc = 2; "
+    "L3: fd = fa++;",
     "fa = 3; fb = 4; fc = fa == fb || fa <= fb; fd = fa > fb && fa == 3;",
     "fa = 1; fb = 0; if (fa < fb || fa + fb > 3) goto L4; fc = 1; L4: fd = 0;",
     "int fx[5]; for (fi = 0; fi < 5; fi++) { fx[fi] = 5 - fi; } fc = 0; for (fi = 0; fi < 4; fi++) "
     "{ if (fx[fi] >= fx[fi + 1]) { fc = fc + 1; } if (fx[fi] < fx[fi + 1]) { fc = fc - 9; } }",
-    "int fx[5]; fi = 2; fj = 4; ft = fx[fi]; fx[fi] = fx[fj]; fx[fj] = ft; fr = fj; goto L5; fr = 0; L5: fr++;",
+    "int fx[5]; fi = 2; fj = 4; ft = fx[fi]; fx[fi] = fx[fj]; fx[fj] = ft; fr = fj; goto L5; fr = "
+    "0; L5: fr++;",
     "int fx[3]; fi = 0; fj = 7; ft = fx[fi]; fx[fi] = fx[fj];",
-    "fa = 10; fb = 0; for (fi = 0; fi < 4; fi++) { fb = fb + fa; } for (fi = 0; fi < 4; fi++) { fb = fa; } "
+    "fa = 10; fb = 0; for (fi = 0; fi < 4; fi++) { fb = fb + fa; } for (fi = 0; fi < 4; fi++) { fb "
+    "= fa; } "
     "for (fi = 0; fi < 4; fi++) { fa++; }",
     "fa = 1; fb = 2; fc = 3; fa = fb; fb = fc; fc = fa;",
-    "fa = 9; fb = 4; fc = (fa >> 1); fd = fa * fb - fc; if (fa != fb || fc) goto L6; fd = 0; L6: fd++;",
+    "fa = 9; fb = 4; fc = (fa >> 1); fd = fa * fb - fc; if (fa != fb || fc) goto L6; fd = 0; L6: "
+    "fd++;",
     "fa = 2; fb = 3; if (fa > fb || fd) goto L7; if (fa != fb && fa <= fb) { fc = 1; } L7: fc++;",
     "int fx[4]; fx[1] = 5; fi = 1; if (fx[fi] == 0) goto L8; if (fi + 1 < 4) { fc = 3; } "
     "if (fx[fi] < fx[fi + 1]) { fc = 4; } L8: fc++;",
-    "int fx[4]; fi = 1; fj = 2; fx[fj] = 1; if (fx[fi] < fx[fj]) { fc = 5; } if (fa <= fb && fa > fb) { fc = 6; }",
-    "fa = 1; fb = 1; if (fa == fb || fa < fb || fa >= fb || fa <= fb || fa > fb || fa != fb) goto L9; L9: fc = 0;",
-    "fa = 1; fb = 1; if (fa == fb && fa != fb) goto L10; if (fa < fb && fa >= fb) goto L10; L10: fc = 0;",
+    "int fx[4]; fi = 1; fj = 2; fx[fj] = 1; if (fx[fi] < fx[fj]) { fc = 5; } if (fa <= fb && fa > "
+    "fb) { fc = 6; }",
+    "fa = 1; fb = 1; if (fa == fb || fa < fb || fa >= fb || fa <= fb || fa > fb || fa != fb) goto "
+    "L9; L9: fc = 0;",
+    "fa = 1; fb = 1; if (fa == fb && fa != fb) goto L10; if (fa < fb && fa >= fb) goto L10; L10: "
+    "fc = 0;",
     "fa = 1; fb = 1; if (fa >= fb || fc) goto L11; L11: if (fa <= fb || fc) goto L12; L12: fc = 0;",
-    "fb = 0; for (fi = 0; fi <= 9;) { fb++; fi = fi + 2; } for (fi = 9; fi > 0;) { fb++; fi = fi - 2; } "
+    "fb = 0; for (fi = 0; fi <= 9;) { fb++; fi = fi + 2; } for (fi = 9; fi > 0;) { fb++; fi = fi - "
+    "2; } "
     "for (fi = 9; fi >= 0;) { fb++; fi = fi - 4; } for (fi = 0; fi < 5; fi++) { }",
     "fa = 3; fb = 4; fs = 1; fs = fs + (fa * fb) % 7; fc = (fa + fb) % 5 * 2; fd = 1;",
 };
@@ -382,7 +410,8 @@ TEST(Fusion, EveryRunIsChosenForTheCompilersShapes) {
     at = end + 1;
   }
   for (const RunInfo& info : runTable())
-    EXPECT_TRUE(chosen.count(info.id) || chosen.count(info.self)) << info.name << " is never chosen";
+    EXPECT_TRUE(chosen.count(info.id) || chosen.count(info.self))
+        << info.name << " is never chosen";
   // Loops whose body is one handler run as its twin.
   for (HandlerId twin : {HLoopSelf, HAddLoopSelf, HAddCpyJltSelf, HArrSetAddJltSelf})
     EXPECT_TRUE(chosen.count(twin)) << twin;
