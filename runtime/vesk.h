@@ -69,6 +69,17 @@ extern VComArg *vMainArg;
 /* Milliseconds since the process started (a monotonic clock). */
 int32_t vClockMs(void);
 
+/* ---- Interrupts ------------------------------------------------------- */
+
+/* Ctrl+C, or another thread, raises the interrupt flag to stop a run: from
+ * then on every wait of the library (vWait, sleepSliced, VPlay_run, vInput
+ * and vAwaitInput, the window hand-offs) returns within 100 ms, and music
+ * that was playing is silenced. All three are safe in a signal handler and
+ * from any thread; the flag stays up until cleared. */
+void vInterrupt(void);
+int vInterrupted(void);
+void vInterruptClear(void);
+
 /* ---- Windows and framebuffer ------------------------------------------ */
 
 enum {
@@ -119,7 +130,10 @@ VWin *vOpenWinEx(int32_t cellsW, int32_t cellsH, const char *title);
 void winClose(VWin *win);
 void winFlush(VWin *win);
 void winRefresh(VWin *win);
-void sleepSliced(int32_t ms);
+/* Sleeps ms milliseconds (forever when negative) in slices; returns 1 as
+ * soon as the run is interrupted, else 0. */
+int32_t sleepSliced(int32_t ms);
+/* Flushes standard output, shows every window, then sleeps ms. */
 void vWait(int32_t ms);
 /* Windows still open that a user can close (not headless ones). */
 int32_t winUserOpenCount(void);
@@ -222,6 +236,9 @@ VMat3 VMat3_rotZ(double t);
 VMat3 VMat3_rotXyz(double a, double b, double c);
 double vClampDbl(double x, double low, double high);
 
+/* 0 once a read of f would not block, -1 when the run is interrupted
+ * first. */
+int32_t vAwaitInput(FILE *f);
 double vInput(VComArg *vCA, const char *prompt);
 char *vReadWord(VComArg *vCA);
 char *vStrCat(VComArg *vCA, const char *a, const char *b);

@@ -4,7 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "platform/clock.h"
+#include "vesk.h"
 
 static struct VPlatMidi *midiAuto(void) {
   struct VPlatMidi *m = vMidiAlsaOpen();
@@ -29,7 +29,7 @@ void vPlatMidiSend(struct VPlatMidi *m, uint32_t msg) { m->ops->send(m, msg); }
 
 void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms) {
   m->ops->pass(m, ms);
-  vPlatSleep(ms);
+  sleepSliced(ms);
 }
 
 void vPlatMidiFlush(struct VPlatMidi *m) { m->ops->flush(m); }

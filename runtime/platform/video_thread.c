@@ -4,10 +4,28 @@
 #ifndef _POSIX_C_SOURCE
 #define _POSIX_C_SOURCE 200809L
 #endif
+#include <errno.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 #include "platform/video.h"
+
+/* The interpreter thread's waits for its window thread: slices of 50 ms on
+ * the condition variable. A wait gives up only after a slice in which no
+ * answer came while the run was being interrupted, so a healthy hand-off
+ * always completes and a stuck one cannot hold a Ctrl+C. Returns 1 to give
+ * up. Called with pw->lock held. */
+static int videoAwait(struct VPlatWin *pw) {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  ts.tv_nsec += 50 * 1000000L;
+  if (ts.tv_nsec >= 1000000000L) {
+    ts.tv_sec++;
+    ts.tv_nsec -= 1000000000L;
+  }
+  return pthread_cond_timedwait(&pw->cond, &pw->lock, &ts) == ETIMEDOUT && vInterrupted();
+}
 
 static const VPlatVideo *videoChosen(void) {
 #if defined(VGraph_X11)
@@ -66,7 +84,11 @@ int vPlatWinStart(VWin *win) {
   pw->video = videoChosen();
   pw->win = win;
   pthread_mutex_init(&pw->lock, NULL);
-  pthread_cond_init(&pw->cond, NULL);
+  pthread_condattr_t condAttr;
+  pthread_condattr_init(&condAttr);
+  pthread_condattr_setclock(&condAttr, CLOCK_MONOTONIC);
+  pthread_cond_init(&pw->cond, &condAttr);
+  pthread_condattr_destroy(&condAttr);
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
@@ -78,7 +100,8 @@ int vPlatWinStart(VWin *win) {
     return -1; /* pw is kept: nothing else refers to it, and it is small */
   }
   pthread_mutex_lock(&pw->lock);
-  while (!pw->ready) pthread_cond_wait(&pw->cond, &pw->lock);
+  while (!pw->ready && !videoAwait(pw)) {
+  }
   pthread_mutex_unlock(&pw->lock);
   return 0;
 }
@@ -87,7 +110,8 @@ int vPlatWinPaint(struct VPlatWin *pw) {
   pthread_mutex_lock(&pw->lock);
   uint32_t id = ++pw->paintAsked;
   if (pw->looping) pw->video->wake(pw);
-  while (!pw->ended && (int32_t)(pw->paintDone - id) < 0) pthread_cond_wait(&pw->cond, &pw->lock);
+  while (!pw->ended && (int32_t)(pw->paintDone - id) < 0 && !videoAwait(pw)) {
+  }
   int painted = (int32_t)(pw->paintDone - id) >= 0;
   pthread_mutex_unlock(&pw->lock);
   return painted;
@@ -102,7 +126,8 @@ void vPlatWinRequestClose(struct VPlatWin *pw) {
 
 void vPlatWinAwaitEnd(struct VPlatWin *pw) {
   pthread_mutex_lock(&pw->lock);
-  while (!pw->ended) pthread_cond_wait(&pw->cond, &pw->lock);
+  while (!pw->ended && !videoAwait(pw)) {
+  }
   pthread_mutex_unlock(&pw->lock);
 }
 

@@ -1,0 +1,36 @@
+#include "shell/words.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "compiler/builtins.h"
+#include "compiler/tokens.h"
+
+namespace {
+
+bool isName(const char* s) {
+  if (!s || !(std::isalpha(static_cast<unsigned char>(*s)) || *s == '_')) return false;
+  for (const char* p = s; *p; p++)
+    if (!std::isalnum(static_cast<unsigned char>(*p)) && *p != '_') return false;
+  return true;
+}
+
+// _t0 to _t9 and _l0, _l1, ...
+bool isCompilerOwn(const char* s) {
+  if (s[0] != '_' || (s[1] != 't' && s[1] != 'l') || !s[2]) return false;
+  for (const char* p = s + 2; *p; p++)
+    if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> sessionWords() {
+  std::vector<std::string> words;
+  for (const Builtin& b : builtins) words.emplace_back(b.text, std::strcspn(b.text, "("));
+  for (int32_t code = 1; code < tokenCount; code++) {
+    const char* s = tokenStr[code];
+    if (isName(s) && !isCompilerOwn(s)) words.emplace_back(s);
+  }
+  return words;
+}
