@@ -5,9 +5,9 @@ local w, h, maxi, lim = 400, 300, 256, 262144
 local total = 0
 for _ = 1, 3 do
   for y = 0, h - 1 do
-    local ci = y * 196608 // h - 98304
+    local ci = (y * 196608) // h - 98304
     for x = 0, w - 1 do
-      local cr = x * 196608 // w - 131072
+      local cr = (x * 196608) // w - 131072
       local zr, zi = 0, 0
       local k = 0
       while k < maxi do

@@ -9,7 +9,7 @@
 
 #include "crepl/child.h"
 #include "crepl/programline.h"
-#include "crepl/selfdir.h"
+#include "translate/selfdir.h"
 
 namespace {
 

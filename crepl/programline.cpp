@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "crepl/child.h"
-#include "crepl/frame.h"
-#include "crepl/normalize.h"
 #include "crepl/textfile.h"
+#include "translate/compilecommand.h"
+#include "translate/frame.h"
+#include "translate/normalize.h"
 
 namespace {
 

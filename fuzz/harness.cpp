@@ -7,8 +7,8 @@
 
 #include "compiler/compile.h"
 #include "compiler/tokens.h"
-#include "crepl/normalize.h"
 #include "runtime/vesk.h"
+#include "translate/normalize.h"
 #include "vm/exec.h"
 #include "vm/objects.h"
 

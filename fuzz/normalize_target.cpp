@@ -2,8 +2,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "crepl/normalize.h"
 #include "fuzz/harness.h"
+#include "translate/normalize.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzInit();

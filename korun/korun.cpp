@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "crepl/frame.h"
-#include "crepl/selfdir.h"
+#include "translate/compilecommand.h"
+#include "translate/selfdir.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "crepl/frame.h"
-#include "crepl/normalize.h"
+#include "translate/frame.h"
+#include "translate/normalize.h"
 
 namespace {
 

@@ -9,8 +9,9 @@
 #include "vesk.h"
 
 enum {
-  VWordMax = 65535,  /* characters of a word that vReadWord keeps */
-  VFmtStart = 262144 /* vStrFmt's first buffer; it grows for longer results */
+  VWordMax = 65535,   /* characters of a word that vReadWord keeps */
+  VFmtStart = 262144, /* vStrFmt's first buffer; it grows for longer results */
+  VFmtFieldMax = 4096 /* the largest width or precision vStrFmt applies */
 };
 
 /* One word as "%s" reads it. At the end of input, null. A longer word is
@@ -41,13 +42,84 @@ char *vStrCat(VComArg *vCA, const char *a, const char *b) {
   return s;
 }
 
-/* Null when the format cannot be applied (vsnprintf reports an error). */
+/* A width or precision at f: written digits, or '*' and the next int of ap.
+ * 1 when it is at most VFmtFieldMax (a negative '*' width is a '-' flag, a
+ * negative '*' precision none at all). */
+static int strFieldFits(const char **f, va_list *ap, int isWidth) {
+  if (**f == '*') {
+    (*f)++;
+    long long v = va_arg(*ap, int);
+    return (isWidth && v < 0 ? -v : v) <= VFmtFieldMax;
+  }
+  long long n = 0;
+  for (; isdigit((unsigned char)**f); (*f)++)
+    if (n <= VFmtFieldMax) n = n * 10 + (**f - '0');
+  return n <= VFmtFieldMax;
+}
+
+/* 1 when every width and precision of the format fits VFmtFieldMax. The
+ * '*' values are found by walking the arguments as printf does, each
+ * conversion taking its value by its type, so a conversion that printf does
+ * not know ends the walk with 0. */
+static int strFieldsFit(const char *f, va_list *ap) {
+  for (; (f = strchr(f, '%')) != NULL; f++) {
+    f++;
+    while (*f && strchr("-+ #0'", *f)) f++;
+    if (!strFieldFits(&f, ap, 1)) return 0;
+    if (*f == '.') {
+      f++;
+      if (!strFieldFits(&f, ap, 0)) return 0;
+    }
+    const char *mod = f;
+    while (*f && strchr("hlLqjzt", *f)) f++;
+    int longs = (int)(f - mod), wide = mod[0] == 'L' || mod[0] == 'q';
+    /* clang-format off */
+    switch (*f) {
+      case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': case 'b': case 'B':
+        if (mod[0] == 'j') (void)va_arg(*ap, intmax_t);
+        else if (mod[0] == 'z') (void)va_arg(*ap, size_t);
+        else if (mod[0] == 't') (void)va_arg(*ap, ptrdiff_t);
+        else if (longs == 2 && mod[0] == 'l') (void)va_arg(*ap, long long);
+        else if (mod[0] == 'l') (void)va_arg(*ap, long);
+        else if (wide) (void)va_arg(*ap, long long);
+        else (void)va_arg(*ap, int);
+        break;
+      case 'c': case 'C': /* a wint_t is passed as an int */
+        (void)va_arg(*ap, int);
+        break;
+      case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A':
+        if (wide) (void)va_arg(*ap, long double);
+        else (void)va_arg(*ap, double);
+        break;
+      case 's': case 'S': case 'p': case 'n':
+        (void)va_arg(*ap, void *);
+        break;
+      case '%': case 'm':
+        break;
+      default:
+        return 0;
+    }
+    /* clang-format on */
+  }
+  return 1;
+}
+
+/* Null when the format cannot be applied: vsnprintf reports an error, or a
+ * width or precision is above VFmtFieldMax. */
 char *vStrFmt(VComArg *vCA, const char *format, ...) {
   (void)vCA;
-  size_t size = VFmtStart;
-  char *buf = malloc(size);
   va_list ap;
   va_start(ap, format);
+  va_list walk;
+  va_copy(walk, ap);
+  int fits = strFieldsFit(format, &walk);
+  va_end(walk);
+  if (!fits) {
+    va_end(ap);
+    return NULL;
+  }
+  size_t size = VFmtStart;
+  char *buf = malloc(size);
   va_list again;
   va_copy(again, ap);
   int n = vsnprintf(buf, size, format, ap);

@@ -3,9 +3,10 @@
 // Each conversion is cut out of the format, its values are rebuilt
 // from the words as a 32-bit x86 caller would have pushed them (ints and
 // pointers one word, doubles and 64-bit integers two, low word first), and
-// the conversion is handed to the C library's own printf with host types. The
-// whole format is checked before anything is printed, so a refused format
-// prints nothing.
+// the conversion is handed to the C library's own printf with host types. Only
+// the conversions below reach the C library, with a width and a precision of
+// at most PrintfFieldMax. The whole format is checked before anything is
+// printed, so a refused format prints nothing.
 #include "vm/printf.h"
 
 #include <cstdio>
@@ -21,19 +22,33 @@ namespace {
 // Cut: a conversion that the end of the format cuts off; the C library answers
 // it with -1 and nothing printed, and is not given it (its parse of such a
 // format is undefined).
-enum class Kind { Literal, Cut, Percent, Int32, Int64, Double, Pointer, Text };
+enum class Kind { Cut, Percent, Int32, Int64, Double, Pointer, Text };
 
 // One conversion: the text to give the C library (length modifier
 // already rewritten for the host) and what it consumes.
 struct Spec {
   std::string text;
-  Kind kind = Kind::Literal;
+  Kind kind = Kind::Cut;
   int stars = 0;  // '*' width and precision, one word each, before the value
+  bool starWidth = false;  // the first star is the width, not the precision
   size_t end = 0;  // index in the format just past the conversion
 };
 
+// The digits of a width or precision; a very long run stops growing the
+// number (it is refused either way).
+int64_t digitsAt(const char* f, size_t& i) {
+  constexpr int64_t Largest = 999'999'999'999'999'999;
+  int64_t n = 0;
+  for (; f[i] >= '0' && f[i] <= '9'; i++)
+    if (n <= Largest / 10) n = n * 10 + (f[i] - '0');
+  return n;
+}
+
+int refuseField(const char* what, int64_t n) {
+  return vmFail("printf: %s %lld is above %d", what, static_cast<long long>(n), PrintfFieldMax);
+}
+
 bool isFlag(char c) { return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0' || c == '\''; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The conversion that starts at format[at] (a '%'). Returns 0 or vmFail().
 int parseSpec(const char* f, size_t at, Spec* s) {
@@ -41,9 +56,10 @@ int parseSpec(const char* f, size_t at, Spec* s) {
   while (isFlag(f[i])) i++;
   if (f[i] == '*') {
     s->stars++;
+    s->starWidth = true;
     i++;
-  } else {
-    while (isDigit(f[i])) i++;
+  } else if (int64_t width = digitsAt(f, i); width > PrintfFieldMax && f[i] != '$') {
+    return refuseField("width", width);
   }
   if (f[i] == '$') return vmFail("printf: positional arguments are not supported");
   if (f[i] == '.') {
@@ -51,8 +67,8 @@ int parseSpec(const char* f, size_t at, Spec* s) {
     if (f[i] == '*') {
       s->stars++;
       i++;
-    } else {
-      while (isDigit(f[i])) i++;
+    } else if (int64_t precision = digitsAt(f, i); precision > PrintfFieldMax) {
+      return refuseField("precision", precision);
     }
   }
   size_t modAt = i;
@@ -101,20 +117,21 @@ int parseSpec(const char* f, size_t at, Spec* s) {
     case '%':
       s->kind = Kind::Percent;
       return 0;
-    default:
-      // Not a conversion: the C library prints it its own way and takes
-      // no value. One cut off by the end of the format is a Cut.
+    case '\0':
+      // Cut off by the end of the format: it takes no value.
       if (s->stars) return refuse();
-      s->kind = conv ? Kind::Literal : Kind::Cut;
-      s->text.assign(f + at, s->end - at);
+      s->kind = Kind::Cut;
       return 0;
+    default:
+      // The C library would give it a meaning of its own (%m, %C, %S, %b)
+      // or read a value that is not there.
+      return refuse();
   }
 }
 
 // Words one conversion consumes.
 int wordsOf(const Spec& s) {
   switch (s.kind) {
-    case Kind::Literal:
     case Kind::Cut:
       return 0;
     case Kind::Percent:
@@ -145,8 +162,6 @@ int emit(const Spec& s, const int32_t* w) {
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 #pragma GCC diagnostic ignored "-Wformat-security"
   switch (s.kind) {
-    case Kind::Literal:
-      return std::printf(t);
     case Kind::Cut:
       return -1;
     case Kind::Percent:
@@ -170,21 +185,18 @@ int emit(const Spec& s, const int32_t* w) {
   return 0;
 }
 
-#ifdef VESK_FUZZ_BUILD
-// Fuzz builds only: a width or precision for which the C library would
-// allocate and print gigabytes is refused, so that a run keeps to its memory.
-bool fuzzTooWide(const Spec& s, const int32_t* w) {
-  constexpr int64_t Max = 1 << 16;
-  for (int k = 0; k < s.stars; k++)
-    if (w[k] > Max || w[k] < -Max) return true;
-  int64_t n = 0;
-  for (char c : s.text) {
-    n = isDigit(c) ? n * 10 + (c - '0') : 0;
-    if (n > Max) return true;
+// The '*' words: a negative width means '-' and its size, a negative
+// precision none at all.
+int checkStars(const Spec& s, const int32_t* w) {
+  int k = 0;
+  if (s.starWidth) {
+    int64_t width = w[k++];
+    if (width < 0) width = -width;
+    if (width > PrintfFieldMax) return refuseField("width", width);
   }
-  return false;
+  if (k < s.stars && w[k] > PrintfFieldMax) return refuseField("precision", w[k]);
+  return 0;
 }
-#endif
 
 // Walks the format; when print is false only checks it.
 int walk(const char* format, const int32_t* words, int nwords, bool print, int32_t* printed) {
@@ -204,9 +216,7 @@ int walk(const char* format, const int32_t* words, int nwords, bool print, int32
     int need = wordsOf(s);
     if (used + need > nwords)
       return vmFail("printf: the format needs more than %d values", nwords);
-#ifdef VESK_FUZZ_BUILD
-    if (fuzzTooWide(s, words + used)) return vmFail("printf: the fuzz build refuses this width");
-#endif
+    if (checkStars(s, words + used)) return 1;
     if (s.kind == Kind::Text && !objText(words[used + s.stars]))
       return vmFail("printf: %%s of something that is no text: %s %d",
                     objKindName(words[used + s.stars]), words[used + s.stars]);

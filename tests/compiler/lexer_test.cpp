@@ -167,7 +167,7 @@ TEST(Lexer, TokensAndTextsOfAnyLength) {
 }
 
 TEST(TokenTable, FullTableEndsTheProcess) {
-  ChildResult r = inChild([] {
+  ChildResult r = runChild({.body = [] {
     initTokens();
     char name[16];
     int32_t last = 0;
@@ -178,7 +178,7 @@ TEST(TokenTable, FullTableEndsTheProcess) {
     std::printf("%d\n", last);
     internToken("one_more");
     std::printf("not reached\n");
-  });
+  }});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "998\ntoo many tokens\n");
 }

@@ -130,18 +130,18 @@ TEST(Messages, BadLabels) {
 TEST(Fatal, IcBufferFull) {
   std::string fits;
   for (int i = 0; i < IcMaxInstrs - 2; i++) fits += "x = y;\n";  // and OpEnd
-  ChildResult r = inChild([&] {
+  ChildResult r = runChild({.body = [&] {
     int rc = compileText(fits.c_str()).rc;
     std::printf("rc=%d count=%d\n", rc, icCount);
-  });
+  }});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "rc=0 count=9995\n");
 
   std::string over = fits + "x = y;\n";
-  r = inChild([&] {
+  r = runChild({.body = [&] {
     initTokens();
     compile(over.c_str());
-  });
+  }});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "ic buffer full\n");
 }
@@ -149,10 +149,10 @@ TEST(Fatal, IcBufferFull) {
 TEST(Fatal, TooManyTokensWhileCompiling) {
   std::string names;
   for (int i = 0; i < 1000; i++) names.append("n").append(std::to_string(i)).append(" = 1;\n");
-  ChildResult r = inChild([&] {
+  ChildResult r = runChild({.body = [&] {
     initTokens();
     compile(names.c_str());
-  });
+  }});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "too many tokens\n");
 }

@@ -15,14 +15,14 @@ TEST(CreplInterrupt, EndsTheChildThenCreplAtThePrompt) {
   };
   for (const char* child : children) {
     TempDir dir;
-    Session s(dir.path);
+    Child s(crepl(dir.path));
     s.type(std::string(child) + "\n");
     ASSERT_TRUE(s.waitForOutput("started\n")) << child;
-    s.interrupt();
+    s.signal(SIGINT);
     s.type("pr 5\n");
     ASSERT_TRUE(s.waitForOutput("5\n1ko>")) << child << ": " << s.out();
-    s.interrupt();
-    SessionEnd end = s.finish();
+    s.signal(SIGINT);
+    ChildResult end = s.finish();
     EXPECT_TRUE(end.signalled) << child;
     EXPECT_EQ(end.status, 128 + SIGINT) << child;
     EXPECT_EQ(end.out, "1ko>started\n\n1ko>5\n1ko>") << child;

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "crepl/frame.h"
+#include "translate/frame.h"
 
 namespace fs = std::filesystem;
 
@@ -14,8 +14,8 @@ namespace {
 
 class Crepl : public testing::Test {
  protected:
-  SessionEnd session(const std::string& input, const std::string& pathPrefix = "") {
-    return runSession(dir.path, input, pathPrefix);
+  ChildResult session(const std::string& input, const std::string& pathPrefix = "") {
+    return runChild(crepl(dir.path, input, pathPrefix));
   }
   std::string read(const std::string& name) const { return readFile(dir.path / name); }
   bool exists(const std::string& name) const { return fs::exists(dir.path / name); }
@@ -36,7 +36,7 @@ std::string historyProgram(const std::string& hist, const std::string& text) {
 
 // The library file compiles without a warning under crepl's own command.
 TEST_F(Crepl, PlainLine) {
-  SessionEnd r = session("pr 5\nexit\n");
+  ChildResult r = session("pr 5\nexit\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "1ko>5\n1ko>");
   EXPECT_EQ(r.err, "");
@@ -46,7 +46,7 @@ TEST_F(Crepl, PlainLine) {
 }
 
 TEST_F(Crepl, HistoryLines) {
-  SessionEnd r = session(
+  ChildResult r = session(
       ";int a = 5\n"
       ";pr a\n"
       "pr a\n"
@@ -81,7 +81,7 @@ TEST_F(Crepl, HistoryLines) {
 
 TEST_F(Crepl, EmptyHistoryFileHasNoHistoryBlock) {
   write("kox0hist.c", "");
-  SessionEnd r = session(";pr 7\n");
+  ChildResult r = session(";pr 7\n");
   EXPECT_EQ(r.out, "1ko>7\n1ko>");
   EXPECT_EQ(read("tmp.c"), lineProgram(";pr (7);\n"));
   EXPECT_EQ(read("kox0hist.c"), ";pr (7);\n");
@@ -90,7 +90,7 @@ TEST_F(Crepl, EmptyHistoryFileHasNoHistoryBlock) {
 // The history grows before the compile, so a broken line breaks every
 // later history line, and gcc points into kox0hist.c.
 TEST_F(Crepl, LineThatDoesNotCompileIsStillKept) {
-  SessionEnd r = session(";pr nope\n;pr 1\n");
+  ChildResult r = session(";pr nope\n;pr 1\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "1ko>\n1ko>\n1ko>");
   EXPECT_NE(r.err.find("cmdline:1:"), std::string::npos) << r.err;
@@ -100,7 +100,7 @@ TEST_F(Crepl, LineThatDoesNotCompileIsStillKept) {
 }
 
 TEST_F(Crepl, SyntaxErrorEndsWithStatusOne) {
-  SessionEnd r = session(";int a = 1\n;x = a \\ b\npr 2\n");
+  ChildResult r = session(";int a = 1\n;x = a \\ b\npr 2\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "1ko>\n1ko>syntax error : \\ b;\n");
   EXPECT_EQ(read("kox0hist.c"), ";int a = 1;\n");
@@ -115,7 +115,7 @@ TEST_F(Crepl, HistoryFileSizeLimit) {
     hist += "//" + std::string(size - hist.size() - 3, 'h') + "\n";
     ASSERT_EQ(hist.size(), size);
     writeFile(own.path / "kox0hist.c", hist);
-    SessionEnd r = runSession(own.path, ";pr 1\n");
+    ChildResult r = runChild(crepl(own.path, ";pr 1\n"));
     if (size == 1048571) {
       EXPECT_EQ(r.status, 0);
       EXPECT_EQ(r.out, "1ko>1\n1ko>");
@@ -137,7 +137,7 @@ TEST_F(Crepl, LinesThatOnlyLookLikeCommands) {
       {"exit ", "exit ;\n"}, {"Exit", "Exit;\n"}, {"shell", "shell;\n"}, {"run", "run;\n"}};
   for (const auto& c : cases) {
     TempDir own;
-    SessionEnd r = runSession(own.path, std::string(c.typed) + "\n");
+    ChildResult r = runChild(crepl(own.path, std::string(c.typed) + "\n"));
     EXPECT_EQ(r.status, 0) << c.typed;
     EXPECT_TRUE(r.out.ends_with("\n1ko>")) << c.typed << ": " << r.out;
     EXPECT_EQ(readFile(own.path / "tmp.c"), lineProgram(c.body)) << c.typed;
@@ -149,7 +149,7 @@ TEST_F(Crepl, ShellAndRunCommands) {
   fs::create_directory(bin);
   write("bin/korun", "#!/bin/sh\necho \"korun:$*\"\n");
   fs::permissions(bin / "korun", fs::perms::owner_all);
-  SessionEnd r =
+  ChildResult r =
       session("shell echo hi\nSHELL echo HI\nrun demo.c\nRUN 'my prog.c' x\n", bin.string());
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "1ko>hi\n\n1ko>HI\n\n1ko>korun:demo.c\n\n1ko>korun:my prog.c x\n\n1ko>");
@@ -162,9 +162,10 @@ TEST_F(Crepl, LineProgramsUseThePrecompiledLibrary) {
   fs::create_directory(bin);
   write("bin/gcc", "#!/bin/sh\nPATH=${PATH#*:} exec gcc -H \"$@\" 2>>headers.txt\n");
   fs::permissions(bin / "gcc", fs::perms::owner_all);
-  SessionEnd r = session("pr 5\n", bin.string());
+  ChildResult r = session("pr 5\n", bin.string());
   EXPECT_EQ(r.out, "1ko>5\n1ko>");
-  EXPECT_NE(read("headers.txt").find("! "), std::string::npos) << read("headers.txt").substr(0, 400);
+  EXPECT_NE(read("headers.txt").find("! "), std::string::npos)
+      << read("headers.txt").substr(0, 400);
   EXPECT_NE(read("headers.txt").find("vesk1.c.gch"), std::string::npos);
 }
 
@@ -176,12 +177,12 @@ TEST_F(Crepl, LocalVesk1FolderWins) {
         "typedef int VComArg;\n"
         "void vMain(VComArg *vCA);\n"
         "int main(void) { printf(\"local \"); vMain(0); return 0; }\n");
-  SessionEnd r = session("pr 5\n");
+  ChildResult r = session("pr 5\n");
   EXPECT_EQ(r.out, "1ko>local 5\n1ko>");
 }
 
 TEST_F(Crepl, EndOfInputEndsLikeExit) {
-  SessionEnd r = session("pr 3");
+  ChildResult r = session("pr 3");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "1ko>3\n1ko>");
 }
@@ -189,7 +190,7 @@ TEST_F(Crepl, EndOfInputEndsLikeExit) {
 // A line and its ";" fill the 65,536-byte buffer with its zero.
 TEST_F(Crepl, LongestLine) {
   const std::string longest = "//" + std::string(65532, 'x');
-  SessionEnd r = session(longest + "x\n" + longest + "\n");
+  ChildResult r = session(longest + "x\n" + longest + "\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "1ko>1ko>\n1ko>");
   EXPECT_EQ(r.err, "line too long : at most 65534 characters\n");
@@ -201,7 +202,7 @@ TEST_F(Crepl, UnwritableFilesSkipTheCompile) {
   for (const char* file : {"tmp.c", "kox0hist.c"}) {
     TempDir own;
     fs::create_directory(own.path / file);
-    SessionEnd r = runSession(own.path, ";pr 1\n");
+    ChildResult r = runChild(crepl(own.path, ";pr 1\n"));
     EXPECT_EQ(r.status, 0) << file;
     EXPECT_EQ(r.out, "1ko>\n1ko>") << file;
     EXPECT_EQ(r.err, "cannot write : " + std::string(file) + " : Is a directory\n");

@@ -20,7 +20,7 @@ TEST_F(CreplRun, HistoryFileRunsAsAProgram) {
   ASSERT_EQ(session.status, 0) << session.err;
   ASSERT_EQ(read("kox0hist.c"), ";int a = 5;\n;//1static int twice(int x) { return 2 * x; };\n;pr (twice(a));\n");
 
-  ChildResult program = runChild({work, {KORUN_EXE, "kox0hist.c"}, "", ""}, io);
+  ChildResult program = run({KORUN_EXE, "kox0hist.c"});
   EXPECT_EQ(program.err, "compiling...\ndone.\n");
   EXPECT_EQ(program.out, "10");
   EXPECT_EQ(program.status, 0);

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "child.h"
+#include "tests/support/child.h"
+#include "tests/support/files.h"
 
 class KorunDir : public testing::Test {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   ChildResult korun(const std::vector<std::string>& args);
   ChildResult run(const std::vector<std::string>& argv, const std::string& input = "");
@@ -22,5 +22,6 @@ class KorunDir : public testing::Test {
   std::string read(const std::string& name) const;
   std::vector<std::string> entries(const std::filesystem::path& dir) const;
 
-  std::filesystem::path root, work, io, wrap;
+  TempDir root;
+  std::filesystem::path work, wrap;
 };

@@ -9,12 +9,13 @@ usage: smf_check.py INTERP
   output the music is silent, takes its time and prints nothing.
 """
 import os
-import subprocess
 import sys
-import tempfile
 import time
 
 import mido
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
+import vtest  # noqa: E402
 
 # Tempo 1250 makes a tick a millisecond; t625 two.
 TUNE = """p = vOpenPlay16(64);
@@ -62,14 +63,13 @@ def fail(message):
 
 
 def run(interp, cwd, midi, program):
-    with open(os.path.join(cwd, "tune.vk"), "w") as f:
-        f.write(program)
-    env = dict(os.environ, VESK_VIDEO="headless", VESK_MIDI=midi)
+    vtest.write_file(os.path.join(cwd, "tune.vk"), program)
     start = time.monotonic()
-    p = subprocess.run([interp, "tune.vk"], cwd=cwd, env=env, capture_output=True, timeout=60)
+    p = vtest.run_child([interp, "tune.vk"], cwd=cwd, timeout=60,
+                        env={"VESK_VIDEO": "headless", "VESK_MIDI": midi})
     took = time.monotonic() - start
-    if p.returncode != 0 or p.stdout or p.stderr:
-        fail("%s: status %d, output %r, errors %r" % (midi, p.returncode, p.stdout, p.stderr))
+    if p.status != 0 or p.out or p.err:
+        fail("%s: status %d, output %r, errors %r" % (midi, p.status, p.out, p.err))
     return took
 
 
@@ -95,13 +95,14 @@ def messages(path, end):
 
 def main():
     interp = sys.argv[1]
-    with tempfile.TemporaryDirectory() as d:
+    with vtest.TempDir() as tmp:
+        d = tmp.path
         for program, expected in ((TUNE, TUNE_MESSAGES), (TWO_PLAYERS, TWO_PLAYERS_MESSAGES)):
             files = []
             for k in range(2):
                 path = os.path.join(d, "tune%d.mid" % k)
                 run(interp, d, "smf:" + path, program)
-                files.append(open(path, "rb").read())
+                files.append(vtest.read_file(path))
             got = messages(os.path.join(d, "tune0.mid"), expected[-1][0])
             if got != expected:
                 fail("file: messages\n  %s\nexpected\n  %s"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/vesk.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -25,22 +26,16 @@ uint32_t le(const unsigned char* p, int n) {
 
 Wav readWav(const std::string& path) {
   Wav w;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return w;
-  std::vector<unsigned char> b;
-  unsigned char buf[4096];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) b.insert(b.end(), buf, buf + n);
-  std::fclose(f);
+  const std::string text = readFile(path);
+  const std::vector<unsigned char> b(text.begin(), text.end());
   if (b.size() < 44 || std::string(b.begin(), b.begin() + 4) != "RIFF" ||
-      std::string(b.begin() + 8, b.begin() + 16) != "WAVEfmt " ||
-      le(&b[4], 4) + 8 != b.size() || std::string(b.begin() + 36, b.begin() + 40) != "data" ||
-      le(&b[40], 4) + 44 != b.size())
+      std::string(b.begin() + 8, b.begin() + 16) != "WAVEfmt " || le(&b[4], 4) + 8 != b.size() ||
+      std::string(b.begin() + 36, b.begin() + 40) != "data" || le(&b[40], 4) + 44 != b.size())
     return w;
   w.channels = int(le(&b[22], 2));
   w.rate = int(le(&b[24], 4));
   w.bits = int(le(&b[34], 2));
-  for (size_t i = 44; i + 4 <= b.size(); i += 4)
-    w.left.push_back(int16_t(le(&b[i], 2)) / 32768.0);
+  for (size_t i = 44; i + 4 <= b.size(); i += 4) w.left.push_back(int16_t(le(&b[i], 2)) / 32768.0);
   return w;
 }
 
@@ -66,7 +61,8 @@ double strongest(const std::vector<double>& x, size_t from, size_t n, int rate, 
 }
 
 std::string wavPath(const std::string& name) {
-  return ::testing::TempDir() + "vesk-music-" + std::to_string(getpid()) + "-" + name + ".wav";
+  static TempDir dir;
+  return dir / (name + ".wav");
 }
 
 TEST(Wav, RendersTheTimelineAtThePitchOfTheNote) {

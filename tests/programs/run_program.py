@@ -32,8 +32,10 @@ ways the file is run (batch when there is none):
 """
 import os
 import re
-import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
+import vtest  # noqa: E402
 
 PROMPT = "\n>"
 EXPECT = re.compile(r"^\s*// expect( match| runtime error| compile error)?: ?(.*)$")
@@ -48,8 +50,7 @@ def fail(path, message):
 def parse(path):
     """Returns the file's bytes, its run modes and, for each of its lines, the
     list of (kind, text, program line) expected under it."""
-    with open(path, "rb") as f:
-        data = f.read()
+    data = vtest.read_file(path)
     lines = data.decode("latin-1").split("\n")
     if lines[-1] == "":
         lines.pop()
@@ -97,13 +98,11 @@ def compare(path, mode, pieces, out):
 
 
 def run(cmd, stdin, cwd):
-    env = dict(os.environ, VESK_VIDEO="headless", VESK_MIDI="none")
-    try:
-        p = subprocess.run(cmd, input=stdin, stdout=subprocess.PIPE,
-                           stderr=subprocess.PIPE, cwd=cwd, env=env, timeout=60)
-    except subprocess.TimeoutExpired:
+    r = vtest.run_child(cmd, stdin, timeout=60, cwd=cwd,
+                        env={"VESK_VIDEO": "headless", "VESK_MIDI": "none"})
+    if r.timed_out:
         return None, "", ""
-    return p.returncode, p.stdout.decode("latin-1"), p.stderr.decode("latin-1")
+    return r.status, r.out.decode("latin-1"), r.err.decode("latin-1")
 
 
 def describe(kind, text, line_no):

@@ -6,17 +6,15 @@
 #include <string>
 
 #include "runtime/vesk.h"
+#include "tests/support/files.h"
 
 namespace {
 
 // Makes standard input read the given text.
 void feed(const std::string& text) {
-  std::string path = testing::TempDir() + "vinput.txt";
-  FILE* f = std::fopen(path.c_str(), "w");
-  ASSERT_NE(f, nullptr);
-  std::fputs(text.c_str(), f);
-  std::fclose(f);
-  ASSERT_NE(std::freopen(path.c_str(), "r", stdin), nullptr);
+  static TempDir dir;
+  writeFile(dir / "vinput.txt", text);
+  ASSERT_NE(std::freopen((dir / "vinput.txt").c_str(), "r", stdin), nullptr);
 }
 
 TEST(Console, InputReadsNumbersAndSkipsWordsThatAreNone) {

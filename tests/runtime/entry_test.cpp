@@ -1,24 +1,18 @@
 // The process entry, through a program built on the runtime library.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <string>
+
+#include "tests/support/child.h"
 
 namespace {
 
 TEST(Entry, BuildsTheRecordsAndSeeds) {
-  std::string cmd = std::string("'") + ENTRY_PROBE + "' one 'two words'";
-  FILE* p = popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string out;
-  char buf[256];
-  while (std::fgets(buf, sizeof buf, p)) out += buf;
-  int status = pclose(p);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);  // vMain returned, no window was open
+  ChildResult r = runChild({.argv = {ENTRY_PROBE, "one", "two words"}});
+  ASSERT_FALSE(r.signalled);
+  EXPECT_EQ(r.status, 0);  // vMain returned, no window was open
+  const std::string& out = r.out;
 
   std::string expect = std::string("argc 3\nargv ") + ENTRY_PROBE +
                        "\nargv one\nargv two words\nargv end null\nleaveOpen 0\n"

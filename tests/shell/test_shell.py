@@ -4,35 +4,33 @@
 usage: test_shell.py INTERP
 """
 import os
-import subprocess
 import sys
-import tempfile
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
+import vtest  # noqa: E402
 
 INTERP = None
 P = "\n>"  # the prompt
 
 
 def run(args, stdin=b"", cwd=None):
-    env = dict(os.environ, VESK_VIDEO="headless", VESK_MIDI="none")
-    p = subprocess.run([INTERP] + args, input=stdin, stdout=subprocess.PIPE,
-                       stderr=subprocess.PIPE, cwd=cwd, env=env, timeout=30)
-    return p.returncode, p.stdout
+    r = vtest.run_child([INTERP] + args, stdin, timeout=30, cwd=cwd,
+                        env={"VESK_VIDEO": "headless", "VESK_MIDI": "none"})
+    return r.status, r.out
 
 
 class Transcripts(unittest.TestCase):
     """Standard input in, the exact standard output and status 0 out."""
 
     def setUp(self):
-        self.dir = tempfile.TemporaryDirectory()
+        self.dir = vtest.TempDir()
         self.addCleanup(self.dir.cleanup)
-        with open(os.path.join(self.dir.name, "next.vk"), "w") as f:
-            f.write("y = x + 1;\nprint y;\n")
-        with open(os.path.join(self.dir.name, "fails.vk"), "w") as f:
-            f.write("x = 1;\n\ny = x / 0;\n")
+        vtest.write_file(self.dir / "next.vk", "y = x + 1;\nprint y;\n")
+        vtest.write_file(self.dir / "fails.vk", "x = 1;\n\ny = x / 0;\n")
 
     def check(self, stdin, expected):
-        rc, out = run([], stdin.encode("latin-1"), self.dir.name)
+        rc, out = run([], stdin.encode("latin-1"), self.dir.path)
         self.assertEqual(out.decode("latin-1"), expected, "input %r" % stdin)
         self.assertEqual(rc, 0, "input %r" % stdin)
 
@@ -105,16 +103,15 @@ class Batch(unittest.TestCase):
     """interp FILE: the file's output, then exit status 0 or 1."""
 
     def setUp(self):
-        self.dir = tempfile.TemporaryDirectory()
+        self.dir = vtest.TempDir()
         self.addCleanup(self.dir.cleanup)
 
     def file(self, name, data):
-        with open(os.path.join(self.dir.name, name), "wb") as f:
-            f.write(data.encode("latin-1"))
+        vtest.write_file(self.dir / name, data)
         return name
 
     def check(self, args, expected, status):
-        rc, out = run(args, b"print 99;\n", self.dir.name)
+        rc, out = run(args, b"print 99;\n", self.dir.path)
         self.assertEqual(out.decode("latin-1"), expected, "args %r" % args)
         self.assertEqual(rc, status, "args %r" % args)
 

@@ -11,8 +11,10 @@ usage: soak.py INTERP [LINES]
 """
 import os
 import random
-import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
+import vtest  # noqa: E402
 
 MASK = 0xFFFFFFFF
 PROMPT = b"\n>"
@@ -148,11 +150,10 @@ def resident_bytes(pid):
 def main():
     interp = sys.argv[1]
     total = int(sys.argv[2]) if len(sys.argv) > 2 else 100000
-    env = dict(os.environ, VESK_VIDEO="headless", VESK_MIDI="none")
-    env.pop("VESK_FRAMES", None)
     # Under ASan, freed blocks wait in a quarantine that would look like growth.
-    env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":quarantine_size_mb=1"
-    proc = subprocess.Popen([interp], stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=env)
+    env = {"VESK_VIDEO": "headless", "VESK_MIDI": "none", "VESK_FRAMES": None,
+           "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "") + ":quarantine_size_mb=1"}
+    proc = vtest.start_child([interp], env=env)
     model = Model(random.Random(20261222))
     pending = b""
 

@@ -97,6 +97,16 @@ static void strings(VComArg *vCA) {
   CHECK(strlen(s) == Long + 2 && s[0] == '<' && s[Long] == 'q' && s[Long + 1] == '>');
   free(s);
   free(big);
+  /* Widths and precisions up to 4,096, written or given as '*', and no more;
+   * the '*' values are found behind the values of other types. */
+  s = vStrFmt(vCA, "%lld %f %s %*d|%.*f", 1LL, 0.5, "x", -4096, 7, -1, 0.25);
+  CHECK(s && strlen(s) == strlen("1 0.500000 x ") + 4096 + strlen("|0.250000"));
+  free(s);
+  CHECK(vStrFmt(vCA, "%.999999999f", 1.0) == NULL);
+  CHECK(vStrFmt(vCA, "%4097d", 1) == NULL);
+  CHECK(vStrFmt(vCA, "%Lf %p %*d", (long double)1, (void *)0, 4097, 1) == NULL);
+  CHECK(vStrFmt(vCA, "%d %.*s", 1, 5000, "x") == NULL);
+  CHECK(vStrFmt(vCA, "%*d", INT32_MIN, 1) == NULL);
 
   fflush(stdout);
   CHECK(vPrintInt(vCA, -12) == 4);

@@ -1,59 +1,28 @@
 // helpers.c built on the separate runtime sources and, with the real gcc,
 // on the single file vesk1.c under crepl's command and under plain C11.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
-namespace fs = std::filesystem;
+#include "tests/support/child.h"
+#include "tests/support/files.h"
 
 namespace {
 
-std::string readAll(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 class Helpers : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "vesk1-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    std::ofstream in(dir / "in.txt", std::ios::binary);
-    in << "  alpha\tbeta\n" << std::string(70000, 'w') << " gamma\n";
-    setenv("VESK_VIDEO", "headless", 1);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  // Test paths hold no quote.
-  static std::string quoted(const fs::path& p) {
-    std::string q = "'";
-    q += p.string();
-    q += '\'';
-    return q;
-  }
-
-  int shell(const std::string& command) {
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
   // The program's standard output; its exit status must be 0.
-  std::string run(const fs::path& exe) {
-    std::string command = quoted(exe);
-    command += " < " + quoted(dir / "in.txt") + " > " + quoted(dir / "out.txt");
-    EXPECT_EQ(shell(command), 0);
-    return readAll(dir / "out.txt");
+  std::string run(const std::string& exe) {
+    ChildResult r = runChild({.argv = {exe},
+                              .input = "  alpha\tbeta\n" + std::string(70000, 'w') + " gamma\n",
+                              .env = {{"VESK_VIDEO", "headless"}}});
+    EXPECT_EQ(r.status, 0);
+    return r.out;
   }
 
-  fs::path dir;
+  TempDir dir;
 };
 
 const char* const kExpected = "-12\nhelpers: 0 failed\n";
@@ -72,15 +41,15 @@ TEST_F(Helpers, SingleFile) {
       "-Wall -Wextra -O0 -DVApi= -DVArch_X86_64",
   };
   for (const char* flags : flagSets) {
-    const fs::path exe = dir / "helpers";
-    const fs::path err = dir / "gcc.txt";
-    std::string command = "gcc ";
-    command += flags;
-    command += " -DVESK_SINGLE_FILE -I" + quoted(VESK1_DIR) + " -o " + quoted(exe) + " " +
-               quoted(HELPERS_C) + " -lX11 -lXext -lpng -lpthread -lm -ldl 2> " + quoted(err);
-    int status = shell(command);
-    EXPECT_EQ(status, 0) << flags;
-    EXPECT_EQ(readAll(err), "") << flags;
+    const std::string exe = dir / "helpers";
+    std::vector<std::string> gcc{"gcc"};
+    std::istringstream words(flags);
+    for (std::string w; words >> w;) gcc.push_back(w);
+    gcc.insert(gcc.end(), {"-DVESK_SINGLE_FILE", "-I" VESK1_DIR, "-o", exe, HELPERS_C, "-lX11",
+                           "-lXext", "-lpng", "-lpthread", "-lm", "-ldl"});
+    ChildResult build = runChild({.argv = gcc});
+    EXPECT_EQ(build.status, 0) << flags;
+    EXPECT_EQ(build.err, "") << flags;
     EXPECT_EQ(run(exe), kExpected) << flags;
   }
 }

@@ -3,16 +3,15 @@
 #include <cstdio>
 
 #include "ic_fixture.h"
+#include "tests/support/files.h"
 
 namespace {
 
 TEST(Exec, InputTruncatesAndHoldsOutOfRangeValues) {
-  std::string path = testing::TempDir() + "opinput.txt";
-  FILE* f = std::fopen(path.c_str(), "w");
-  ASSERT_NE(f, nullptr);
-  std::fputs("3.9 -3.9 1e3 2147483647.9 -2147483648.9 2147483648 1e300 nan zz 8", f);
-  std::fclose(f);
-  ASSERT_NE(std::freopen(path.c_str(), "r", stdin), nullptr);
+  TempDir dir;
+  writeFile(dir / "opinput.txt",
+            "3.9 -3.9 1e3 2147483647.9 -2147483648.9 2147483648 1e300 nan zz 8");
+  ASSERT_NE(std::freopen((dir / "opinput.txt").c_str(), "r", stdin), nullptr);
 
   const int32_t expect[] = {3, -3, 1000, INT_MAX, INT_MIN, INT_MIN, INT_MIN, INT_MIN, 0, 8, 0};
   int32_t x = var("x", 0);

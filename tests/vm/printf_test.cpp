@@ -17,7 +17,7 @@
 namespace {
 
 std::string host(const char* fmt, ...) {
-  char buf[512];
+  char buf[8192];
   va_list ap;
   va_start(ap, fmt);
   std::vsnprintf(buf, sizeof buf, fmt, ap);
@@ -85,7 +85,8 @@ TEST(Printf, ConversionsMatchTheCLibrary) {
       {"%s|%.2s|%7s|%-7s|", {hello, hello, hello, hello}, host("%s|%.2s|%7s|%-7s|", "hello", "hello", "hello", "hello")},
       {"%p %p", {0, 0x40000000}, host("%p %p", nullptr, reinterpret_cast<void*>(0x40000000))},
       {"100%% %5%|", {}, "100% %|"},
-      {"%y|%ly|%5k", {}, host("%y|%ly|%5k")},
+      {"[%4096d]", {7}, host("[%4096d]", 7)},
+      {"[%*d|%.*d]", {-4096, 1, -1, 2}, host("[%*d|%.*d]", -4096, 1, -1, 2)},
       {"no conversions\n", {}, "no conversions\n"},
   };
   for (const FormatCase& c : cases) {
@@ -136,6 +137,31 @@ TEST(Printf, RefusedConversions) {
       {"%hf", {0, 0}, "printf: unsupported conversion %hf"},
       {"%1$d", {1}, "printf: positional arguments are not supported"},
       {"%*y", {1}, "printf: unsupported conversion %*y"},
+      // Conversions that the C library knows and this printf does not: some
+      // would read a value that is not there (an address of the host, or a
+      // pointer to follow), %m prints the host's last error.
+      {"[%b]", {1, 2, 3, 4}, "printf: unsupported conversion %b"},
+      {"%B", {1}, "printf: unsupported conversion %B"},
+      {"%S", {hello}, "printf: unsupported conversion %S"},
+      {"%C", {65}, "printf: unsupported conversion %C"},
+      {"%lS", {hello}, "printf: unsupported conversion %lS"},
+      {"%m", {}, "printf: unsupported conversion %m"},
+      {"ok %y", {}, "printf: unsupported conversion %y"},
+      {"%ly", {}, "printf: unsupported conversion %ly"},
+      {"%5k", {}, "printf: unsupported conversion %5k"},
+      // Widths and precisions above 4096, written or given, whatever the
+      // conversion; a negative '*' width is a '-' and its size.
+      {"%.999999999f", {0, 1072693248}, "printf: precision 999999999 is above 4096"},
+      {"%4097d", {1}, "printf: width 4097 is above 4096"},
+      {"%-4097s", {hello}, "printf: width 4097 is above 4096"},
+      {"%.5000s", {hello}, "printf: precision 5000 is above 4096"},
+      {"%99999999999999999999999d", {1}, "printf: width 999999999999999999 is above 4096"},
+      {"%*d", {4097, 1}, "printf: width 4097 is above 4096"},
+      {"%*d", {-4097, 1}, "printf: width 4097 is above 4096"},
+      {"%*d", {INT32_MIN, 1}, "printf: width 2147483648 is above 4096"},
+      {"%.*f", {5000, 0, 0}, "printf: precision 5000 is above 4096"},
+      {"%*.*f", {1, 99999, 0, 0}, "printf: precision 99999 is above 4096"},
+      {"%4097%", {}, "printf: width 4097 is above 4096"},
   };
   for (const auto& c : cases) {
     Printed p = run(c.format, c.words);

@@ -3,15 +3,16 @@
 // for its window sees the user close it.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "tests/support/child.h"
+#include "tests/support/files.h"
 #include "tests/window/testwin.h"
 #include "tests/window/xserver.h"
 
@@ -64,52 +65,28 @@ void gridDrawing(VWin* g) {
 
 class InterpWindows : public testing::Test {
  protected:
-  void SetUp() override {
-    dir = makeTempDir();
-    ASSERT_FALSE(dir.empty());
+  // Runs interp on the program in the background.
+  Child& start(const std::string& text, const char* video) {
+    writeFile(dir / "prog.vk", text);
+    return startFile(dir / "prog.vk", video);
   }
-  void TearDown() override { shell("rm -rf '" + dir + "'"); }
-
-  std::string writeProgram(const std::string& text) {
-    std::string path = dir + "/prog.vk";
-    std::ofstream(path) << text;
-    return path;
-  }
-  // Runs interp on the program in the background; its output goes to a file.
-  pid_t start(const std::string& text, const char* video) {
-    return startFile(writeProgram(text), video);
-  }
-  pid_t startFile(const std::string& path, const char* video) {
-    pid_t pid = fork();
-    if (pid == 0) {
-      setenv("VESK_VIDEO", video, 1);
-      setenv("VESK_FRAMES", dir.c_str(), 1);
-      std::freopen((dir + "/out.txt").c_str(), "w", stdout);
-      execl(INTERP, INTERP, path.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    return pid;
-  }
-  int finish(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  std::string output() {
-    std::ifstream f(dir + "/out.txt");
-    return std::string(std::istreambuf_iterator<char>(f), {});
+  Child& startFile(const std::filesystem::path& path, const char* video) {
+    interp.emplace(ChildRun{.argv = {INTERP, path.string()},
+                            .env = {{"VESK_VIDEO", video}, {"VESK_FRAMES", dir.path.string()}}});
+    return *interp;
   }
   std::vector<uint32_t> frame(int n, int* w, int* h) {
     char name[32];
-    std::snprintf(name, sizeof name, "/win0-%06d.png", n);
-    return readPng(dir + name, w, h);
+    std::snprintf(name, sizeof name, "win0-%06d.png", n);
+    return readPng(dir / name, w, h);
   }
 
-  std::string dir;
+  TempDir dir;
+  std::optional<Child> interp;
 };
 
 TEST_F(InterpWindows, PixelDrawingReachesTheFrameFilesExactly) {
-  ASSERT_EQ(finish(start(pixelProgram, "headless")), 0);
+  ASSERT_EQ(start(pixelProgram, "headless").finish().status, 0);
   TestWin want(96, 64);
   pixelDrawing(&want.win);
   int w = 0, h = 0;
@@ -120,8 +97,9 @@ TEST_F(InterpWindows, PixelDrawingReachesTheFrameFilesExactly) {
 }
 
 TEST_F(InterpWindows, GridDrawingReachesTheFrameFilesExactly) {
-  ASSERT_EQ(finish(start(gridProgram, "headless")), 0);
-  EXPECT_EQ(output(), "3\n");
+  ChildResult r = start(gridProgram, "headless").finish();
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "3\n");
   TestWin want = TestWin::grid(10, 8);
   gridDrawing(&want.win);
   int w = 0, h = 0;
@@ -132,9 +110,9 @@ TEST_F(InterpWindows, GridDrawingReachesTheFrameFilesExactly) {
 
 TEST_F(InterpWindows, OnX11TheWindowShowsTheDrawingUntilTheUserClosesIt) {
   ASSERT_TRUE(startXvfb());
-  pid_t pid = start(std::string(pixelProgram) +
-                        "for (; VWin_isClose(w) == 0;) {\n  vWait(20);\n}\nprints \"closed\";\n",
-                    "x11");
+  Child& run = start(std::string(pixelProgram) +
+                         "for (; VWin_isClose(w) == 0;) {\n  vWait(20);\n}\nprints \"closed\";\n",
+                     "x11");
   XWindowInfo xw;
   for (int i = 0; i < 2000 && !xw.id; i++) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -151,8 +129,9 @@ TEST_F(InterpWindows, OnX11TheWindowShowsTheDrawingUntilTheUserClosesIt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(readWindow(xw), want.pixels);
   ASSERT_TRUE(sendDeleteWindow("interp drawing"));
-  EXPECT_EQ(finish(pid), 0);
-  EXPECT_EQ(output(), "closed\n");
+  ChildResult r = run.finish();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "closed\n");
 }
 
 // The window examples run until their window is closed: each must get to
@@ -160,18 +139,19 @@ TEST_F(InterpWindows, OnX11TheWindowShowsTheDrawingUntilTheUserClosesIt) {
 TEST_F(InterpWindows, TheWindowExamplesRun) {
   for (const char* name : {"bouncing_ball", "glyph_screen", "shapes_modes"}) {
     SCOPED_TRACE(name);
-    pid_t pid = startFile(std::string(EXAMPLES) + "/" + name + ".vk", "headless");
+    Child& run = startFile(std::string(EXAMPLES) + "/" + name + ".vk", "headless");
     int w = 0, h = 0;
     std::vector<uint32_t> first;
     for (int i = 0; i < 2000 && first.empty(); i++) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
       first = frame(1, &w, &h);
     }
-    kill(pid, SIGKILL);
-    finish(pid);
+    run.signal(SIGKILL);
+    ChildResult r = run.finish();
     EXPECT_FALSE(first.empty());
-    EXPECT_EQ(output().find("error"), std::string::npos) << output();
-    shell("rm -f '" + dir + "'/*.png");
+    EXPECT_EQ(r.out.find("error"), std::string::npos) << r.out;
+    for (const auto& f : std::filesystem::directory_iterator(dir.path))
+      if (f.path().extension() == ".png") std::filesystem::remove(f.path());
   }
 }
 

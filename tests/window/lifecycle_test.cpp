@@ -3,8 +3,6 @@
 // x11 the screen is read back from a real X server; headless (and under x11
 // too) every flush also leaves a frame file.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,6 +13,8 @@
 #include <thread>
 
 #include "runtime/vesk.h"
+#include "tests/support/child.h"
+#include "tests/support/files.h"
 #include "tests/window/xserver.h"
 
 namespace {
@@ -48,16 +48,13 @@ class Windows : public testing::TestWithParam<std::string> {
     if (x11()) {
       ASSERT_TRUE(startXvfb(GetParam() == "x11")) << "Xvfb did not start";
     }
-    frames = makeTempDir();
-    ASSERT_FALSE(frames.empty());
-    setenv("VESK_FRAMES", frames.c_str(), 1);
+    setenv("VESK_FRAMES", frames.path.c_str(), 1);
     vMainArg = &testOwner;
     closeAll();
   }
   void TearDown() override {
     closeAll();
     unsetenv("VESK_FRAMES");
-    shell("rm -rf '" + frames + "'");
   }
   // "x11" is a server with MIT-SHM, "x11_plain" one without.
   bool x11() const { return GetParam() != "headless"; }
@@ -65,7 +62,7 @@ class Windows : public testing::TestWithParam<std::string> {
   std::string frameFile(const VWin* w, int n) const {
     char name[64];
     std::snprintf(name, sizeof name, "/win%d-%06d.png", int(w->slot), n);
-    return frames + name;
+    return frames.path.string() + name;
   }
   // The picture of frame n, checked for the window's size.
   std::vector<uint32_t> frame(const VWin* w, int n) const {
@@ -85,7 +82,7 @@ class Windows : public testing::TestWithParam<std::string> {
     return readWindow(xw);
   }
 
-  std::string frames;
+  TempDir frames;
 };
 
 void drawCases(VWin* w) {
@@ -271,7 +268,7 @@ TEST_P(X11Windows, AWindowDestroyedOrKilledFromOutsideReportsClosed) {
     ASSERT_NE(w, nullptr);
     XWindowInfo xw = findWindow(title);
     ASSERT_NE(xw.id, 0u);
-    ASSERT_EQ(shell("xdotool " + std::string(how) + " " + std::to_string(xw.id)), 0);
+    ASSERT_EQ(runChild({.argv = {"xdotool", how, std::to_string(xw.id)}}).status, 0);
     EXPECT_TRUE(waitFor([&] { return VWin_isClose(w) == 1; }));
     vWait(0);
   }
@@ -292,37 +289,28 @@ TEST_P(X11Windows, AWindowTheServerCannotMakeIsClosedFromTheStart) {
   EXPECT_EQ(w->flushes.load(), 0u);
 }
 
+// The probe's end is awaited by waitFor; finish() only collects it.
+constexpr std::chrono::seconds kCollect{1};
+
 TEST_P(X11Windows, TheProcessEntryWaitsForAnOpenWindow) {
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    execl(WIN_PROBE, WIN_PROBE, "probe window", static_cast<char*>(nullptr));
-    _exit(127);
-  }
+  Child probe({.argv = {WIN_PROBE, "probe window"}, .timeLimit = kCollect});
   EXPECT_TRUE(waitFor([] { return findWindow("probe window").id != 0; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  int status = 0;
-  EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the program ended with its window open";
+  EXPECT_FALSE(probe.ended()) << "the program ended with its window open";
   ASSERT_TRUE(sendDeleteWindow("probe window"));
-  EXPECT_TRUE(waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }));
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  if (!WIFEXITED(status)) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
+  EXPECT_TRUE(waitFor([&] { return probe.ended(); }));
+  ChildResult r = probe.finish();
+  EXPECT_TRUE(!r.signalled && r.status == 0);
 }
 
 // Nobody can close a headless window, so the entry does not wait for one.
 TEST(HeadlessEntry, DoesNotWaitForAWindowNobodyCanClose) {
-  pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    setenv("VESK_VIDEO", "headless", 1);
-    execl(WIN_PROBE, WIN_PROBE, "headless probe", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  bool ended = waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; });
-  if (!ended) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
-  ASSERT_TRUE(ended) << "the entry waited for a headless window";
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  Child probe({.argv = {WIN_PROBE, "headless probe"},
+               .env = {{"VESK_VIDEO", "headless"}},
+               .timeLimit = kCollect});
+  ASSERT_TRUE(waitFor([&] { return probe.ended(); })) << "the entry waited for a headless window";
+  ChildResult r = probe.finish();
+  EXPECT_TRUE(!r.signalled && r.status == 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, X11Windows, testing::Values("x11"),

@@ -29,9 +29,3 @@ std::vector<uint32_t> readWindow(const XWindowInfo& w);
 
 // A PNG file's pixels as 0x00RRGGBB; empty when it cannot be read.
 std::vector<uint32_t> readPng(const std::string& path, int* width, int* height);
-
-// Runs a shell command; its exit status.
-int shell(const std::string& command);
-
-// A new empty directory under the temporary directory.
-std::string makeTempDir();

@@ -1,7 +1,7 @@
 // One left-to-right scan per line: fold a few upper-case words, lower the
 // loop letters I to N, put parentheses around the arguments of the print and
 // jump macros, drop trailing blanks. Tokens are never moved or removed.
-#include "crepl/normalize.h"
+#include "translate/normalize.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "crepl/normalize.h"
+#include "translate/normalize.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

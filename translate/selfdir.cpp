@@ -1,4 +1,4 @@
-#include "crepl/selfdir.h"
+#include "translate/selfdir.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-// The C program frame around normalised lines, shared by crepl and kox0.
+// The C program frame around normalised lines, written by crepl and kox0.
 #pragma once
 
 #include <string>
@@ -14,9 +14,3 @@ struct FrameSection {
 // fileScope that begins with ";//1", then vMain with each section behind its
 // "\n#line 1 \"name\"\n" marker.
 std::string programFrame(std::string_view fileScope, const std::vector<FrameSection>& sections);
-
-// The gcc command that builds a framed program in "tmp.c" into output (a
-// word for the shell) at the given optimisation ("-O0" for crepl, "-Os"
-// for korun). The vesk1.c.gch that the build makes (vesk1/CMakeLists.txt)
-// is valid for these options with -O0.
-std::string compileCommand(std::string_view optimisation, std::string_view output);

@@ -1,0 +1,11 @@
+// The gcc command line that crepl and korun run on a framed program.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The gcc command that builds a framed program in "tmp.c" into output (a
+// word for the shell) at the given optimisation ("-O0" for crepl, "-Os"
+// for korun). The vesk1.c.gch that the build makes (vesk1/CMakeLists.txt)
+// is valid for these options with -O0.
+std::string compileCommand(std::string_view optimisation, std::string_view output);
