@@ -16,3 +16,8 @@ bool answerInfoOption(int argc, char** argv, const char* name, const char* usage
   if (version) std::printf("%s (vesk) %s\n", name, VESK_VERSION);
   return true;
 }
+
+void printUsageLine(const char* usage) {
+  std::fwrite(usage, 1, std::strcspn(usage, "\n"), stderr);
+  std::fputc('\n', stderr);
+}

@@ -14,8 +14,10 @@
 #include <string>
 #include <string_view>
 
+#include "cli/info_option.h"
 #include "translate/compilecommand.h"
 #include "translate/selfdir.h"
+#include "translate/shellquote.h"
 
 namespace {
 
@@ -29,6 +31,13 @@ static_assert(kArgumentMax == 1017);
 
 constexpr const char* kCacheDir = "cache";
 
+constexpr const char* kUsage =
+    "usage: korun SOURCE\n"
+    "  Translates SOURCE (crepl's loose C) with kox0, builds it with gcc into\n"
+    "  ./cache (which must exist: mkdir cache) and runs it; while SOURCE is\n"
+    "  unchanged the cached program runs at once. The status is the program's.\n"
+    "  --help, -h  this text;  --version  the version\n";
+
 // Several paths can share one entry: demo/ball.c and demo_ball.c both give
 // cache/demo_ball.c.
 std::string cachePath(std::string_view argument) {
@@ -40,20 +49,6 @@ std::string cachePath(std::string_view argument) {
 }
 
 std::string exePath(const std::string& cache) { return cache + ".exe"; }
-
-// One word for the shell, whatever the text holds: '...' with every ' as '\''.
-std::string shellQuote(std::string_view text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  quoted += '\'';
-  return quoted;
-}
 
 struct Content {
   std::unique_ptr<char[]> bytes;
@@ -121,7 +116,11 @@ bool cacheDirExists() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return 1;
+  if (answerInfoOption(argc, argv, "korun", kUsage)) return 0;
+  if (argc < 2) {
+    printUsageLine(kUsage);
+    return 1;
+  }
   std::string_view argument = argv[1];
   if (argument.size() > kArgumentMax) {
     fprintf(stderr, "korun: the source path is longer than %zu characters\n", kArgumentMax);
