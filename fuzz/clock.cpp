@@ -3,10 +3,7 @@
 // waits cost no time; past a total (or too many sleeps) the input is
 // stopped, since vWait(-1) and a long tune would otherwise never end.
 #include "fuzz/harness.h"
-
-extern "C" {
 #include "runtime/platform/clock.h"
-}
 
 namespace {
 constexpr int64_t MaxSleptMs = int64_t{1} << 32;

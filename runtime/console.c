@@ -5,13 +5,13 @@
 
 #include "platform/console.h"
 
-int32_t vAwaitInput(FILE *f) {
+VApi int32_t vAwaitInput(FILE *f) {
   while (!vInterrupted())
     if (vPlatInputReady(f, 50)) return 0;
   return -1;
 }
 
-double vInput(VComArg *vCA, const char *prompt) {
+VApi double vInput(VComArg *vCA, const char *prompt) {
   (void)vCA;
   if (prompt) printf("%s", prompt);
   fflush(stdout);

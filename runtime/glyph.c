@@ -3,7 +3,8 @@
 #include "vesk.h"
 
 /* Glyph after glyph, rows top to bottom: '*' foreground, '.' background. */
-const char VGlyphPatterns[10 * 256 + 1] =
+// clang-format off
+VDataDef const char VGlyphPatterns[10 * 256 + 1] =
     /* 0: empty */
     "................"
     "................"
@@ -174,11 +175,12 @@ const char VGlyphPatterns[10 * 256 + 1] =
     "............***."
     ".............***"
     "..............**";
+// clang-format on
 
 enum { GlyphCount = 10, GlyphSize = 16 };
 
-void drawGlyph(VWin *win, int32_t flags, int32_t x, int32_t y, int32_t glyph, int32_t fg,
-               int32_t bg) {
+VApi void drawGlyph(VWin *win, int32_t flags, int32_t x, int32_t y, int32_t glyph, int32_t fg,
+                    int32_t bg) {
   if (!win || glyph < 0 || glyph >= GlyphCount) return;
   if (!(flags & VDraw_NoRecord) && x >= 0 && y >= 0 && x / GlyphSize < win->cellW &&
       y / GlyphSize < win->cellH)
@@ -197,7 +199,7 @@ void drawGlyph(VWin *win, int32_t flags, int32_t x, int32_t y, int32_t glyph, in
   }
 }
 
-void vEch(VWin *win, int32_t x, int32_t y, int32_t glyph, int32_t fg, int32_t bg) {
+VApi void vEch(VWin *win, int32_t x, int32_t y, int32_t glyph, int32_t fg, int32_t bg) {
   if (!win) return;
   drawGlyph(win, win->drawFlags, scaleCoord(win, x), scaleCoord(win, y), glyph,
             resolveColour(win, fg), resolveColour(win, bg));
@@ -206,8 +208,8 @@ void vEch(VWin *win, int32_t x, int32_t y, int32_t glyph, int32_t fg, int32_t bg
 /* Glyphs that start at or past the framebuffer's right or bottom edge are
  * neither visible nor recorded (the grid never reaches past the
  * framebuffer), so the loops stop there. */
-void vEchBox(VWin *win, int32_t w, int32_t h, int32_t x, int32_t y, int32_t glyph, int32_t fg,
-             int32_t bg) {
+VApi void vEchBox(VWin *win, int32_t w, int32_t h, int32_t x, int32_t y, int32_t glyph, int32_t fg,
+                  int32_t bg) {
   if (!win) return;
   fg = resolveColour(win, fg);
   bg = resolveColour(win, bg);
@@ -221,7 +223,7 @@ void vEchBox(VWin *win, int32_t w, int32_t h, int32_t x, int32_t y, int32_t glyp
   }
 }
 
-int32_t vGetEch(VWin *win, int32_t x, int32_t y) {
+VApi int32_t vGetEch(VWin *win, int32_t x, int32_t y) {
   if (!win || !win->cells) return -1;
   if (win->drawFlags & VDraw_Pixels) {
     x >>= 4;

@@ -3,10 +3,12 @@
  * raising it is safe in a signal handler. */
 #include "vesk.h"
 
-static _Atomic int interruptFlag;
+static _Atomic int vesk__interruptFlag;
 
-void vInterrupt(void) { atomic_store(&interruptFlag, 1); }
+VApi void vInterrupt(void) { atomic_store(&vesk__interruptFlag, 1); }
 
-int vInterrupted(void) { return atomic_load_explicit(&interruptFlag, memory_order_relaxed); }
+VApi int vInterrupted(void) {
+  return atomic_load_explicit(&vesk__interruptFlag, memory_order_relaxed);
+}
 
-void vInterruptClear(void) { atomic_store(&interruptFlag, 0); }
+VApi void vInterruptClear(void) { atomic_store(&vesk__interruptFlag, 0); }

@@ -5,51 +5,55 @@
 
 #include "platform/midi.h"
 
+// clang-format off
 enum {
   VPlayTracks = 16,
   VPlayWholeNote = 192,
   VPlayMaxStep = 24
 };
+// clang-format on
 
-VPlay *curPlay;
+VDataDef VPlay *curPlay;
 
 /* Semitones above the octave's C, for A B C D E F G. */
-static const int32_t mmlNoteStep[7] = {9, 11, 0, 2, 4, 5, 7};
+static const int32_t vesk__mmlNoteStep[7] = {9, 11, 0, 2, 4, 5, 7};
 
-static int32_t mmlClamp7(int64_t v) { return v < 0 ? 0 : v > 127 ? 127 : (int32_t)v; }
+VLocal int32_t vesk__mmlClamp7(int64_t v) {
+  return v < 0 ? 0 : v > 127 ? 127 : (int32_t)v;
+}
 
-static VAlloc *playAlloc(VComArg *owner) {
+VLocal VAlloc *vesk__playAlloc(VComArg *owner) {
   static VAlloc heap = {&VMem0};
   return owner ? owner->mem : &heap;
 }
 
 /* A track's event storage: capacity events of two words (at least a byte). */
-static size_t playEventBytes(int32_t capacity) {
+VLocal size_t vesk__playEventBytes(int32_t capacity) {
   return capacity > 0 ? (size_t)capacity * 2 * sizeof(int32_t) : 1;
 }
 
-static void playRelease(VPlay *p) {
-  VAlloc *mem = playAlloc(p->owner);
-  size_t bytes = playEventBytes(p->capacity);
+VLocal void vesk__playRelease(VPlay *p) {
+  VAlloc *mem = vesk__playAlloc(p->owner);
+  size_t bytes = vesk__playEventBytes(p->capacity);
   for (int i = 0; i < p->trackCount; i++)
     if (p->tracks[i].events) memFree(mem, bytes, p->tracks[i].events);
   memFree(mem, sizeof(VPlayTrack) * (size_t)p->trackCount, p->tracks);
   memFree(mem, sizeof(VPlay), p);
 }
 
-static void playClose(VPlay *p) {
+VLocal void vesk__playClose(VPlay *p) {
   vPlatMidiReset(p->hmo);
   vPlatMidiClose(p->hmo);
-  playRelease(p);
+  vesk__playRelease(p);
 }
 
-VPlay *vOpenPlay16(int32_t capacity) {
+VApi VPlay *vOpenPlay16(int32_t capacity) {
   if (curPlay) {
-    playClose(curPlay);
+    vesk__playClose(curPlay);
     curPlay = NULL;
   }
   if (capacity < 0) return NULL;
-  VAlloc *mem = playAlloc(vMainArg);
+  VAlloc *mem = vesk__playAlloc(vMainArg);
   VPlay *p = memAlloc(mem, sizeof(VPlay));
   if (!p) return NULL;
   *p = (VPlay){vMainArg, NULL, VPlayTracks, 0, VPlayMaxStep, capacity, 1250.0 / 120, NULL};
@@ -58,7 +62,7 @@ VPlay *vOpenPlay16(int32_t capacity) {
     memFree(mem, sizeof(VPlay), p);
     return NULL;
   }
-  size_t bytes = playEventBytes(capacity);
+  size_t bytes = vesk__playEventBytes(capacity);
   int ok = 1;
   for (int i = 0; i < VPlayTracks; i++) {
     VPlayTrack *t = &p->tracks[i];
@@ -66,7 +70,7 @@ VPlay *vOpenPlay16(int32_t capacity) {
     ok = ok && t->events;
   }
   if (!ok) {
-    playRelease(p);
+    vesk__playRelease(p);
     return NULL;
   }
   p->hmo = vPlatMidiOpen();
@@ -74,12 +78,12 @@ VPlay *vOpenPlay16(int32_t capacity) {
   return p;
 }
 
-static void mmlSkipBlanks(const char **cursor) {
+VLocal void vesk__mmlSkipBlanks(const char **cursor) {
   while (**cursor == ' ' || **cursor == '\t') ++*cursor;
 }
 
-int32_t mmlNumber(const char **cursor, int32_t def) {
-  mmlSkipBlanks(cursor);
+VApi int32_t mmlNumber(const char **cursor, int32_t def) {
+  vesk__mmlSkipBlanks(cursor);
   const char *s = *cursor;
   if (*s < '0' || *s > '9') return def;
   uint32_t n = 0; /* 32-bit wrap-around, as all of the language's arithmetic */
@@ -88,11 +92,11 @@ int32_t mmlNumber(const char **cursor, int32_t def) {
   return (int32_t)n;
 }
 
-int32_t mmlLength(const char **cursor, int32_t def) {
+VApi int32_t mmlLength(const char **cursor, int32_t def) {
   int32_t n = mmlNumber(cursor, -1);
   uint32_t len = (uint32_t)(n > 0 ? VPlayWholeNote / n : def);
   for (;;) {
-    mmlSkipBlanks(cursor);
+    vesk__mmlSkipBlanks(cursor);
     if (**cursor != '.') break;
     ++*cursor;
     len += (uint32_t)((int32_t)len / 2);
@@ -100,19 +104,19 @@ int32_t mmlLength(const char **cursor, int32_t def) {
   return (int32_t)len;
 }
 
-static int32_t mmlPackMsg(int32_t status, int32_t channel, int64_t d1, int64_t d2) {
-  return status | channel | mmlClamp7(d1) << 8 | mmlClamp7(d2) << 16;
+VLocal int32_t vesk__mmlPackMsg(int32_t status, int32_t channel, int64_t d1, int64_t d2) {
+  return status | channel | vesk__mmlClamp7(d1) << 8 | vesk__mmlClamp7(d2) << 16;
 }
 
 /* Appends events (code, value pairs) when all of them fit. */
-static int mmlTrackPut(VPlayTrack *t, int32_t capacity, const int32_t *ev, int32_t n) {
+VLocal int vesk__mmlTrackPut(VPlayTrack *t, int32_t capacity, const int32_t *ev, int32_t n) {
   if (t->used / 2 + n > capacity) return 0;
   for (int32_t i = 0; i < 2 * n; i++) t->events[t->used + i] = ev[i];
   t->used += 2 * n;
   return 1;
 }
 
-int32_t VPlay_mml(VPlay *play, int32_t track, const char *mml) {
+VApi int32_t VPlay_mml(VPlay *play, int32_t track, const char *mml) {
   if (!play || track < 0 || track >= play->trackCount || !mml) return -1;
   VPlayTrack *t = &play->tracks[track];
   int32_t cap = play->capacity;
@@ -125,22 +129,25 @@ int32_t VPlay_mml(VPlay *play, int32_t track, const char *mml) {
     char c = *s >= 'a' && *s <= 'z' ? (char)(*s - 'a' + 'A') : *s;
     s++;
     if (c >= 'A' && c <= 'G') {
-      int64_t key = 12 * ((int64_t)t->octave + 1) + mmlNoteStep[c - 'A'];
-      mmlSkipBlanks(&s);
+      int64_t key = 12 * ((int64_t)t->octave + 1) + vesk__mmlNoteStep[c - 'A'];
+      vesk__mmlSkipBlanks(&s);
       if (*s == '+' || *s == '#') s++, key++;
       if (*s == '-') s++, key--;
       int32_t len = mmlLength(&s, t->defLen);
       int32_t end = (int32_t)((uint32_t)t->endTime + (uint32_t)len);
-      int32_t ev[6] = {VPlayEv_Msg, mmlPackMsg(0x90, t->channel, key, t->velocity),
-                       VPlayEv_Wait, end,
-                       VPlayEv_Msg, mmlPackMsg(0x80, t->channel, key, t->velocity)};
-      if (!mmlTrackPut(t, cap, ev, 3)) return -1;
+      // clang-format off
+      int32_t ev[6] = {
+          VPlayEv_Msg,  vesk__mmlPackMsg(0x90, t->channel, key, t->velocity),
+          VPlayEv_Wait, end,
+          VPlayEv_Msg,  vesk__mmlPackMsg(0x80, t->channel, key, t->velocity)};
+      // clang-format on
+      if (!vesk__mmlTrackPut(t, cap, ev, 3)) return -1;
       t->endTime = end;
     } else if (c == 'R') {
       int32_t len = mmlLength(&s, t->defLen);
       int32_t end = (int32_t)((uint32_t)t->endTime + (uint32_t)len);
       int32_t ev[2] = {VPlayEv_Wait, end};
-      if (!mmlTrackPut(t, cap, ev, 1)) return -1;
+      if (!vesk__mmlTrackPut(t, cap, ev, 1)) return -1;
       t->endTime = end;
     } else if (c == 'O') {
       t->octave = mmlNumber(&s, t->octave);
@@ -156,10 +163,10 @@ int32_t VPlay_mml(VPlay *play, int32_t track, const char *mml) {
       int32_t tempo = mmlNumber(&s, 120);
       int32_t ev[2] = {VPlayEv_Tempo, tempo};
       /* tempo 0 would make the next wait endless */
-      if (tempo >= 1 && !mmlTrackPut(t, cap, ev, 1)) return -1;
+      if (tempo >= 1 && !vesk__mmlTrackPut(t, cap, ev, 1)) return -1;
     } else if (c == '@') {
-      int32_t ev[2] = {VPlayEv_Msg, mmlPackMsg(0xC0, t->channel, mmlNumber(&s, 0), 0)};
-      if (!mmlTrackPut(t, cap, ev, 1)) return -1;
+      int32_t ev[2] = {VPlayEv_Msg, vesk__mmlPackMsg(0xC0, t->channel, mmlNumber(&s, 0), 0)};
+      if (!vesk__mmlTrackPut(t, cap, ev, 1)) return -1;
     } else {
       break; /* outside the grammar: the rest is ignored */
     }
@@ -167,7 +174,7 @@ int32_t VPlay_mml(VPlay *play, int32_t track, const char *mml) {
   return 0;
 }
 
-void VPlay_run(VPlay *play) {
+VApi void VPlay_run(VPlay *play) {
   if (!play) return;
   fflush(stdout); /* what was printed shows before the music */
   for (;;) {

@@ -3,6 +3,8 @@
 
 #include "platform/clock.h"
 
-VComArg *vMainArg;
+VDataDef VComArg *vMainArg;
 
-int32_t vClockMs(void) { return vPlatClockMs(); }
+VApi int32_t vClockMs(void) {
+  return vPlatClockMs();
+}

@@ -14,29 +14,42 @@ enum {
   VFmtFieldMax = 4096 /* the largest width or precision vStrFmt applies */
 };
 
+/* buf cut down to size bytes; buf itself, which is only larger, when the
+ * heap cannot move it. */
+VLocal char *vesk__strShrink(char *buf, size_t size) {
+  char *s = realloc(buf, size);
+  return s ? s : buf;
+}
+
 /* One word as "%s" reads it. At the end of input, null. A longer word is
  * cut at VWordMax characters and the rest of it is read and dropped, so the
  * next call starts at the next word. The blank that ends a word stays
- * unread. */
-char *vReadWord(VComArg *vCA) {
+ * unread. Null too when memory runs out; the word then stays unread. */
+VApi char *vReadWord(VComArg *vCA) {
   (void)vCA;
   int c;
   while ((c = getchar()) != EOF && isspace(c)) {
   }
   if (c == EOF) return NULL;
   char *buf = malloc(VWordMax + 1);
+  if (!buf) {
+    ungetc(c, stdin);
+    return NULL;
+  }
   size_t n = 0;
   for (; c != EOF && !isspace(c); c = getchar())
     if (n < VWordMax) buf[n++] = (char)c;
   if (c != EOF) ungetc(c, stdin);
   buf[n] = '\0';
-  return realloc(buf, n + 1);
+  return vesk__strShrink(buf, n + 1);
 }
 
-char *vStrCat(VComArg *vCA, const char *a, const char *b) {
+/* Null when memory runs out. */
+VApi char *vStrCat(VComArg *vCA, const char *a, const char *b) {
   (void)vCA;
   size_t la = strlen(a), lb = strlen(b);
   char *s = malloc(la + lb + 1);
+  if (!s) return NULL;
   memcpy(s, a, la);
   memcpy(s + la, b, lb + 1);
   return s;
@@ -45,7 +58,7 @@ char *vStrCat(VComArg *vCA, const char *a, const char *b) {
 /* A width or precision at f: written digits, or '*' and the next int of ap.
  * 1 when it is at most VFmtFieldMax (a negative '*' width is a '-' flag, a
  * negative '*' precision none at all). */
-static int strFieldFits(const char **f, va_list *ap, int isWidth) {
+VLocal int vesk__strFieldFits(const char **f, va_list *ap, int isWidth) {
   if (**f == '*') {
     (*f)++;
     long long v = va_arg(*ap, int);
@@ -61,14 +74,14 @@ static int strFieldFits(const char **f, va_list *ap, int isWidth) {
  * '*' values are found by walking the arguments as printf does, each
  * conversion taking its value by its type, so a conversion that printf does
  * not know ends the walk with 0. */
-static int strFieldsFit(const char *f, va_list *ap) {
+VLocal int vesk__strFieldsFit(const char *f, va_list *ap) {
   for (; (f = strchr(f, '%')) != NULL; f++) {
     f++;
     while (*f && strchr("-+ #0'", *f)) f++;
-    if (!strFieldFits(&f, ap, 1)) return 0;
+    if (!vesk__strFieldFits(&f, ap, 1)) return 0;
     if (*f == '.') {
       f++;
-      if (!strFieldFits(&f, ap, 0)) return 0;
+      if (!vesk__strFieldFits(&f, ap, 0)) return 0;
     }
     const char *mod = f;
     while (*f && strchr("hlLqjzt", *f)) f++;
@@ -104,15 +117,15 @@ static int strFieldsFit(const char *f, va_list *ap) {
   return 1;
 }
 
-/* Null when the format cannot be applied: vsnprintf reports an error, or a
- * width or precision is above VFmtFieldMax. */
-char *vStrFmt(VComArg *vCA, const char *format, ...) {
+/* Null when the format cannot be applied (vsnprintf reports an error, or a
+ * width or precision is above VFmtFieldMax) or memory runs out. */
+VApi char *vStrFmt(VComArg *vCA, const char *format, ...) {
   (void)vCA;
   va_list ap;
   va_start(ap, format);
   va_list walk;
   va_copy(walk, ap);
-  int fits = strFieldsFit(format, &walk);
+  int fits = vesk__strFieldsFit(format, &walk);
   va_end(walk);
   if (!fits) {
     va_end(ap);
@@ -120,13 +133,22 @@ char *vStrFmt(VComArg *vCA, const char *format, ...) {
   }
   size_t size = VFmtStart;
   char *buf = malloc(size);
+  if (!buf) {
+    va_end(ap);
+    return NULL;
+  }
   va_list again;
   va_copy(again, ap);
   int n = vsnprintf(buf, size, format, ap);
   if (n >= 0 && (size_t)n >= size) {
     size = (size_t)n + 1;
-    buf = realloc(buf, size);
-    n = vsnprintf(buf, size, format, again);
+    char *grown = realloc(buf, size);
+    if (grown) {
+      buf = grown;
+      n = vsnprintf(buf, size, format, again);
+    } else {
+      n = -1;
+    }
   }
   va_end(again);
   va_end(ap);
@@ -134,10 +156,10 @@ char *vStrFmt(VComArg *vCA, const char *format, ...) {
     free(buf);
     return NULL;
   }
-  return realloc(buf, (size_t)n + 1);
+  return vesk__strShrink(buf, (size_t)n + 1);
 }
 
-int32_t vPrintInt(VComArg *vCA, int32_t n) {
+VApi int32_t vPrintInt(VComArg *vCA, int32_t n) {
   (void)vCA;
   return printf("%d\n", n);
 }

@@ -11,6 +11,34 @@
 #ifndef VESK_H
 #define VESK_H
 
+/* Storage classes. Every function and global of the library carries one of
+ * these, so that the same sources build two ways. The interpreter's build
+ * compiles each file on its own, with ordinary linkage. The single file
+ * vesk1/vesk1.c defines VSingleFile before anything else: there the library
+ * is private to the one program that includes it, and gcc compiles only the
+ * functions that the program reaches (static inline), which keeps a crepl
+ * line quick.
+ *   VApi      a library function, on its prototype and on its definition;
+ *             a program may define it first (empty: external functions)
+ *   VLocal    a helper private to one file; its name starts with vesk__
+ *   VData     a library global, on its declaration in a header
+ *   VDataDef  the same global, on its definition in the file that owns it
+ * A file's helpers that are inline in both builds are written static inline,
+ * and the library's other file-scope data static; both are named vesk__. */
+#ifdef VSingleFile
+#ifndef VApi
+#define VApi static inline
+#endif
+#define VLocal static inline
+#define VData static
+#define VDataDef static
+#else
+#define VApi
+#define VLocal static
+#define VData extern
+#define VDataDef
+#endif
+
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -43,7 +71,7 @@ struct VMem {
 };
 
 /* The library's only allocator table: the process heap. */
-extern const VMem VMem0;
+VData const VMem VMem0;
 
 typedef struct VArgs {
   int32_t argc;
@@ -57,17 +85,17 @@ typedef struct VComArg {
   VArgs *args;
 } VComArg;
 
-void *memAlloc(VAlloc *obj, size_t size);
-void *memFree(VAlloc *obj, size_t size, void *block);
+VApi void *memAlloc(VAlloc *obj, size_t size);
+VApi void *memFree(VAlloc *obj, size_t size, void *block);
 
 /* The program's entry, called by the library's process entry. */
 void vMain(VComArg *vCA);
 
 /* The record that the process entry built, for the library's own openers. */
-extern VComArg *vMainArg;
+VData VComArg *vMainArg;
 
 /* Milliseconds since the process started (a monotonic clock). */
-int32_t vClockMs(void);
+VApi int32_t vClockMs(void);
 
 /* ---- Interrupts ------------------------------------------------------- */
 
@@ -76,12 +104,13 @@ int32_t vClockMs(void);
  * and vAwaitInput, the window hand-offs) returns within 100 ms, and music
  * that was playing is silenced. All three are safe in a signal handler and
  * from any thread; the flag stays up until cleared. */
-void vInterrupt(void);
-int vInterrupted(void);
-void vInterruptClear(void);
+VApi void vInterrupt(void);
+VApi int vInterrupted(void);
+VApi void vInterruptClear(void);
 
 /* ---- Windows and framebuffer ------------------------------------------ */
 
+// clang-format off
 enum {
   VWinMode_Set = 0,
   VWinMode_Or = 1,
@@ -94,8 +123,12 @@ enum {
   VDraw_Pixels = 2,       /* coordinates are pixels, else 16-pixel cells */
   VDraw_NoRecord = 4      /* glyphs are not recorded in the cell grid */
 };
+// clang-format on
 
 enum { VWinMax = 16 };
+
+/* VWin.state: a window counts as open while its state is below closed. */
+enum { VWinState_Open = 0, VWinState_Closed = 2 };
 
 typedef struct Ech {
   int32_t glyph, fg, bg;
@@ -109,7 +142,7 @@ typedef struct VWin {
   int32_t width, height;
   uint32_t *pixels; /* width * height, row-major, top row first */
   int32_t slot;     /* index in winTable */
-  VAtomic(unsigned char) state; /* 0 open, 2 closed (its thread has ended) */
+  VAtomic(unsigned char) state; /* VWinState_Closed once its thread has ended */
   unsigned char mode;
   int32_t cellW, cellH;
   Ech *cells;
@@ -119,48 +152,48 @@ typedef struct VWin {
   VAtomic(uint32_t) flushes;       /* finished flushes, for frame files */
 } VWin;
 
-extern VWin *winTable[VWinMax];
-extern VAtomic(struct VPlatWin *) hwndTable[VWinMax];
-extern VWin *curWin;
-extern const uint32_t VWinPalette[16];
+VData VWin *winTable[VWinMax];
+VData VAtomic(struct VPlatWin *) hwndTable[VWinMax];
+VData VWin *curWin;
+VData const uint32_t VWinPalette[16];
 
-VWin *winOpen(VComArg *owner, int32_t width, int32_t height, const char *title);
-VWin *vOpenWin(int32_t width, int32_t height, const char *title);
-VWin *vOpenWinEx(int32_t cellsW, int32_t cellsH, const char *title);
-void winClose(VWin *win);
-void winFlush(VWin *win);
-void winRefresh(VWin *win);
+VApi VWin *winOpen(VComArg *owner, int32_t width, int32_t height, const char *title);
+VApi VWin *vOpenWin(int32_t width, int32_t height, const char *title);
+VApi VWin *vOpenWinEx(int32_t cellsW, int32_t cellsH, const char *title);
+VApi void winClose(VWin *win);
+VApi void winFlush(VWin *win);
+VApi void winRefresh(VWin *win);
 /* Sleeps ms milliseconds (forever when negative) in slices; returns 1 as
  * soon as the run is interrupted, else 0. */
-int32_t sleepSliced(int32_t ms);
+VApi int32_t sleepSliced(int32_t ms);
 /* Flushes standard output, shows every window, then sleeps ms. */
-void vWait(int32_t ms);
+VApi void vWait(int32_t ms);
 /* Windows still open that a user can close (not headless ones). */
-int32_t winUserOpenCount(void);
-int32_t VWin_isClose(VWin *win);
-int32_t resolveColour(const VWin *win, int32_t c);
-int32_t scaleCoord(const VWin *win, int32_t v);
+VApi int32_t winUserOpenCount(void);
+VApi int32_t VWin_isClose(VWin *win);
+VApi int32_t resolveColour(const VWin *win, int32_t c);
+VApi int32_t scaleCoord(const VWin *win, int32_t v);
 
 /* ---- Drawing ---------------------------------------------------------- */
 
-void plotPixel(VWin *win, int32_t x, int32_t y, int32_t c);
-void vSetPix(VWin *win, int32_t x, int32_t y, int32_t c);
-void vSetMode(VWin *win, int32_t m);
-void vFillRect(VWin *win, int32_t w, int32_t h, int32_t x, int32_t y, int32_t c);
-void vDrawLine(VWin *win, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t c);
-void vFillOvalCent(VWin *win, int32_t cx, int32_t cy, int32_t rx, int32_t ry, int32_t c);
-int32_t vRgb8(int32_t r, int32_t g, int32_t b);
-int32_t VWin_col16(int32_t i);
+VApi void plotPixel(VWin *win, int32_t x, int32_t y, int32_t c);
+VApi void vSetPix(VWin *win, int32_t x, int32_t y, int32_t c);
+VApi void vSetMode(VWin *win, int32_t m);
+VApi void vFillRect(VWin *win, int32_t w, int32_t h, int32_t x, int32_t y, int32_t c);
+VApi void vDrawLine(VWin *win, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t c);
+VApi void vFillOvalCent(VWin *win, int32_t cx, int32_t cy, int32_t rx, int32_t ry, int32_t c);
+VApi int32_t vRgb8(int32_t r, int32_t g, int32_t b);
+VApi int32_t VWin_col16(int32_t i);
 
 /* ---- Glyph cells ------------------------------------------------------ */
 
-extern const char VGlyphPatterns[10 * 256 + 1];
-void drawGlyph(VWin *win, int32_t flags, int32_t x, int32_t y, int32_t glyph,
-               int32_t fg, int32_t bg);
-void vEch(VWin *win, int32_t x, int32_t y, int32_t glyph, int32_t fg, int32_t bg);
-void vEchBox(VWin *win, int32_t w, int32_t h, int32_t x, int32_t y, int32_t glyph,
-             int32_t fg, int32_t bg);
-int32_t vGetEch(VWin *win, int32_t x, int32_t y);
+VData const char VGlyphPatterns[10 * 256 + 1];
+VApi void drawGlyph(VWin *win, int32_t flags, int32_t x, int32_t y, int32_t glyph, int32_t fg,
+                    int32_t bg);
+VApi void vEch(VWin *win, int32_t x, int32_t y, int32_t glyph, int32_t fg, int32_t bg);
+VApi void vEchBox(VWin *win, int32_t w, int32_t h, int32_t x, int32_t y, int32_t glyph, int32_t fg,
+                  int32_t bg);
+VApi int32_t vGetEch(VWin *win, int32_t x, int32_t y);
 
 /* ---- Tone-string player ----------------------------------------------- */
 
@@ -187,29 +220,29 @@ typedef struct VPlay {
 
 enum { VPlayEv_Wait = 1, VPlayEv_Msg = 2, VPlayEv_Tempo = 4 };
 
-extern VPlay *curPlay;
+VData VPlay *curPlay;
 
-VPlay *vOpenPlay16(int32_t capacity);
+VApi VPlay *vOpenPlay16(int32_t capacity);
 /* 0 when the whole string was appended; -1 when an element did not fit the
  * track (that element and the rest are not appended), or the track is bad. */
-int32_t VPlay_mml(VPlay *play, int32_t track, const char *mml);
-void VPlay_run(VPlay *play);
-int32_t mmlNumber(const char **cursor, int32_t def);
-int32_t mmlLength(const char **cursor, int32_t def);
+VApi int32_t VPlay_mml(VPlay *play, int32_t track, const char *mml);
+VApi void VPlay_run(VPlay *play);
+VApi int32_t mmlNumber(const char **cursor, int32_t def);
+VApi int32_t mmlLength(const char **cursor, int32_t def);
 
 /* ---- Integer math and utilities --------------------------------------- */
 
-extern uint32_t vRndState;
+VData uint32_t vRndState;
 
-int32_t vFf16Sqrt(int32_t x);
-int32_t vFf16Sin(int32_t a);
-int32_t vFf16Cos(int32_t a);
-int32_t vMul64Shr(int32_t a, int32_t b, int32_t s);
-int32_t vRnd(int32_t n);
-int32_t vArgMaxLstInt(const int32_t *arr, int32_t i0, int32_t i1);
-int32_t vArgMaxRndInt(const int32_t *arr, int32_t i0, int32_t i1);
-void VUpdateMinMax(int32_t *mn, int32_t *mx, int32_t v);
-void VSwapTmp(int32_t *a, int32_t *b, int32_t *t);
+VApi int32_t vFf16Sqrt(int32_t x);
+VApi int32_t vFf16Sin(int32_t a);
+VApi int32_t vFf16Cos(int32_t a);
+VApi int32_t vMul64Shr(int32_t a, int32_t b, int32_t s);
+VApi int32_t vRnd(int32_t n);
+VApi int32_t vArgMaxLstInt(const int32_t *arr, int32_t i0, int32_t i1);
+VApi int32_t vArgMaxRndInt(const int32_t *arr, int32_t i0, int32_t i1);
+VApi void VUpdateMinMax(int32_t *mn, int32_t *mx, int32_t v);
+VApi void VSwapTmp(int32_t *a, int32_t *b, int32_t *t);
 
 /* ---- Vectors, matrices, console helpers ------------------------------- */
 
@@ -221,29 +254,29 @@ typedef struct VMat3 {
   double m[9]; /* row-major: row r, column c is m[3r + c] */
 } VMat3;
 
-VVec3 vVec3(double x, double y, double z);
-VVec3 VVec3_add(VVec3 a, VVec3 b);
-VVec3 VVec3_sub(VVec3 a, VVec3 b);
-VVec3 VVec3_scale(double s, VVec3 v);
-double VVec3_dot(VVec3 a, VVec3 b);
-double VVec3_len(VVec3 v);
-VVec3 VVec3_normalize(VVec3 v);
-VVec3 VMat3_mulVec3(VMat3 m, VVec3 v);
-VMat3 VMat3_mul(VMat3 a, VMat3 b);
-VMat3 VMat3_rotX(double t);
-VMat3 VMat3_rotY(double t);
-VMat3 VMat3_rotZ(double t);
-VMat3 VMat3_rotXyz(double a, double b, double c);
-double vClampDbl(double x, double low, double high);
+VApi VVec3 vVec3(double x, double y, double z);
+VApi VVec3 VVec3_add(VVec3 a, VVec3 b);
+VApi VVec3 VVec3_sub(VVec3 a, VVec3 b);
+VApi VVec3 VVec3_scale(double s, VVec3 v);
+VApi double VVec3_dot(VVec3 a, VVec3 b);
+VApi double VVec3_len(VVec3 v);
+VApi VVec3 VVec3_normalize(VVec3 v);
+VApi VVec3 VMat3_mulVec3(VMat3 m, VVec3 v);
+VApi VMat3 VMat3_mul(VMat3 a, VMat3 b);
+VApi VMat3 VMat3_rotX(double t);
+VApi VMat3 VMat3_rotY(double t);
+VApi VMat3 VMat3_rotZ(double t);
+VApi VMat3 VMat3_rotXyz(double a, double b, double c);
+VApi double vClampDbl(double x, double low, double high);
 
 /* 0 once a read of f would not block, -1 when the run is interrupted
  * first. */
-int32_t vAwaitInput(FILE *f);
-double vInput(VComArg *vCA, const char *prompt);
-char *vReadWord(VComArg *vCA);
-char *vStrCat(VComArg *vCA, const char *a, const char *b);
-char *vStrFmt(VComArg *vCA, const char *format, ...);
-int32_t vPrintInt(VComArg *vCA, int32_t n);
+VApi int32_t vAwaitInput(FILE *f);
+VApi double vInput(VComArg *vCA, const char *prompt);
+VApi char *vReadWord(VComArg *vCA);
+VApi char *vStrCat(VComArg *vCA, const char *a, const char *b);
+VApi char *vStrFmt(VComArg *vCA, const char *format, ...);
+VApi int32_t vPrintInt(VComArg *vCA, int32_t n);
 
 #ifdef __cplusplus
 }

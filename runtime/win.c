@@ -6,22 +6,24 @@
 #include "platform/video.h"
 #include "vesk.h"
 
-VWin *winTable[VWinMax];
-VAtomic(struct VPlatWin *) hwndTable[VWinMax];
-VWin *curWin;
+VDataDef VWin *winTable[VWinMax];
+VDataDef VAtomic(struct VPlatWin *) hwndTable[VWinMax];
+VDataDef VWin *curWin;
 
-const uint32_t VWinPalette[16] = {
+// clang-format off
+VDataDef const uint32_t VWinPalette[16] = {
     0x000000, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF,
     0x555555, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAAAA00, 0xAAAAAA,
 };
+// clang-format on
 
 /* The first never-used entry, else the first whose window has closed (its
  * record stays valid and keeps reporting closed), else -1. */
-static int winFreeSlot(void) {
+VLocal int vesk__winFreeSlot(void) {
   for (int i = 0; i < VWinMax; i++)
     if (!winTable[i]) return i;
   for (int i = 0; i < VWinMax; i++)
-    if (atomic_load(&winTable[i]->state) == 2) return i;
+    if (atomic_load(&winTable[i]->state) == VWinState_Closed) return i;
   return -1;
 }
 
@@ -29,10 +31,10 @@ static int winFreeSlot(void) {
  * cellsW > 0, the cell grid with the default palette. Null when a size is
  * not positive, the title is missing, no entry is free or memory runs out;
  * nothing is then entered in the tables. */
-static VWin *winMake(VComArg *owner, int32_t width, int32_t height, const char *title,
-                     int32_t cellsW, int32_t cellsH) {
+VLocal VWin *vesk__winMake(VComArg *owner, int32_t width, int32_t height, const char *title,
+                           int32_t cellsW, int32_t cellsH) {
   if (!owner || !title || width <= 0 || height <= 0) return NULL;
-  int slot = winFreeSlot();
+  int slot = vesk__winFreeSlot();
   if (slot < 0) return NULL;
   VWin *win = memAlloc(owner->mem, sizeof *win);
   if (!win) return NULL;
@@ -65,8 +67,8 @@ static VWin *winMake(VComArg *owner, int32_t width, int32_t height, const char *
   win->width = width;
   win->height = height;
   win->slot = slot;
-  win->mode = 0;
-  atomic_init(&win->state, 0);
+  win->mode = VWinMode_Set;
+  atomic_init(&win->state, VWinState_Open);
   atomic_init(&win->hwnd, NULL);
   atomic_init(&win->flushes, 0);
   winTable[slot] = win;
@@ -74,48 +76,48 @@ static VWin *winMake(VComArg *owner, int32_t width, int32_t height, const char *
   return win;
 }
 
-VWin *winOpen(VComArg *owner, int32_t width, int32_t height, const char *title) {
-  VWin *win = winMake(owner, width, height, title, 0, 0);
+VApi VWin *winOpen(VComArg *owner, int32_t width, int32_t height, const char *title) {
+  VWin *win = vesk__winMake(owner, width, height, title, 0, 0);
   /* Instead of a fixed pause, the opener waits until the thread has shown
    * its window (or given up); the record is usable either way. */
   if (win) vPlatWinStart(win);
   return win;
 }
 
-VWin *vOpenWin(int32_t width, int32_t height, const char *title) {
+VApi VWin *vOpenWin(int32_t width, int32_t height, const char *title) {
   if (curWin) winClose(curWin);
   VWin *win = winOpen(vMainArg, width, height, title);
   if (win) curWin = win;
   return win;
 }
 
-VWin *vOpenWinEx(int32_t cellsW, int32_t cellsH, const char *title) {
+VApi VWin *vOpenWinEx(int32_t cellsW, int32_t cellsH, const char *title) {
   if (curWin) winClose(curWin);
   if (cellsW <= 0 || cellsH <= 0 || cellsW > INT32_MAX / 16 || cellsH > INT32_MAX / 16) return NULL;
-  VWin *win = winMake(vMainArg, cellsW * 16, cellsH * 16, title, cellsW, cellsH);
+  VWin *win = vesk__winMake(vMainArg, cellsW * 16, cellsH * 16, title, cellsW, cellsH);
   if (!win) return NULL;
   vPlatWinStart(win);
   curWin = win;
   return win;
 }
 
-void winClose(VWin *win) {
-  if (!win || atomic_load(&win->state) == 2) return;
+VApi void winClose(VWin *win) {
+  if (!win || atomic_load(&win->state) == VWinState_Closed) return;
   struct VPlatWin *pw = atomic_load(&win->hwnd);
   if (!pw) return;
   vPlatWinRequestClose(pw);
   vPlatWinAwaitEnd(pw);
 }
 
-void winFlush(VWin *win) {
-  if (!win || atomic_load(&win->state) > 1) return;
+VApi void winFlush(VWin *win) {
+  if (!win || atomic_load(&win->state) >= VWinState_Closed) return;
   struct VPlatWin *pw = atomic_load(&win->hwnd);
   if (!pw || !vPlatWinPaint(pw)) return;
   uint32_t n = atomic_fetch_add(&win->flushes, 1) + 1;
   vPlatFramesWrite(win, n);
 }
 
-void winRefresh(VWin *win) {
+VApi void winRefresh(VWin *win) {
   vPlatSleep(0);
   if (win && atomic_load(&win->hwnd)) {
     winFlush(win);
@@ -125,7 +127,7 @@ void winRefresh(VWin *win) {
     if (winTable[i] && atomic_load(&hwndTable[i])) winFlush(winTable[i]);
 }
 
-int32_t sleepSliced(int32_t ms) {
+VApi int32_t sleepSliced(int32_t ms) {
   if (vInterrupted()) return 1;
   if (ms == 0) {
     vPlatSleep(0);
@@ -140,33 +142,33 @@ int32_t sleepSliced(int32_t ms) {
   return 0;
 }
 
-void vWait(int32_t ms) {
+VApi void vWait(int32_t ms) {
   fflush(stdout); /* what was printed shows before the pause */
   winRefresh(NULL);
   sleepSliced(ms);
 }
 
-int32_t VWin_isClose(VWin *win) {
-  return !win || atomic_load(&win->state) == 2;
+VApi int32_t VWin_isClose(VWin *win) {
+  return !win || atomic_load(&win->state) == VWinState_Closed;
 }
 
-int32_t winUserOpenCount(void) {
+VApi int32_t winUserOpenCount(void) {
   int32_t n = 0;
   for (int i = 0; i < VWinMax; i++) {
     VWin *win = winTable[i];
-    if (!win || atomic_load(&win->state) > 1) continue;
+    if (!win || atomic_load(&win->state) >= VWinState_Closed) continue;
     struct VPlatWin *pw = atomic_load(&win->hwnd);
     if (!pw || pw->video->userCloses) n++;
   }
   return n;
 }
 
-int32_t resolveColour(const VWin *win, int32_t c) {
+VApi int32_t resolveColour(const VWin *win, int32_t c) {
   if (!(win->drawFlags & VDraw_DirectColour) && c >= 0) return (int32_t)win->palette[c & 15];
   return c;
 }
 
-int32_t scaleCoord(const VWin *win, int32_t v) {
+VApi int32_t scaleCoord(const VWin *win, int32_t v) {
   if (!(win->drawFlags & VDraw_Pixels)) return (int32_t)((uint32_t)v << 4);
   return v;
 }

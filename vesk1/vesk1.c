@@ -1,3 +1,4 @@
+/**** Begin file runtime/single.h ****/
 /* vesk1.c: the vesk runtime library as one C source file.
 
    ABOUT
@@ -7,8 +8,8 @@
      process entry: main() builds the VComArg record and calls the
      program's vMain(VComArg *vCA).
 
-     This file is generated from the library's sources by
-     tools/make_vesk1.py; edit those, not this file.
+     This file is the library's sources put together in the order of
+     runtime/files.txt by tools/make_vesk1.py; edit those, not this file.
 
    BUILDING
      A program is one C file that includes this one first:
@@ -31,6 +32,14 @@
      main(). Errors never stop the process: what cannot be done returns
      null (opening), -1 (queries) or does nothing (drawing).
 
+   NAMES
+     The program shares this file's names. Those of the library's
+     interface are the ones the vesk.h part declares: v... and V...
+     (vOpenWin, VWin, VWinMode_Xor), curWin, winTable, hwndTable, Ech and
+     the helpers such as memAlloc, winOpen and plotPixel. The library's
+     private helpers and data are named vesk__..., and a program uses
+     neither kind for its own names.
+
    CONFIGURATION MACROS
      VArch_X86_64  names the target: x86-64 Linux with POSIX threads and
                    clocks, the only target this file is made for; the
@@ -47,18 +56,25 @@
      VApi          storage class of every library function, static inline
                    unless defined: the functions are private to the program,
                    and gcc compiles only those that the program reaches,
-                   which keeps a crepl line quick. Define it empty to compile
-                   this file on its own as an ordinary library object.
+                   which keeps a crepl line quick. Defined empty, it gives
+                   them external linkage.
+     VSingleFile   defined by this file itself; the storage classes of the
+                   vesk.h part follow it. The library's globals are static
+                   here, private to the program.
 */
+#define VSingleFile 1
 
+/* Feature-test macros must come before the first system header; the files
+ * below define the same ones for their separate build, and find them
+ * already set here. */
+#ifndef _POSIX_C_SOURCE
 #define _POSIX_C_SOURCE 200809L
-#ifndef VApi
-#define VApi static inline
 #endif
+
 #ifndef VDbgLv
 #define VDbgLv 0
 #endif
-
+/**** End file runtime/single.h ****/
 /**** Begin file runtime/vesk.h ****/
 /* vesk: the runtime library of the toolset.
  *
@@ -72,6 +88,34 @@
  */
 #ifndef VESK_H
 #define VESK_H
+
+/* Storage classes. Every function and global of the library carries one of
+ * these, so that the same sources build two ways. The interpreter's build
+ * compiles each file on its own, with ordinary linkage. The single file
+ * vesk1/vesk1.c defines VSingleFile before anything else: there the library
+ * is private to the one program that includes it, and gcc compiles only the
+ * functions that the program reaches (static inline), which keeps a crepl
+ * line quick.
+ *   VApi      a library function, on its prototype and on its definition;
+ *             a program may define it first (empty: external functions)
+ *   VLocal    a helper private to one file; its name starts with vesk__
+ *   VData     a library global, on its declaration in a header
+ *   VDataDef  the same global, on its definition in the file that owns it
+ * A file's helpers that are inline in both builds are written static inline,
+ * and the library's other file-scope data static; both are named vesk__. */
+#ifdef VSingleFile
+#ifndef VApi
+#define VApi static inline
+#endif
+#define VLocal static inline
+#define VData static
+#define VDataDef static
+#else
+#define VApi
+#define VLocal static
+#define VData extern
+#define VDataDef
+#endif
 
 #include <stddef.h>
 #include <stdint.h>
@@ -105,7 +149,7 @@ struct VMem {
 };
 
 /* The library's only allocator table: the process heap. */
-extern const VMem VMem0;
+VData const VMem VMem0;
 
 typedef struct VArgs {
   int32_t argc;
@@ -126,7 +170,7 @@ VApi void *memFree(VAlloc *obj, size_t size, void *block);
 void vMain(VComArg *vCA);
 
 /* The record that the process entry built, for the library's own openers. */
-extern VComArg *vMainArg;
+VData VComArg *vMainArg;
 
 /* Milliseconds since the process started (a monotonic clock). */
 VApi int32_t vClockMs(void);
@@ -144,6 +188,7 @@ VApi void vInterruptClear(void);
 
 /* ---- Windows and framebuffer ------------------------------------------ */
 
+// clang-format off
 enum {
   VWinMode_Set = 0,
   VWinMode_Or = 1,
@@ -156,8 +201,12 @@ enum {
   VDraw_Pixels = 2,       /* coordinates are pixels, else 16-pixel cells */
   VDraw_NoRecord = 4      /* glyphs are not recorded in the cell grid */
 };
+// clang-format on
 
 enum { VWinMax = 16 };
+
+/* VWin.state: a window counts as open while its state is below closed. */
+enum { VWinState_Open = 0, VWinState_Closed = 2 };
 
 typedef struct Ech {
   int32_t glyph, fg, bg;
@@ -171,7 +220,7 @@ typedef struct VWin {
   int32_t width, height;
   uint32_t *pixels; /* width * height, row-major, top row first */
   int32_t slot;     /* index in winTable */
-  VAtomic(unsigned char) state; /* 0 open, 2 closed (its thread has ended) */
+  VAtomic(unsigned char) state; /* VWinState_Closed once its thread has ended */
   unsigned char mode;
   int32_t cellW, cellH;
   Ech *cells;
@@ -181,10 +230,10 @@ typedef struct VWin {
   VAtomic(uint32_t) flushes;       /* finished flushes, for frame files */
 } VWin;
 
-extern VWin *winTable[VWinMax];
-extern VAtomic(struct VPlatWin *) hwndTable[VWinMax];
-extern VWin *curWin;
-extern const uint32_t VWinPalette[16];
+VData VWin *winTable[VWinMax];
+VData VAtomic(struct VPlatWin *) hwndTable[VWinMax];
+VData VWin *curWin;
+VData const uint32_t VWinPalette[16];
 
 VApi VWin *winOpen(VComArg *owner, int32_t width, int32_t height, const char *title);
 VApi VWin *vOpenWin(int32_t width, int32_t height, const char *title);
@@ -216,12 +265,12 @@ VApi int32_t VWin_col16(int32_t i);
 
 /* ---- Glyph cells ------------------------------------------------------ */
 
-extern const char VGlyphPatterns[10 * 256 + 1];
-VApi void drawGlyph(VWin *win, int32_t flags, int32_t x, int32_t y, int32_t glyph,
-               int32_t fg, int32_t bg);
+VData const char VGlyphPatterns[10 * 256 + 1];
+VApi void drawGlyph(VWin *win, int32_t flags, int32_t x, int32_t y, int32_t glyph, int32_t fg,
+                    int32_t bg);
 VApi void vEch(VWin *win, int32_t x, int32_t y, int32_t glyph, int32_t fg, int32_t bg);
-VApi void vEchBox(VWin *win, int32_t w, int32_t h, int32_t x, int32_t y, int32_t glyph,
-             int32_t fg, int32_t bg);
+VApi void vEchBox(VWin *win, int32_t w, int32_t h, int32_t x, int32_t y, int32_t glyph, int32_t fg,
+                  int32_t bg);
 VApi int32_t vGetEch(VWin *win, int32_t x, int32_t y);
 
 /* ---- Tone-string player ----------------------------------------------- */
@@ -249,7 +298,7 @@ typedef struct VPlay {
 
 enum { VPlayEv_Wait = 1, VPlayEv_Msg = 2, VPlayEv_Tempo = 4 };
 
-extern VPlay *curPlay;
+VData VPlay *curPlay;
 
 VApi VPlay *vOpenPlay16(int32_t capacity);
 /* 0 when the whole string was appended; -1 when an element did not fit the
@@ -261,7 +310,7 @@ VApi int32_t mmlLength(const char **cursor, int32_t def);
 
 /* ---- Integer math and utilities --------------------------------------- */
 
-extern uint32_t vRndState;
+VData uint32_t vRndState;
 
 VApi int32_t vFf16Sqrt(int32_t x);
 VApi int32_t vFf16Sin(int32_t a);
@@ -320,23 +369,35 @@ VApi int32_t vPrintInt(VComArg *vCA, int32_t n);
 
 #include <stdint.h>
 
+/* runtime/vesk.h is already included above */
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
 /* Sleeps at least ms milliseconds; 0 yields the rest of the time slice. */
 VApi void vPlatSleep(int32_t ms);
 
 /* Milliseconds on a monotonic clock since the first call in the process. */
 VApi int32_t vPlatClockMs(void);
 
+#ifdef __cplusplus
+}
+#endif
+
 #endif
 /**** End file runtime/platform/clock.h ****/
 /**** Begin file runtime/platform/clock_posix.c ****/
 /* Time services on POSIX: nanosleep and CLOCK_MONOTONIC. */
-/* _POSIX_C_SOURCE is defined at the top of this file */
+#ifndef _POSIX_C_SOURCE
+#define _POSIX_C_SOURCE 200809L
+#endif
 /* runtime/platform/clock.h is already included above */
 
 #include <sched.h>
 #include <time.h>
 
-void vPlatSleep(int32_t ms) {
+VApi void vPlatSleep(int32_t ms) {
   if (ms <= 0) {
     sched_yield();
     return;
@@ -346,16 +407,16 @@ void vPlatSleep(int32_t ms) {
   }
 }
 
-static inline int64_t monotonicMs(void) {
+VLocal int64_t vesk__monotonicMs(void) {
   struct timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return (int64_t)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
 }
 
-int32_t vPlatClockMs(void) {
+VApi int32_t vPlatClockMs(void) {
   static int64_t start = -1;
-  if (start < 0) start = monotonicMs();
-  return (int32_t)(monotonicMs() - start);
+  if (start < 0) start = vesk__monotonicMs();
+  return (int32_t)(vesk__monotonicMs() - start);
 }
 /**** End file runtime/platform/clock_posix.c ****/
 /**** Begin file runtime/mem.c ****/
@@ -364,36 +425,41 @@ int32_t vPlatClockMs(void) {
 
 #include <stdlib.h>
 
-static inline void *vmem0Self(VAlloc *obj) { return obj; }
+VLocal void *vesk__vmem0Self(VAlloc *obj) {
+  return obj;
+}
 
 /* free() returns the released block's address as a value (nobody reads
  * through it). The heap's free is called through a pointer the compiler
  * cannot see through, or it would take the return for a use after free. */
-static void (*volatile const heapFree)(void *) = free;
+static void (*volatile const vesk__heapFree)(void *) = free;
 
-static inline void *vmem0Free(VAlloc *obj, size_t size, void *block) {
+VLocal void *vesk__vmem0Free(VAlloc *obj, size_t size, void *block) {
   (void)obj;
   (void)size;
-  heapFree(block);
+  vesk__heapFree(block);
   return block;
 }
 
-static inline void *vmem0Alloc(VAlloc *obj, size_t size) {
+VLocal void *vesk__vmem0Alloc(VAlloc *obj, size_t size) {
   (void)obj;
   return malloc(size);
 }
 
-static inline void *vmem0Realloc(VAlloc *obj, size_t size, void *block, size_t newSize) {
+VLocal void *vesk__vmem0Realloc(VAlloc *obj, size_t size, void *block, size_t newSize) {
   (void)obj;
   (void)size;
   return realloc(block, newSize);
 }
 
-const VMem VMem0 = {"VMem0", vmem0Self, vmem0Free, vmem0Alloc, vmem0Realloc};
+VDataDef const VMem VMem0 = {"VMem0", vesk__vmem0Self, vesk__vmem0Free, vesk__vmem0Alloc,
+                             vesk__vmem0Realloc};
 
-void *memAlloc(VAlloc *obj, size_t size) { return obj->ops->alloc(obj, size); }
+VApi void *memAlloc(VAlloc *obj, size_t size) {
+  return obj->ops->alloc(obj, size);
+}
 
-void *memFree(VAlloc *obj, size_t size, void *block) {
+VApi void *memFree(VAlloc *obj, size_t size, void *block) {
   return obj->ops->free(obj, size, block);
 }
 /**** End file runtime/mem.c ****/
@@ -403,9 +469,11 @@ void *memFree(VAlloc *obj, size_t size, void *block) {
 
 /* runtime/platform/clock.h is already included above */
 
-VComArg *vMainArg;
+VDataDef VComArg *vMainArg;
 
-int32_t vClockMs(void) { return vPlatClockMs(); }
+VApi int32_t vClockMs(void) {
+  return vPlatClockMs();
+}
 /**** End file runtime/process.c ****/
 /**** Begin file runtime/interrupt.c ****/
 /* The interrupt flag: Ctrl+C (or another thread) raises it to stop a run,
@@ -413,13 +481,15 @@ int32_t vClockMs(void) { return vPlatClockMs(); }
  * raising it is safe in a signal handler. */
 /* runtime/vesk.h is already included above */
 
-static _Atomic int interruptFlag;
+static _Atomic int vesk__interruptFlag;
 
-void vInterrupt(void) { atomic_store(&interruptFlag, 1); }
+VApi void vInterrupt(void) { atomic_store(&vesk__interruptFlag, 1); }
 
-int vInterrupted(void) { return atomic_load_explicit(&interruptFlag, memory_order_relaxed); }
+VApi int vInterrupted(void) {
+  return atomic_load_explicit(&vesk__interruptFlag, memory_order_relaxed);
+}
 
-void vInterruptClear(void) { atomic_store(&interruptFlag, 0); }
+VApi void vInterruptClear(void) { atomic_store(&vesk__interruptFlag, 0); }
 /**** End file runtime/interrupt.c ****/
 /**** Begin file runtime/entry.c ****/
 /* The process entry: seeds the random generator, builds the VComArg
@@ -451,31 +521,37 @@ int main(int argc, char **argv) {
 
 #include <math.h>
 
-uint32_t vRndState = 0x92D68CA2u;
+VDataDef uint32_t vRndState = 0x92D68CA2u;
 
 /* A double truncated toward zero; NaN and values outside int32 give
  * INT32_MIN, as the x86 conversion does. */
-static inline int32_t truncInt(double v) {
+VLocal int32_t vesk__truncInt(double v) {
   if (!(v > -2147483649.0 && v < 2147483648.0)) return INT32_MIN;
   return (int32_t)v;
 }
 
-int32_t vFf16Sqrt(int32_t x) { return truncInt(sqrt(x * (1.0 / 65536)) * 65536.0); }
+VApi int32_t vFf16Sqrt(int32_t x) {
+  return vesk__truncInt(sqrt(x * (1.0 / 65536)) * 65536.0);
+}
 
 /* 2 pi / 65536: one angle unit in radians. */
-static const double angleUnit = 9.587379924285257e-05;
+static const double vesk__angleUnit = 9.587379924285257e-05;
 
-int32_t vFf16Sin(int32_t a) { return truncInt(sin(a * angleUnit) * 65536.0); }
+VApi int32_t vFf16Sin(int32_t a) {
+  return vesk__truncInt(sin(a * vesk__angleUnit) * 65536.0);
+}
 
-int32_t vFf16Cos(int32_t a) { return truncInt(cos(a * angleUnit) * 65536.0); }
+VApi int32_t vFf16Cos(int32_t a) {
+  return vesk__truncInt(cos(a * vesk__angleUnit) * 65536.0);
+}
 
-int32_t vMul64Shr(int32_t a, int32_t b, int32_t s) {
+VApi int32_t vMul64Shr(int32_t a, int32_t b, int32_t s) {
   int64_t p = (int64_t)a * b;
   return (int32_t)(uint32_t)(uint64_t)(p >> (s & 63));
 }
 
 /* One xorshift step of the process-wide state. */
-static inline uint32_t rndStep(void) {
+VLocal uint32_t vesk__rndStep(void) {
   uint32_t x = vRndState;
   x ^= x << 13;
   x ^= x >> 17;
@@ -484,12 +560,12 @@ static inline uint32_t rndStep(void) {
   return x;
 }
 
-int32_t vRnd(int32_t n) {
-  uint32_t x = rndStep();
+VApi int32_t vRnd(int32_t n) {
+  uint32_t x = vesk__rndStep();
   return n ? (int32_t)(x % (uint32_t)n) : 0;
 }
 
-int32_t vArgMaxLstInt(const int32_t *arr, int32_t i0, int32_t i1) {
+VApi int32_t vArgMaxLstInt(const int32_t *arr, int32_t i0, int32_t i1) {
   if (i0 >= i1) return i0;
   int32_t best = arr[i0], result = i0;
   for (int32_t j = i0; j < i1; j++) {
@@ -501,7 +577,7 @@ int32_t vArgMaxLstInt(const int32_t *arr, int32_t i0, int32_t i1) {
   return result;
 }
 
-int32_t vArgMaxRndInt(const int32_t *arr, int32_t i0, int32_t i1) {
+VApi int32_t vArgMaxRndInt(const int32_t *arr, int32_t i0, int32_t i1) {
   if (i0 >= i1) return i0;
   int32_t m = i0;
   for (int32_t j = i0 + 1; j < i1; j++)
@@ -532,12 +608,12 @@ int32_t vArgMaxRndInt(const int32_t *arr, int32_t i0, int32_t i1) {
   return result;
 }
 
-void VUpdateMinMax(int32_t *mn, int32_t *mx, int32_t v) {
+VApi void VUpdateMinMax(int32_t *mn, int32_t *mx, int32_t v) {
   if (*mn > v) *mn = v;
   if (*mx < v) *mx = v;
 }
 
-void VSwapTmp(int32_t *a, int32_t *b, int32_t *t) {
+VApi void VSwapTmp(int32_t *a, int32_t *b, int32_t *t) {
   *t = *a;
   *a = *b;
   *b = *t;
@@ -551,23 +627,33 @@ void VSwapTmp(int32_t *a, int32_t *b, int32_t *t) {
 #include <stdint.h>
 #include <stdio.h>
 
+/* runtime/vesk.h is already included above */
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
 /* 1 when a read of f would not block: bytes wait in f's buffer, or its
  * descriptor is readable, at its end or in error. 0 when ms milliseconds
  * passed without. Where f's buffer cannot be looked into, 1 at once. */
 VApi int vPlatInputReady(FILE *f, int32_t ms);
+
+#ifdef __cplusplus
+}
+#endif
 
 #endif
 /**** End file runtime/platform/console.h ****/
 /**** Begin file runtime/platform/console_posix.c ****/
 /* Console input readiness on POSIX: the stdio buffer, then poll(). */
 #ifndef _POSIX_C_SOURCE
-/* _POSIX_C_SOURCE is defined at the top of this file */
+#define _POSIX_C_SOURCE 200809L
 #endif
 /* runtime/platform/console.h is already included above */
 
 #include <poll.h>
 
-int vPlatInputReady(FILE *f, int32_t ms) {
+VApi int vPlatInputReady(FILE *f, int32_t ms) {
 #if defined(__GLIBC__)
   if (f->_IO_read_ptr < f->_IO_read_end) return 1;
   struct pollfd p = {fileno(f), POLLIN, 0};
@@ -587,13 +673,13 @@ int vPlatInputReady(FILE *f, int32_t ms) {
 
 /* runtime/platform/console.h is already included above */
 
-int32_t vAwaitInput(FILE *f) {
+VApi int32_t vAwaitInput(FILE *f) {
   while (!vInterrupted())
     if (vPlatInputReady(f, 50)) return 0;
   return -1;
 }
 
-double vInput(VComArg *vCA, const char *prompt) {
+VApi double vInput(VComArg *vCA, const char *prompt) {
   (void)vCA;
   if (prompt) printf("%s", prompt);
   fflush(stdout);
@@ -625,46 +711,46 @@ double vInput(VComArg *vCA, const char *prompt) {
 
 /* runtime/vesk.h is already included above */
 
-VVec3 vVec3(double x, double y, double z) {
+VApi VVec3 vVec3(double x, double y, double z) {
   VVec3 v = {x, y, z};
   return v;
 }
 
-VVec3 VVec3_add(VVec3 a, VVec3 b) {
+VApi VVec3 VVec3_add(VVec3 a, VVec3 b) {
   return vVec3(a.x + b.x, a.y + b.y, a.z + b.z);
 }
 
-VVec3 VVec3_sub(VVec3 a, VVec3 b) {
+VApi VVec3 VVec3_sub(VVec3 a, VVec3 b) {
   return vVec3(a.x - b.x, a.y - b.y, a.z - b.z);
 }
 
-VVec3 VVec3_scale(double s, VVec3 v) {
+VApi VVec3 VVec3_scale(double s, VVec3 v) {
   return vVec3(s * v.x, s * v.y, s * v.z);
 }
 
-double VVec3_dot(VVec3 a, VVec3 b) {
+VApi double VVec3_dot(VVec3 a, VVec3 b) {
   return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
-double VVec3_len(VVec3 v) {
+VApi double VVec3_len(VVec3 v) {
   return sqrt(VVec3_dot(v, v));
 }
 
 /* Zero, tiny and not-a-number lengths fail the strict test and leave v as
  * it is. */
-VVec3 VVec3_normalize(VVec3 v) {
+VApi VVec3 VVec3_normalize(VVec3 v) {
   double len = VVec3_len(v);
   if (len > 1e-50) return VVec3_scale(1.0 / len, v);
   return v;
 }
 
-VVec3 VMat3_mulVec3(VMat3 m, VVec3 v) {
+VApi VVec3 VMat3_mulVec3(VMat3 m, VVec3 v) {
   const double *e = m.m;
   return vVec3(e[0] * v.x + e[1] * v.y + e[2] * v.z, e[3] * v.x + e[4] * v.y + e[5] * v.z,
                e[6] * v.x + e[7] * v.y + e[8] * v.z);
 }
 
-VMat3 VMat3_mul(VMat3 a, VMat3 b) {
+VApi VMat3 VMat3_mul(VMat3 a, VMat3 b) {
   VMat3 p;
   for (int r = 0; r < 3; r++)
     for (int c = 0; c < 3; c++)
@@ -673,33 +759,33 @@ VMat3 VMat3_mul(VMat3 a, VMat3 b) {
   return p;
 }
 
-VMat3 VMat3_rotX(double t) {
+VApi VMat3 VMat3_rotX(double t) {
   double c = cos(t), s = sin(t);
   VMat3 m = {{1, 0, 0, 0, c, -s, 0, s, c}};
   return m;
 }
 
-VMat3 VMat3_rotY(double t) {
+VApi VMat3 VMat3_rotY(double t) {
   double c = cos(t), s = sin(t);
   VMat3 m = {{c, 0, s, 0, 1, 0, -s, 0, c}};
   return m;
 }
 
-VMat3 VMat3_rotZ(double t) {
+VApi VMat3 VMat3_rotZ(double t) {
   double c = cos(t), s = sin(t);
   VMat3 m = {{c, -s, 0, s, c, 0, 0, 0, 1}};
   return m;
 }
 
 /* About x by a first, then y by b, then z by c. */
-VMat3 VMat3_rotXyz(double a, double b, double c) {
+VApi VMat3 VMat3_rotXyz(double a, double b, double c) {
   return VMat3_mul(VMat3_rotZ(c), VMat3_mul(VMat3_rotY(b), VMat3_rotX(a)));
 }
 
 /* The lower bound first: with low > high the result is high. Comparisons
  * with not-a-number are false, so such an x passes and such a bound is
  * ignored. */
-double vClampDbl(double x, double low, double high) {
+VApi double vClampDbl(double x, double low, double high) {
   double r = (low > x) ? low : x;
   return (r > high) ? high : r;
 }
@@ -721,29 +807,42 @@ enum {
   VFmtFieldMax = 4096 /* the largest width or precision vStrFmt applies */
 };
 
+/* buf cut down to size bytes; buf itself, which is only larger, when the
+ * heap cannot move it. */
+VLocal char *vesk__strShrink(char *buf, size_t size) {
+  char *s = realloc(buf, size);
+  return s ? s : buf;
+}
+
 /* One word as "%s" reads it. At the end of input, null. A longer word is
  * cut at VWordMax characters and the rest of it is read and dropped, so the
  * next call starts at the next word. The blank that ends a word stays
- * unread. */
-char *vReadWord(VComArg *vCA) {
+ * unread. Null too when memory runs out; the word then stays unread. */
+VApi char *vReadWord(VComArg *vCA) {
   (void)vCA;
   int c;
   while ((c = getchar()) != EOF && isspace(c)) {
   }
   if (c == EOF) return NULL;
   char *buf = malloc(VWordMax + 1);
+  if (!buf) {
+    ungetc(c, stdin);
+    return NULL;
+  }
   size_t n = 0;
   for (; c != EOF && !isspace(c); c = getchar())
     if (n < VWordMax) buf[n++] = (char)c;
   if (c != EOF) ungetc(c, stdin);
   buf[n] = '\0';
-  return realloc(buf, n + 1);
+  return vesk__strShrink(buf, n + 1);
 }
 
-char *vStrCat(VComArg *vCA, const char *a, const char *b) {
+/* Null when memory runs out. */
+VApi char *vStrCat(VComArg *vCA, const char *a, const char *b) {
   (void)vCA;
   size_t la = strlen(a), lb = strlen(b);
   char *s = malloc(la + lb + 1);
+  if (!s) return NULL;
   memcpy(s, a, la);
   memcpy(s + la, b, lb + 1);
   return s;
@@ -752,7 +851,7 @@ char *vStrCat(VComArg *vCA, const char *a, const char *b) {
 /* A width or precision at f: written digits, or '*' and the next int of ap.
  * 1 when it is at most VFmtFieldMax (a negative '*' width is a '-' flag, a
  * negative '*' precision none at all). */
-static inline int strFieldFits(const char **f, va_list *ap, int isWidth) {
+VLocal int vesk__strFieldFits(const char **f, va_list *ap, int isWidth) {
   if (**f == '*') {
     (*f)++;
     long long v = va_arg(*ap, int);
@@ -768,14 +867,14 @@ static inline int strFieldFits(const char **f, va_list *ap, int isWidth) {
  * '*' values are found by walking the arguments as printf does, each
  * conversion taking its value by its type, so a conversion that printf does
  * not know ends the walk with 0. */
-static inline int strFieldsFit(const char *f, va_list *ap) {
+VLocal int vesk__strFieldsFit(const char *f, va_list *ap) {
   for (; (f = strchr(f, '%')) != NULL; f++) {
     f++;
     while (*f && strchr("-+ #0'", *f)) f++;
-    if (!strFieldFits(&f, ap, 1)) return 0;
+    if (!vesk__strFieldFits(&f, ap, 1)) return 0;
     if (*f == '.') {
       f++;
-      if (!strFieldFits(&f, ap, 0)) return 0;
+      if (!vesk__strFieldFits(&f, ap, 0)) return 0;
     }
     const char *mod = f;
     while (*f && strchr("hlLqjzt", *f)) f++;
@@ -811,15 +910,15 @@ static inline int strFieldsFit(const char *f, va_list *ap) {
   return 1;
 }
 
-/* Null when the format cannot be applied: vsnprintf reports an error, or a
- * width or precision is above VFmtFieldMax. */
-char *vStrFmt(VComArg *vCA, const char *format, ...) {
+/* Null when the format cannot be applied (vsnprintf reports an error, or a
+ * width or precision is above VFmtFieldMax) or memory runs out. */
+VApi char *vStrFmt(VComArg *vCA, const char *format, ...) {
   (void)vCA;
   va_list ap;
   va_start(ap, format);
   va_list walk;
   va_copy(walk, ap);
-  int fits = strFieldsFit(format, &walk);
+  int fits = vesk__strFieldsFit(format, &walk);
   va_end(walk);
   if (!fits) {
     va_end(ap);
@@ -827,13 +926,22 @@ char *vStrFmt(VComArg *vCA, const char *format, ...) {
   }
   size_t size = VFmtStart;
   char *buf = malloc(size);
+  if (!buf) {
+    va_end(ap);
+    return NULL;
+  }
   va_list again;
   va_copy(again, ap);
   int n = vsnprintf(buf, size, format, ap);
   if (n >= 0 && (size_t)n >= size) {
     size = (size_t)n + 1;
-    buf = realloc(buf, size);
-    n = vsnprintf(buf, size, format, again);
+    char *grown = realloc(buf, size);
+    if (grown) {
+      buf = grown;
+      n = vsnprintf(buf, size, format, again);
+    } else {
+      n = -1;
+    }
   }
   va_end(again);
   va_end(ap);
@@ -841,10 +949,10 @@ char *vStrFmt(VComArg *vCA, const char *format, ...) {
     free(buf);
     return NULL;
   }
-  return realloc(buf, (size_t)n + 1);
+  return vesk__strShrink(buf, (size_t)n + 1);
 }
 
-int32_t vPrintInt(VComArg *vCA, int32_t n) {
+VApi int32_t vPrintInt(VComArg *vCA, int32_t n) {
   (void)vCA;
   return printf("%d\n", n);
 }
@@ -960,7 +1068,7 @@ VApi void vPlatFramesWrite(const VWin *win, uint32_t n);
  * by every backend: requests are counted under a mutex, the window thread
  * answers them and signals the condition variable. */
 #ifndef _POSIX_C_SOURCE
-/* _POSIX_C_SOURCE is defined at the top of this file */
+#define _POSIX_C_SOURCE 200809L
 #endif
 #include <errno.h>
 #include <stdlib.h>
@@ -974,7 +1082,7 @@ VApi void vPlatFramesWrite(const VWin *win, uint32_t n);
  * answer came while the run was being interrupted, so a healthy hand-off
  * always completes and a stuck one cannot hold a Ctrl+C. Returns 1 to give
  * up. Called with pw->lock held. */
-static inline int videoAwait(struct VPlatWin *pw) {
+VLocal int vesk__videoAwait(struct VPlatWin *pw) {
   struct timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   ts.tv_nsec += 50 * 1000000L;
@@ -985,7 +1093,7 @@ static inline int videoAwait(struct VPlatWin *pw) {
   return pthread_cond_timedwait(&pw->cond, &pw->lock, &ts) == ETIMEDOUT && vInterrupted();
 }
 
-static inline const VPlatVideo *videoChosen(void) {
+VLocal const VPlatVideo *vesk__videoChosen(void) {
 #if defined(VGraph_X11)
   const char *v = getenv("VESK_VIDEO");
   if (v && *v) return strcmp(v, "x11") == 0 ? vPlatVideoX11() : vPlatVideoHeadless();
@@ -995,7 +1103,7 @@ static inline const VPlatVideo *videoChosen(void) {
   return vPlatVideoHeadless();
 }
 
-static inline void videoSetReady(struct VPlatWin *pw) {
+VLocal void vesk__videoSetReady(struct VPlatWin *pw) {
   pthread_mutex_lock(&pw->lock);
   pw->ready = 1;
   pw->looping = 1;
@@ -1003,13 +1111,13 @@ static inline void videoSetReady(struct VPlatWin *pw) {
   pthread_mutex_unlock(&pw->lock);
 }
 
-static inline void videoStopLoop(struct VPlatWin *pw) {
+VLocal void vesk__videoStopLoop(struct VPlatWin *pw) {
   pthread_mutex_lock(&pw->lock);
   pw->looping = 0;
   pthread_mutex_unlock(&pw->lock);
 }
 
-static inline void *videoThread(void *arg) {
+VLocal void *vesk__videoThread(void *arg) {
   struct VPlatWin *pw = arg;
   VWin *win = pw->win;
   if (pw->video->create(pw) == 0) {
@@ -1018,13 +1126,13 @@ static inline void *videoThread(void *arg) {
     atomic_store(&win->hwnd, pw);
     atomic_store(&hwndTable[win->slot], pw);
     pw->video->show(pw);
-    videoSetReady(pw);
+    vesk__videoSetReady(pw);
     pw->video->run(pw);
-    videoStopLoop(pw);
+    vesk__videoStopLoop(pw);
     pw->video->destroy(pw);
     atomic_store(&hwndTable[win->slot], NULL);
   }
-  atomic_store(&win->state, 2);
+  atomic_store(&win->state, VWinState_Closed);
   pthread_mutex_lock(&pw->lock);
   pw->ready = 1;
   pw->ended = 1;
@@ -1033,13 +1141,13 @@ static inline void *videoThread(void *arg) {
   return NULL;
 }
 
-int vPlatWinStart(VWin *win) {
+VApi int vPlatWinStart(VWin *win) {
   struct VPlatWin *pw = calloc(1, sizeof *pw);
   if (!pw) {
-    atomic_store(&win->state, 2);
+    atomic_store(&win->state, VWinState_Closed);
     return -1;
   }
-  pw->video = videoChosen();
+  pw->video = vesk__videoChosen();
   pw->win = win;
   pthread_mutex_init(&pw->lock, NULL);
   pthread_condattr_t condAttr;
@@ -1051,45 +1159,45 @@ int vPlatWinStart(VWin *win) {
   pthread_attr_init(&attr);
   pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
   pthread_t thread;
-  int failed = pthread_create(&thread, &attr, videoThread, pw);
+  int failed = pthread_create(&thread, &attr, vesk__videoThread, pw);
   pthread_attr_destroy(&attr);
   if (failed) {
-    atomic_store(&win->state, 2);
+    atomic_store(&win->state, VWinState_Closed);
     return -1; /* pw is kept: nothing else refers to it, and it is small */
   }
   pthread_mutex_lock(&pw->lock);
-  while (!pw->ready && !videoAwait(pw)) {
+  while (!pw->ready && !vesk__videoAwait(pw)) {
   }
   pthread_mutex_unlock(&pw->lock);
   return 0;
 }
 
-int vPlatWinPaint(struct VPlatWin *pw) {
+VApi int vPlatWinPaint(struct VPlatWin *pw) {
   pthread_mutex_lock(&pw->lock);
   uint32_t id = ++pw->paintAsked;
   if (pw->looping) pw->video->wake(pw);
-  while (!pw->ended && (int32_t)(pw->paintDone - id) < 0 && !videoAwait(pw)) {
+  while (!pw->ended && (int32_t)(pw->paintDone - id) < 0 && !vesk__videoAwait(pw)) {
   }
   int painted = (int32_t)(pw->paintDone - id) >= 0;
   pthread_mutex_unlock(&pw->lock);
   return painted;
 }
 
-void vPlatWinRequestClose(struct VPlatWin *pw) {
+VApi void vPlatWinRequestClose(struct VPlatWin *pw) {
   pthread_mutex_lock(&pw->lock);
   pw->closeAsked = 1;
   if (pw->looping) pw->video->wake(pw);
   pthread_mutex_unlock(&pw->lock);
 }
 
-void vPlatWinAwaitEnd(struct VPlatWin *pw) {
+VApi void vPlatWinAwaitEnd(struct VPlatWin *pw) {
   pthread_mutex_lock(&pw->lock);
-  while (!pw->ended && !videoAwait(pw)) {
+  while (!pw->ended && !vesk__videoAwait(pw)) {
   }
   pthread_mutex_unlock(&pw->lock);
 }
 
-int vPlatWinTake(struct VPlatWin *pw, uint32_t *paintId) {
+VApi int vPlatWinTake(struct VPlatWin *pw, uint32_t *paintId) {
   pthread_mutex_lock(&pw->lock);
   int asked = (pw->paintAsked != pw->paintDone ? VPlatAsk_Paint : 0) |
               (pw->closeAsked ? VPlatAsk_Close : 0);
@@ -1098,7 +1206,7 @@ int vPlatWinTake(struct VPlatWin *pw, uint32_t *paintId) {
   return asked;
 }
 
-void vPlatWinPainted(struct VPlatWin *pw, uint32_t id) {
+VApi void vPlatWinPainted(struct VPlatWin *pw, uint32_t id) {
   pthread_mutex_lock(&pw->lock);
   pw->paintDone = id;
   pthread_cond_broadcast(&pw->cond);
@@ -1111,16 +1219,16 @@ void vPlatWinPainted(struct VPlatWin *pw, uint32_t id) {
  * paint is answered at once; VESK_FRAMES still records every flush. */
 /* runtime/platform/video.h is already included above */
 
-static inline int headlessCreate(struct VPlatWin *pw) {
+VLocal int vesk__headlessCreate(struct VPlatWin *pw) {
   (void)pw;
   return 0;
 }
 
-static inline void headlessShow(struct VPlatWin *pw) {
+VLocal void vesk__headlessShow(struct VPlatWin *pw) {
   (void)pw;
 }
 
-static inline void headlessRun(struct VPlatWin *pw) {
+VLocal void vesk__headlessRun(struct VPlatWin *pw) {
   pthread_mutex_lock(&pw->lock);
   for (;;) {
     while (pw->paintAsked == pw->paintDone && !pw->closeAsked)
@@ -1134,20 +1242,23 @@ static inline void headlessRun(struct VPlatWin *pw) {
   pthread_mutex_unlock(&pw->lock);
 }
 
-static inline void headlessDestroy(struct VPlatWin *pw) {
+VLocal void vesk__headlessDestroy(struct VPlatWin *pw) {
   (void)pw;
 }
 
 /* The loop above waits on the same condition variable. */
-static inline void headlessWake(struct VPlatWin *pw) {
+VLocal void vesk__headlessWake(struct VPlatWin *pw) {
   pthread_cond_broadcast(&pw->cond);
 }
 
-const VPlatVideo *vPlatVideoHeadless(void) {
+VApi const VPlatVideo *vPlatVideoHeadless(void) {
   /* Inside a function, so that a program that opens no window compiles
    * none of the backend (the single-file library is static inline). */
   static const VPlatVideo video = {
-      "headless", 0, headlessCreate, headlessShow, headlessRun, headlessDestroy, headlessWake,
+      "headless",           0,
+      vesk__headlessCreate, vesk__headlessShow,
+      vesk__headlessRun,    vesk__headlessDestroy,
+      vesk__headlessWake,
   };
   return &video;
 }
@@ -1159,7 +1270,7 @@ const VPlatVideo *vPlatVideoHeadless(void) {
  * close box through WM_DELETE_WINDOW. */
 #if defined(VGraph_X11)
 #ifndef _POSIX_C_SOURCE
-/* _POSIX_C_SOURCE is defined at the top of this file */
+#define _POSIX_C_SOURCE 200809L
 #endif
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -1189,37 +1300,37 @@ typedef struct X11Win {
 } X11Win;
 
 /* Xlib's error handlers are process-wide; what they saw is per thread. */
-static _Thread_local int x11ErrorSeen;
+static _Thread_local int vesk__x11ErrorSeen;
 
-static inline int x11OnError(Display *dpy, XErrorEvent *ev) {
+VLocal int vesk__x11OnError(Display *dpy, XErrorEvent *ev) {
   (void)dpy;
   (void)ev;
-  x11ErrorSeen = 1;
+  vesk__x11ErrorSeen = 1;
   return 0;
 }
 
 /* Returning from both handlers leaves the broken Display unusable instead
  * of ending the process; the window thread then ends. */
-static inline int x11OnIoError(Display *dpy) {
+VLocal int vesk__x11OnIoError(Display *dpy) {
   (void)dpy;
   return 0;
 }
 
-static inline void x11OnIoExit(Display *dpy, void *data) {
+VLocal void vesk__x11OnIoExit(Display *dpy, void *data) {
   (void)dpy;
   ((X11Win *)data)->lost = 1;
 }
 
-static pthread_once_t x11Once = PTHREAD_ONCE_INIT;
+static pthread_once_t vesk__x11Once = PTHREAD_ONCE_INIT;
 
-static inline void x11Init(void) {
+VLocal void vesk__x11Init(void) {
   XInitThreads();
-  XSetErrorHandler(x11OnError);
-  XSetIOErrorHandler(x11OnIoError);
+  XSetErrorHandler(vesk__x11OnError);
+  XSetIOErrorHandler(vesk__x11OnIoError);
 }
 
 /* An image in a shared segment, or 0 when the server cannot take one. */
-static inline int x11AttachShm(X11Win *x, Visual *visual, int w, int h) {
+VLocal int vesk__x11AttachShm(X11Win *x, Visual *visual, int w, int h) {
   if (!XShmQueryExtension(x->dpy) || ImageByteOrder(x->dpy) != LSBFirst) return 0;
   XImage *img =
       XShmCreateImage(x->dpy, visual, 24, ZPixmap, NULL, &x->shm, (unsigned)w, (unsigned)h);
@@ -1237,10 +1348,10 @@ static inline int x11AttachShm(X11Win *x, Visual *visual, int w, int h) {
   x->shm.readOnly = False;
   int attached = 0;
   if (x->shm.shmaddr != (char *)-1) {
-    x11ErrorSeen = 0;
+    vesk__x11ErrorSeen = 0;
     attached = XShmAttach(x->dpy, &x->shm);
     XSync(x->dpy, False);
-    attached = attached && !x11ErrorSeen;
+    attached = attached && !vesk__x11ErrorSeen;
   }
   /* Removed now, so the segment goes away with its last user. */
   shmctl(x->shm.shmid, IPC_RMID, NULL);
@@ -1256,16 +1367,16 @@ static inline int x11AttachShm(X11Win *x, Visual *visual, int w, int h) {
 
 /* Gives up a half-made window: closing the Display frees what the server
  * made for it. */
-static inline int x11Fail(X11Win *x) {
+VLocal int vesk__x11Fail(X11Win *x) {
   if (x->dpy) XCloseDisplay(x->dpy);
   if (x->wakeFd >= 0) close(x->wakeFd);
   free(x);
   return -1;
 }
 
-static inline int x11Create(struct VPlatWin *pw) {
+VLocal int vesk__x11Create(struct VPlatWin *pw) {
   VWin *win = pw->win;
-  pthread_once(&x11Once, x11Init);
+  pthread_once(&vesk__x11Once, vesk__x11Init);
   if (win->width > 32767 || win->height > 32767) return -1;
   X11Win *x = calloc(1, sizeof *x);
   if (!x) return -1;
@@ -1274,10 +1385,10 @@ static inline int x11Create(struct VPlatWin *pw) {
   XVisualInfo vi;
   if (!x->dpy || !XMatchVisualInfo(x->dpy, DefaultScreen(x->dpy), 24, TrueColor, &vi) ||
       vi.red_mask != 0xFF0000 || vi.green_mask != 0x00FF00 || vi.blue_mask != 0x0000FF)
-    return x11Fail(x);
-  XSetIOErrorExitHandler(x->dpy, x11OnIoExit, x);
+    return vesk__x11Fail(x);
+  XSetIOErrorExitHandler(x->dpy, vesk__x11OnIoExit, x);
   Window root = RootWindow(x->dpy, vi.screen);
-  x11ErrorSeen = 0;
+  vesk__x11ErrorSeen = 0;
   x->colormap = XCreateColormap(x->dpy, root, vi.visual, AllocNone);
   XSetWindowAttributes attrs;
   memset(&attrs, 0, sizeof attrs);
@@ -1302,8 +1413,8 @@ static inline int x11Create(struct VPlatWin *pw) {
   x->gc = XCreateGC(x->dpy, x->window, 0, NULL);
   /* A window the server refused would never be mapped. */
   XSync(x->dpy, False);
-  if (x11ErrorSeen) return x11Fail(x);
-  x->useShm = x11AttachShm(x, vi.visual, win->width, win->height);
+  if (vesk__x11ErrorSeen) return vesk__x11Fail(x);
+  x->useShm = vesk__x11AttachShm(x, vi.visual, win->width, win->height);
   if (!x->useShm) {
     /* Over the framebuffer itself: no copy. */
     x->image = XCreateImage(x->dpy, vi.visual, 24, ZPixmap, 0, (char *)win->pixels,
@@ -1315,13 +1426,13 @@ static inline int x11Create(struct VPlatWin *pw) {
       x->image->data = NULL;
       XDestroyImage(x->image);
     }
-    return x11Fail(x);
+    return vesk__x11Fail(x);
   }
   pw->os = x;
   return 0;
 }
 
-static inline void x11Paint(struct VPlatWin *pw) {
+VLocal void vesk__x11Paint(struct VPlatWin *pw) {
   X11Win *x = pw->os;
   VWin *win = pw->win;
   if (x->gone || x->lost) return;
@@ -1340,11 +1451,11 @@ static inline void x11Paint(struct VPlatWin *pw) {
 }
 
 /* Handles one event; returns 1 when the window is to close. */
-static inline int x11Event(struct VPlatWin *pw, XEvent *ev) {
+VLocal int vesk__x11Event(struct VPlatWin *pw, XEvent *ev) {
   X11Win *x = pw->os;
   switch (ev->type) {
     case Expose:
-      if (ev->xexpose.count == 0) x11Paint(pw);
+      if (ev->xexpose.count == 0) vesk__x11Paint(pw);
       return 0;
     case ClientMessage:
       return (Atom)ev->xclient.data.l[0] == x->wmDelete;
@@ -1357,7 +1468,7 @@ static inline int x11Event(struct VPlatWin *pw, XEvent *ev) {
   }
 }
 
-static inline void x11Show(struct VPlatWin *pw) {
+VLocal void vesk__x11Show(struct VPlatWin *pw) {
   X11Win *x = pw->os;
   XMapWindow(x->dpy, x->window);
   XEvent ev;
@@ -1369,17 +1480,17 @@ static inline void x11Show(struct VPlatWin *pw) {
       break;
     }
   }
-  x11Paint(pw);
+  vesk__x11Paint(pw);
 }
 
-static inline void x11Run(struct VPlatWin *pw) {
+VLocal void vesk__x11Run(struct VPlatWin *pw) {
   X11Win *x = pw->os;
   for (;;) {
     int closing = x->gone;
     while (!closing && !x->lost && XPending(x->dpy)) {
       XEvent ev;
       XNextEvent(x->dpy, &ev);
-      closing = x11Event(pw, &ev);
+      closing = vesk__x11Event(pw, &ev);
     }
     if (x->lost || closing) return;
     uint64_t count;
@@ -1387,7 +1498,7 @@ static inline void x11Run(struct VPlatWin *pw) {
     uint32_t id;
     int asked = vPlatWinTake(pw, &id);
     if (asked & VPlatAsk_Paint) {
-      x11Paint(pw);
+      vesk__x11Paint(pw);
       vPlatWinPainted(pw, id);
     }
     if (asked & VPlatAsk_Close) return;
@@ -1397,7 +1508,7 @@ static inline void x11Run(struct VPlatWin *pw) {
   }
 }
 
-static inline void x11Destroy(struct VPlatWin *pw) {
+VLocal void vesk__x11Destroy(struct VPlatWin *pw) {
   X11Win *x = pw->os;
   close(x->wakeFd);
   if (x->lost) return; /* the Display cannot be used any more */
@@ -1416,7 +1527,7 @@ static inline void x11Destroy(struct VPlatWin *pw) {
   free(x);
 }
 
-static inline void x11Wake(struct VPlatWin *pw) {
+VLocal void vesk__x11Wake(struct VPlatWin *pw) {
   X11Win *x = pw->os;
   uint64_t one = 1;
   if (write(x->wakeFd, &one, sizeof one) < 0) {
@@ -1424,8 +1535,9 @@ static inline void x11Wake(struct VPlatWin *pw) {
   }
 }
 
-const VPlatVideo *vPlatVideoX11(void) {
-  static const VPlatVideo video = {"x11", 1, x11Create, x11Show, x11Run, x11Destroy, x11Wake};
+VApi const VPlatVideo *vPlatVideoX11(void) {
+  static const VPlatVideo video = {
+      "x11", 1, vesk__x11Create, vesk__x11Show, vesk__x11Run, vesk__x11Destroy, vesk__x11Wake};
   return &video;
 }
 #endif
@@ -1434,7 +1546,7 @@ const VPlatVideo *vPlatVideoX11(void) {
 /* Frame files: with VESK_FRAMES set, every finished flush of a window is
  * also written as a PNG picture of its framebuffer (libpng). */
 #ifndef _POSIX_C_SOURCE
-/* _POSIX_C_SOURCE is defined at the top of this file */
+#define _POSIX_C_SOURCE 200809L
 #endif
 #include <png.h>
 #include <stdio.h>
@@ -1442,7 +1554,7 @@ const VPlatVideo *vPlatVideoX11(void) {
 
 /* runtime/platform/video.h is already included above */
 
-static inline void framesWritePng(FILE *f, const VWin *win, png_bytep row) {
+VLocal void vesk__framesWritePng(FILE *f, const VWin *win, png_bytep row) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL, NULL, NULL);
   if (!png) return;
   png_infop info = png_create_info_struct(png);
@@ -1468,7 +1580,7 @@ static inline void framesWritePng(FILE *f, const VWin *win, png_bytep row) {
   png_destroy_write_struct(&png, &info);
 }
 
-void vPlatFramesWrite(const VWin *win, uint32_t n) {
+VApi void vPlatFramesWrite(const VWin *win, uint32_t n) {
   const char *dir = getenv("VESK_FRAMES");
   if (!dir || !*dir) return;
   size_t len = 0;
@@ -1479,7 +1591,7 @@ void vPlatFramesWrite(const VWin *win, uint32_t n) {
     snprintf(path, len + 40, "%s/win%d-%06u.png", dir, (int)win->slot, (unsigned)n);
     FILE *f = fopen(path, "wb");
     if (f) {
-      framesWritePng(f, win, row);
+      vesk__framesWritePng(f, win, row);
       fclose(f);
     }
   }
@@ -1496,22 +1608,24 @@ void vPlatFramesWrite(const VWin *win, uint32_t n) {
 /* runtime/platform/video.h is already included above */
 /* runtime/vesk.h is already included above */
 
-VWin *winTable[VWinMax];
-VAtomic(struct VPlatWin *) hwndTable[VWinMax];
-VWin *curWin;
+VDataDef VWin *winTable[VWinMax];
+VDataDef VAtomic(struct VPlatWin *) hwndTable[VWinMax];
+VDataDef VWin *curWin;
 
-const uint32_t VWinPalette[16] = {
+// clang-format off
+VDataDef const uint32_t VWinPalette[16] = {
     0x000000, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF,
     0x555555, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAAAA00, 0xAAAAAA,
 };
+// clang-format on
 
 /* The first never-used entry, else the first whose window has closed (its
  * record stays valid and keeps reporting closed), else -1. */
-static inline int winFreeSlot(void) {
+VLocal int vesk__winFreeSlot(void) {
   for (int i = 0; i < VWinMax; i++)
     if (!winTable[i]) return i;
   for (int i = 0; i < VWinMax; i++)
-    if (atomic_load(&winTable[i]->state) == 2) return i;
+    if (atomic_load(&winTable[i]->state) == VWinState_Closed) return i;
   return -1;
 }
 
@@ -1519,10 +1633,10 @@ static inline int winFreeSlot(void) {
  * cellsW > 0, the cell grid with the default palette. Null when a size is
  * not positive, the title is missing, no entry is free or memory runs out;
  * nothing is then entered in the tables. */
-static inline VWin *winMake(VComArg *owner, int32_t width, int32_t height, const char *title,
-                     int32_t cellsW, int32_t cellsH) {
+VLocal VWin *vesk__winMake(VComArg *owner, int32_t width, int32_t height, const char *title,
+                           int32_t cellsW, int32_t cellsH) {
   if (!owner || !title || width <= 0 || height <= 0) return NULL;
-  int slot = winFreeSlot();
+  int slot = vesk__winFreeSlot();
   if (slot < 0) return NULL;
   VWin *win = memAlloc(owner->mem, sizeof *win);
   if (!win) return NULL;
@@ -1555,8 +1669,8 @@ static inline VWin *winMake(VComArg *owner, int32_t width, int32_t height, const
   win->width = width;
   win->height = height;
   win->slot = slot;
-  win->mode = 0;
-  atomic_init(&win->state, 0);
+  win->mode = VWinMode_Set;
+  atomic_init(&win->state, VWinState_Open);
   atomic_init(&win->hwnd, NULL);
   atomic_init(&win->flushes, 0);
   winTable[slot] = win;
@@ -1564,48 +1678,48 @@ static inline VWin *winMake(VComArg *owner, int32_t width, int32_t height, const
   return win;
 }
 
-VWin *winOpen(VComArg *owner, int32_t width, int32_t height, const char *title) {
-  VWin *win = winMake(owner, width, height, title, 0, 0);
+VApi VWin *winOpen(VComArg *owner, int32_t width, int32_t height, const char *title) {
+  VWin *win = vesk__winMake(owner, width, height, title, 0, 0);
   /* Instead of a fixed pause, the opener waits until the thread has shown
    * its window (or given up); the record is usable either way. */
   if (win) vPlatWinStart(win);
   return win;
 }
 
-VWin *vOpenWin(int32_t width, int32_t height, const char *title) {
+VApi VWin *vOpenWin(int32_t width, int32_t height, const char *title) {
   if (curWin) winClose(curWin);
   VWin *win = winOpen(vMainArg, width, height, title);
   if (win) curWin = win;
   return win;
 }
 
-VWin *vOpenWinEx(int32_t cellsW, int32_t cellsH, const char *title) {
+VApi VWin *vOpenWinEx(int32_t cellsW, int32_t cellsH, const char *title) {
   if (curWin) winClose(curWin);
   if (cellsW <= 0 || cellsH <= 0 || cellsW > INT32_MAX / 16 || cellsH > INT32_MAX / 16) return NULL;
-  VWin *win = winMake(vMainArg, cellsW * 16, cellsH * 16, title, cellsW, cellsH);
+  VWin *win = vesk__winMake(vMainArg, cellsW * 16, cellsH * 16, title, cellsW, cellsH);
   if (!win) return NULL;
   vPlatWinStart(win);
   curWin = win;
   return win;
 }
 
-void winClose(VWin *win) {
-  if (!win || atomic_load(&win->state) == 2) return;
+VApi void winClose(VWin *win) {
+  if (!win || atomic_load(&win->state) == VWinState_Closed) return;
   struct VPlatWin *pw = atomic_load(&win->hwnd);
   if (!pw) return;
   vPlatWinRequestClose(pw);
   vPlatWinAwaitEnd(pw);
 }
 
-void winFlush(VWin *win) {
-  if (!win || atomic_load(&win->state) > 1) return;
+VApi void winFlush(VWin *win) {
+  if (!win || atomic_load(&win->state) >= VWinState_Closed) return;
   struct VPlatWin *pw = atomic_load(&win->hwnd);
   if (!pw || !vPlatWinPaint(pw)) return;
   uint32_t n = atomic_fetch_add(&win->flushes, 1) + 1;
   vPlatFramesWrite(win, n);
 }
 
-void winRefresh(VWin *win) {
+VApi void winRefresh(VWin *win) {
   vPlatSleep(0);
   if (win && atomic_load(&win->hwnd)) {
     winFlush(win);
@@ -1615,7 +1729,7 @@ void winRefresh(VWin *win) {
     if (winTable[i] && atomic_load(&hwndTable[i])) winFlush(winTable[i]);
 }
 
-int32_t sleepSliced(int32_t ms) {
+VApi int32_t sleepSliced(int32_t ms) {
   if (vInterrupted()) return 1;
   if (ms == 0) {
     vPlatSleep(0);
@@ -1630,33 +1744,33 @@ int32_t sleepSliced(int32_t ms) {
   return 0;
 }
 
-void vWait(int32_t ms) {
+VApi void vWait(int32_t ms) {
   fflush(stdout); /* what was printed shows before the pause */
   winRefresh(NULL);
   sleepSliced(ms);
 }
 
-int32_t VWin_isClose(VWin *win) {
-  return !win || atomic_load(&win->state) == 2;
+VApi int32_t VWin_isClose(VWin *win) {
+  return !win || atomic_load(&win->state) == VWinState_Closed;
 }
 
-int32_t winUserOpenCount(void) {
+VApi int32_t winUserOpenCount(void) {
   int32_t n = 0;
   for (int i = 0; i < VWinMax; i++) {
     VWin *win = winTable[i];
-    if (!win || atomic_load(&win->state) > 1) continue;
+    if (!win || atomic_load(&win->state) >= VWinState_Closed) continue;
     struct VPlatWin *pw = atomic_load(&win->hwnd);
     if (!pw || pw->video->userCloses) n++;
   }
   return n;
 }
 
-int32_t resolveColour(const VWin *win, int32_t c) {
+VApi int32_t resolveColour(const VWin *win, int32_t c) {
   if (!(win->drawFlags & VDraw_DirectColour) && c >= 0) return (int32_t)win->palette[c & 15];
   return c;
 }
 
-int32_t scaleCoord(const VWin *win, int32_t v) {
+VApi int32_t scaleCoord(const VWin *win, int32_t v) {
   if (!(win->drawFlags & VDraw_Pixels)) return (int32_t)((uint32_t)v << 4);
   return v;
 }
@@ -1668,7 +1782,7 @@ int32_t scaleCoord(const VWin *win, int32_t v) {
 /* runtime/vesk.h is already included above */
 
 /* Combines c into *p by mode; any mode above xor leaves *p alone. */
-static inline void drawCombine(uint32_t *p, uint32_t c, unsigned mode) {
+static inline void vesk__drawCombine(uint32_t *p, uint32_t c, unsigned mode) {
   switch (mode) {
     case VWinMode_Set:
       *p = c;
@@ -1688,7 +1802,7 @@ static inline void drawCombine(uint32_t *p, uint32_t c, unsigned mode) {
 }
 
 /* One row run [x0, x1) of row y, already clipped, in one mode. */
-static inline void drawSpan(VWin *win, int32_t y, int32_t x0, int32_t x1, uint32_t c) {
+VLocal void vesk__drawSpan(VWin *win, int32_t y, int32_t x0, int32_t x1, uint32_t c) {
   uint32_t *p = win->pixels + (size_t)y * (size_t)win->width;
   switch (win->mode) {
     case VWinMode_Set:
@@ -1709,40 +1823,41 @@ static inline void drawSpan(VWin *win, int32_t y, int32_t x0, int32_t x1, uint32
 }
 
 /* Clips the run [x0, x1) of row y to the framebuffer and draws it. */
-static inline void drawSpanClipped(VWin *win, int64_t y, int64_t x0, int64_t x1, int32_t c) {
+VLocal void vesk__drawSpanClipped(VWin *win, int64_t y, int64_t x0, int64_t x1, int32_t c) {
   if (c < 0 || y < 0 || y >= win->height) return;
   if (x0 < 0) x0 = 0;
   if (x1 > win->width) x1 = win->width;
-  if (x0 < x1) drawSpan(win, (int32_t)y, (int32_t)x0, (int32_t)x1, (uint32_t)c);
+  if (x0 < x1) vesk__drawSpan(win, (int32_t)y, (int32_t)x0, (int32_t)x1, (uint32_t)c);
 }
 
-void plotPixel(VWin *win, int32_t x, int32_t y, int32_t c) {
+VApi void plotPixel(VWin *win, int32_t x, int32_t y, int32_t c) {
   if (x < 0 || c < 0 || y < 0 || x >= win->width || y >= win->height) return;
-  drawCombine(&win->pixels[(size_t)y * (size_t)win->width + (size_t)x], (uint32_t)c, win->mode);
+  vesk__drawCombine(&win->pixels[(size_t)y * (size_t)win->width + (size_t)x], (uint32_t)c,
+                    win->mode);
 }
 
-void vSetPix(VWin *win, int32_t x, int32_t y, int32_t c) {
+VApi void vSetPix(VWin *win, int32_t x, int32_t y, int32_t c) {
   if (!win) return;
   plotPixel(win, scaleCoord(win, x), scaleCoord(win, y), resolveColour(win, c));
 }
 
-void vSetMode(VWin *win, int32_t m) {
+VApi void vSetMode(VWin *win, int32_t m) {
   if (win) win->mode = (unsigned char)m;
 }
 
 /* Row by row over the part inside the framebuffer: the same pixels as one
  * plotPixel per pixel of the box, without the per-pixel tests. */
-void vFillRect(VWin *win, int32_t w, int32_t h, int32_t x, int32_t y, int32_t c) {
+VApi void vFillRect(VWin *win, int32_t w, int32_t h, int32_t x, int32_t y, int32_t c) {
   if (!win) return;
   c = resolveColour(win, c);
   int64_t x0 = scaleCoord(win, x), y0 = scaleCoord(win, y);
   int64_t x1 = x0 + scaleCoord(win, w), y1 = y0 + scaleCoord(win, h);
   if (y0 < 0) y0 = 0;
   if (y1 > win->height) y1 = win->height;
-  for (int64_t row = y0; row < y1; row++) drawSpanClipped(win, row, x0, x1, c);
+  for (int64_t row = y0; row < y1; row++) vesk__drawSpanClipped(win, row, x0, x1, c);
 }
 
-void vDrawLine(VWin *win, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t c) {
+VApi void vDrawLine(VWin *win, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t c) {
   if (!win) return;
   c = resolveColour(win, c);
   int64_t x = scaleCoord(win, x0), y = scaleCoord(win, y0);
@@ -1767,7 +1882,7 @@ void vDrawLine(VWin *win, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_
 }
 
 /* The ellipse test of one pixel: column k, row r of the 2rx x 2ry box. */
-static inline int drawInOval(double a, double b, double r2, int64_t k, int64_t r) {
+static inline int vesk__drawInOval(double a, double b, double r2, int64_t k, int64_t r) {
   double u = b * ((double)k - a), v = a * ((double)r - b);
   return u * u + v * v <= r2;
 }
@@ -1775,7 +1890,7 @@ static inline int drawInOval(double a, double b, double r2, int64_t k, int64_t r
 /* Each row of the box is filled where the ellipse test holds. The test is
  * symmetric in k about the box's middle and grows towards it, so a row is
  * one run centred in the box, found by binary search over the left half. */
-void vFillOvalCent(VWin *win, int32_t cx, int32_t cy, int32_t rx, int32_t ry, int32_t c) {
+VApi void vFillOvalCent(VWin *win, int32_t cx, int32_t cy, int32_t rx, int32_t ry, int32_t c) {
   if (!win) return;
   c = resolveColour(win, c);
   int64_t x = scaleCoord(win, cx), y = scaleCoord(win, cy);
@@ -1786,24 +1901,24 @@ void vFillOvalCent(VWin *win, int32_t cx, int32_t cy, int32_t rx, int32_t ry, in
   double rr = (a + 0.5) * (b + 0.5) - 0.1, r2 = rr * rr;
   int64_t r0 = top < 0 ? -top : 0, r1 = top + h > win->height ? win->height - top : h;
   for (int64_t r = r0; r < r1; r++) {
-    if (!drawInOval(a, b, r2, hx - 1, r)) continue;
+    if (!vesk__drawInOval(a, b, r2, hx - 1, r)) continue;
     int64_t lo = 0, hi = hx - 1; /* the first k in [0, hx) that is inside */
     while (lo < hi) {
       int64_t mid = lo + (hi - lo) / 2;
-      if (drawInOval(a, b, r2, mid, r))
+      if (vesk__drawInOval(a, b, r2, mid, r))
         hi = mid;
       else
         lo = mid + 1;
     }
-    drawSpanClipped(win, top + r, left + lo, left + w - lo, c);
+    vesk__drawSpanClipped(win, top + r, left + lo, left + w - lo, c);
   }
 }
 
-int32_t vRgb8(int32_t r, int32_t g, int32_t b) {
+VApi int32_t vRgb8(int32_t r, int32_t g, int32_t b) {
   return (int32_t)(((uint32_t)r << 16) | ((uint32_t)g << 8) | (uint32_t)b);
 }
 
-int32_t VWin_col16(int32_t i) {
+VApi int32_t VWin_col16(int32_t i) {
   return (int32_t)VWinPalette[i & 15];
 }
 /**** End file runtime/draw.c ****/
@@ -1813,7 +1928,8 @@ int32_t VWin_col16(int32_t i) {
 /* runtime/vesk.h is already included above */
 
 /* Glyph after glyph, rows top to bottom: '*' foreground, '.' background. */
-const char VGlyphPatterns[10 * 256 + 1] =
+// clang-format off
+VDataDef const char VGlyphPatterns[10 * 256 + 1] =
     /* 0: empty */
     "................"
     "................"
@@ -1984,11 +2100,12 @@ const char VGlyphPatterns[10 * 256 + 1] =
     "............***."
     ".............***"
     "..............**";
+// clang-format on
 
 enum { GlyphCount = 10, GlyphSize = 16 };
 
-void drawGlyph(VWin *win, int32_t flags, int32_t x, int32_t y, int32_t glyph, int32_t fg,
-               int32_t bg) {
+VApi void drawGlyph(VWin *win, int32_t flags, int32_t x, int32_t y, int32_t glyph, int32_t fg,
+                    int32_t bg) {
   if (!win || glyph < 0 || glyph >= GlyphCount) return;
   if (!(flags & VDraw_NoRecord) && x >= 0 && y >= 0 && x / GlyphSize < win->cellW &&
       y / GlyphSize < win->cellH)
@@ -2007,7 +2124,7 @@ void drawGlyph(VWin *win, int32_t flags, int32_t x, int32_t y, int32_t glyph, in
   }
 }
 
-void vEch(VWin *win, int32_t x, int32_t y, int32_t glyph, int32_t fg, int32_t bg) {
+VApi void vEch(VWin *win, int32_t x, int32_t y, int32_t glyph, int32_t fg, int32_t bg) {
   if (!win) return;
   drawGlyph(win, win->drawFlags, scaleCoord(win, x), scaleCoord(win, y), glyph,
             resolveColour(win, fg), resolveColour(win, bg));
@@ -2016,8 +2133,8 @@ void vEch(VWin *win, int32_t x, int32_t y, int32_t glyph, int32_t fg, int32_t bg
 /* Glyphs that start at or past the framebuffer's right or bottom edge are
  * neither visible nor recorded (the grid never reaches past the
  * framebuffer), so the loops stop there. */
-void vEchBox(VWin *win, int32_t w, int32_t h, int32_t x, int32_t y, int32_t glyph, int32_t fg,
-             int32_t bg) {
+VApi void vEchBox(VWin *win, int32_t w, int32_t h, int32_t x, int32_t y, int32_t glyph, int32_t fg,
+                  int32_t bg) {
   if (!win) return;
   fg = resolveColour(win, fg);
   bg = resolveColour(win, bg);
@@ -2031,7 +2148,7 @@ void vEchBox(VWin *win, int32_t w, int32_t h, int32_t x, int32_t y, int32_t glyp
   }
 }
 
-int32_t vGetEch(VWin *win, int32_t x, int32_t y) {
+VApi int32_t vGetEch(VWin *win, int32_t x, int32_t y) {
   if (!win || !win->cells) return -1;
   if (win->drawFlags & VDraw_Pixels) {
     x >>= 4;
@@ -2060,6 +2177,8 @@ int32_t vGetEch(VWin *win, int32_t x, int32_t y) {
 #define VESK_PLATFORM_MIDI_H
 
 #include <stdint.h>
+
+/* runtime/vesk.h is already included above */
 
 #ifdef __cplusplus
 extern "C" {
@@ -2167,13 +2286,13 @@ VApi void vMidiAlsaQuiet(void);
 
 /* runtime/vesk.h is already included above */
 
-static inline struct VPlatMidi *midiAuto(void) {
+VLocal struct VPlatMidi *vesk__midiAuto(void) {
   struct VPlatMidi *m = vMidiAlsaOpen();
   return m ? m : vMidiSynthOpen();
 }
 
-static inline struct VPlatMidi *midiChosen(const char *v) {
-  if (!v || !*v || strcmp(v, "auto") == 0) return midiAuto();
+VLocal struct VPlatMidi *vesk__midiChosen(const char *v) {
+  if (!v || !*v || strcmp(v, "auto") == 0) return vesk__midiAuto();
   if (strncmp(v, "smf:", 4) == 0) return vMidiSmfOpen(v + 4);
   if (strncmp(v, "wav:", 4) == 0) return vMidiWavOpen(v + 4);
   if (strcmp(v, "alsa") == 0) return vMidiAlsaOpen();
@@ -2181,40 +2300,51 @@ static inline struct VPlatMidi *midiChosen(const char *v) {
   return NULL; /* "none", and names this build does not know */
 }
 
-struct VPlatMidi *vPlatMidiOpen(void) {
-  struct VPlatMidi *m = midiChosen(getenv("VESK_MIDI"));
+VApi struct VPlatMidi *vPlatMidiOpen(void) {
+  struct VPlatMidi *m = vesk__midiChosen(getenv("VESK_MIDI"));
   return m ? m : vMidiNoneOpen();
 }
 
-void vPlatMidiSend(struct VPlatMidi *m, uint32_t msg) { m->ops->send(m, msg); }
+VApi void vPlatMidiSend(struct VPlatMidi *m, uint32_t msg) {
+  m->ops->send(m, msg);
+}
 
-void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms) {
+VApi void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms) {
   m->ops->pass(m, ms);
   sleepSliced(ms);
 }
 
-void vPlatMidiFlush(struct VPlatMidi *m) { m->ops->flush(m); }
-void vPlatMidiReset(struct VPlatMidi *m) { m->ops->reset(m); }
-void vPlatMidiClose(struct VPlatMidi *m) { m->ops->close(m); }
+VApi void vPlatMidiFlush(struct VPlatMidi *m) {
+  m->ops->flush(m);
+}
+VApi void vPlatMidiReset(struct VPlatMidi *m) {
+  m->ops->reset(m);
+}
+VApi void vPlatMidiClose(struct VPlatMidi *m) {
+  m->ops->close(m);
+}
 /**** End file runtime/platform/midi_open.c ****/
 /**** Begin file runtime/platform/midi_none.c ****/
 /* The silent MIDI output: the player keeps its timing, nothing sounds. */
 /* runtime/platform/midi.h is already included above */
 
-static inline void noneSend(struct VPlatMidi *m, uint32_t msg) {
+VLocal void vesk__noneSend(struct VPlatMidi *m, uint32_t msg) {
   (void)m;
   (void)msg;
 }
-static inline void noneTime(struct VPlatMidi *m, int32_t ms) {
+VLocal void vesk__noneTime(struct VPlatMidi *m, int32_t ms) {
   (void)m;
   (void)ms;
 }
-static inline void noneOp(struct VPlatMidi *m) { (void)m; }
+VLocal void vesk__noneOp(struct VPlatMidi *m) {
+  (void)m;
+}
 
-struct VPlatMidi *vMidiNoneOpen(void) {
+VApi struct VPlatMidi *vMidiNoneOpen(void) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps noneOps = {noneSend, noneTime, noneOp, noneOp, noneOp};
+  static const VPlatMidiOps noneOps = {vesk__noneSend, vesk__noneTime, vesk__noneOp, vesk__noneOp,
+                                       vesk__noneOp};
   static struct VPlatMidi noneMidi = {&noneOps};
   return &noneMidi;
 }
@@ -2239,9 +2369,9 @@ typedef struct SmfOut {
   int broken;        /* out of memory: the file keeps what it had */
 } SmfOut;
 
-static SmfOut smfOut;
+static SmfOut vesk__smfOut;
 
-static inline void smfPut(SmfOut *o, const unsigned char *b, size_t n) {
+VLocal void vesk__smfPut(SmfOut *o, const unsigned char *b, size_t n) {
   if (o->broken) return;
   if (o->len + n > o->cap) {
     size_t cap = o->cap ? o->cap * 2 : 4096;
@@ -2260,7 +2390,7 @@ static inline void smfPut(SmfOut *o, const unsigned char *b, size_t n) {
 
 /* A delta time as a variable-length quantity; longer waits than the format
  * can hold (74 hours) are cut to its limit. */
-static inline size_t smfVarLen(unsigned char *out, int64_t v) {
+VLocal size_t vesk__smfVarLen(unsigned char *out, int64_t v) {
   uint32_t d = v > 0x0FFFFFFF ? 0x0FFFFFFFu : (uint32_t)v;
   unsigned char rev[4];
   size_t n = 0;
@@ -2272,35 +2402,37 @@ static inline size_t smfVarLen(unsigned char *out, int64_t v) {
   return n;
 }
 
-static inline void smfEvent(SmfOut *o, const unsigned char *b, size_t n) {
+VLocal void vesk__smfEvent(SmfOut *o, const unsigned char *b, size_t n) {
   unsigned char buf[16];
-  size_t k = smfVarLen(buf, o->now - o->last);
+  size_t k = vesk__smfVarLen(buf, o->now - o->last);
   memcpy(buf + k, b, n);
-  smfPut(o, buf, k + n);
+  vesk__smfPut(o, buf, k + n);
   o->last = o->now;
 }
 
-static inline void smfSend(struct VPlatMidi *m, uint32_t msg) {
+VLocal void vesk__smfSend(struct VPlatMidi *m, uint32_t msg) {
   unsigned char b[3] = {msg & 0xFF, (msg >> 8) & 0x7F, (msg >> 16) & 0x7F};
-  smfEvent((SmfOut *)m, b, (size_t)vMidiMsgLen(msg));
+  vesk__smfEvent((SmfOut *)m, b, (size_t)vMidiMsgLen(msg));
 }
 
-static inline void smfPass(struct VPlatMidi *m, int32_t ms) {
+VLocal void vesk__smfPass(struct VPlatMidi *m, int32_t ms) {
   if (ms > 0) ((SmfOut *)m)->now += ms;
 }
 
-static inline void smfPut32(unsigned char *p, uint32_t v) {
+VLocal void vesk__smfPut32(unsigned char *p, uint32_t v) {
   p[0] = v >> 24, p[1] = v >> 16, p[2] = v >> 8, p[3] = (unsigned char)v;
 }
 
-static inline void smfFlush(struct VPlatMidi *m) {
+VLocal void vesk__smfFlush(struct VPlatMidi *m) {
   SmfOut *o = (SmfOut *)m;
+  // clang-format off
   unsigned char head[22] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 500 >> 8, 500 & 0xFF,
                             'M', 'T', 'r', 'k'};
+  // clang-format on
   unsigned char end[8];
-  size_t k = smfVarLen(end, o->now - o->last);
+  size_t k = vesk__smfVarLen(end, o->now - o->last);
   end[k] = 0xFF, end[k + 1] = 0x2F, end[k + 2] = 0;
-  smfPut32(head + 18, (uint32_t)(o->len + k + 3));
+  vesk__smfPut32(head + 18, (uint32_t)(o->len + k + 3));
   FILE *f = fopen(o->path, "wb");
   if (!f) return;
   fwrite(head, 1, sizeof head, f);
@@ -2310,13 +2442,16 @@ static inline void smfFlush(struct VPlatMidi *m) {
 }
 
 /* Nothing sounds on in a file once a run has ended. */
-static inline void smfReset(struct VPlatMidi *m) { (void)m; }
+VLocal void vesk__smfReset(struct VPlatMidi *m) {
+  (void)m;
+}
 
-struct VPlatMidi *vMidiSmfOpen(const char *path) {
+VApi struct VPlatMidi *vMidiSmfOpen(const char *path) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps smfOps = {smfSend, smfPass, smfFlush, smfReset, smfFlush};
-  SmfOut *o = &smfOut;
+  static const VPlatMidiOps smfOps = {vesk__smfSend, vesk__smfPass, vesk__smfFlush, vesk__smfReset,
+                                      vesk__smfFlush};
+  SmfOut *o = &vesk__smfOut;
   if (o->path && strcmp(o->path, path) == 0) return &o->base;
   FILE *f = fopen(path, "wb");
   char *copy = malloc(strlen(path) + 1);
@@ -2330,8 +2465,8 @@ struct VPlatMidi *vMidiSmfOpen(const char *path) {
   free(o->data);
   *o = (SmfOut){{&smfOps}, strcpy(copy, path), NULL, 0, 0, 0, 0, 0};
   static const unsigned char tempo[6] = {0xFF, 0x51, 3, 0x07, 0xA1, 0x20};
-  smfEvent(o, tempo, sizeof tempo);
-  smfFlush(&o->base);
+  vesk__smfEvent(o, tempo, sizeof tempo);
+  vesk__smfFlush(&o->base);
   return &o->base;
 }
 /**** End file runtime/platform/midi_smf.c ****/
@@ -2354,33 +2489,36 @@ typedef struct WavOut {
   int64_t ms, frames; /* planned time, frames written */
 } WavOut;
 
-static WavOut wavOut;
+static WavOut vesk__wavOut;
 
-static inline void wavLe(unsigned char *p, uint32_t v, int n) {
+VLocal void vesk__wavLe(unsigned char *p, uint32_t v, int n) {
   for (int i = 0; i < n; i++) p[i] = (unsigned char)(v >> 8 * i);
 }
 
-static inline void wavHeader(WavOut *o) {
+VLocal void vesk__wavHeader(WavOut *o) {
   uint32_t data = (uint32_t)(o->frames * 4 > 0xFFFFFFDB ? 0xFFFFFFDB : o->frames * 4);
   unsigned char h[44];
-  memcpy(h, "RIFF", 4), wavLe(h + 4, data + 36, 4), memcpy(h + 8, "WAVEfmt ", 8);
-  wavLe(h + 16, 16, 4), wavLe(h + 20, 1, 2), wavLe(h + 22, 2, 2); /* PCM, stereo */
-  wavLe(h + 24, VSynthRate, 4), wavLe(h + 28, VSynthRate * 4, 4);
-  wavLe(h + 32, 4, 2), wavLe(h + 34, 16, 2);
-  memcpy(h + 36, "data", 4), wavLe(h + 40, data, 4);
+  // clang-format off
+  memcpy(h, "RIFF", 4), vesk__wavLe(h + 4, data + 36, 4), memcpy(h + 8, "WAVEfmt ", 8);
+  /* PCM, stereo */
+  vesk__wavLe(h + 16, 16, 4), vesk__wavLe(h + 20, 1, 2), vesk__wavLe(h + 22, 2, 2);
+  vesk__wavLe(h + 24, VSynthRate, 4), vesk__wavLe(h + 28, VSynthRate * 4, 4);
+  vesk__wavLe(h + 32, 4, 2), vesk__wavLe(h + 34, 16, 2);
+  memcpy(h + 36, "data", 4), vesk__wavLe(h + 40, data, 4);
+  // clang-format on
   fseek(o->f, 0, SEEK_SET);
   fwrite(h, 1, sizeof h, o->f);
   fseek(o->f, 0, SEEK_END);
 }
 
-static inline void wavSend(struct VPlatMidi *m, uint32_t msg) {
+VLocal void vesk__wavSend(struct VPlatMidi *m, uint32_t msg) {
   WavOut *o = (WavOut *)m;
   if (o->synth) vSynthSend(o->synth, msg);
 }
 
 /* Frames follow the planned milliseconds exactly: the fraction of a frame
  * is carried to the next stretch. */
-static inline void wavPass(struct VPlatMidi *m, int32_t ms) {
+VLocal void vesk__wavPass(struct VPlatMidi *m, int32_t ms) {
   WavOut *o = (WavOut *)m;
   if (ms <= 0) return;
   o->ms += ms;
@@ -2391,29 +2529,30 @@ static inline void wavPass(struct VPlatMidi *m, int32_t ms) {
     memset(buf, 0, sizeof buf);
     if (o->synth) vSynthRender(o->synth, n, buf);
     unsigned char bytes[sizeof buf];
-    for (int i = 0; i < 2 * n; i++) wavLe(bytes + 2 * i, (uint16_t)buf[i], 2);
+    for (int i = 0; i < 2 * n; i++) vesk__wavLe(bytes + 2 * i, (uint16_t)buf[i], 2);
     fwrite(bytes, 4, (size_t)n, o->f);
     o->frames += n;
     todo -= n;
   }
 }
 
-static inline void wavFlush(struct VPlatMidi *m) {
+VLocal void vesk__wavFlush(struct VPlatMidi *m) {
   WavOut *o = (WavOut *)m;
-  wavHeader(o);
+  vesk__wavHeader(o);
   fflush(o->f);
 }
 
-static inline void wavReset(struct VPlatMidi *m) {
+VLocal void vesk__wavReset(struct VPlatMidi *m) {
   WavOut *o = (WavOut *)m;
   if (o->synth) vSynthAllOff(o->synth);
 }
 
-struct VPlatMidi *vMidiWavOpen(const char *path) {
+VApi struct VPlatMidi *vMidiWavOpen(const char *path) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps wavOps = {wavSend, wavPass, wavFlush, wavReset, wavFlush};
-  WavOut *o = &wavOut;
+  static const VPlatMidiOps wavOps = {vesk__wavSend, vesk__wavPass, vesk__wavFlush, vesk__wavReset,
+                                      vesk__wavFlush};
+  WavOut *o = &vesk__wavOut;
   if (o->path && strcmp(o->path, path) == 0) return &o->base;
   FILE *f = fopen(path, "wb+");
   char *copy = malloc(strlen(path) + 1);
@@ -2426,7 +2565,7 @@ struct VPlatMidi *vMidiWavOpen(const char *path) {
   free(o->path);
   if (o->synth) vSynthDelete(o->synth);
   *o = (WavOut){{&wavOps}, strcpy(copy, path), f, vSynthNew(0), 0, 0};
-  wavFlush(&o->base);
+  vesk__wavFlush(&o->base);
   return &o->base;
 }
 /**** End file runtime/platform/midi_wav.c ****/
@@ -2460,7 +2599,7 @@ static struct {
   FlDriver *(*newDriver)(FlSettings *, FlSynth *);
   void (*deleteDriver)(FlDriver *);
   FlLogFn (*setLog)(int, FlLogFn, void *);
-} fl;
+} vesk__fl;
 
 struct VSynth {
   FlSettings *settings;
@@ -2468,17 +2607,17 @@ struct VSynth {
   FlDriver *driver;
 };
 
-static inline void flQuiet(int level, const char *message, void *data) {
+VLocal void vesk__flQuiet(int level, const char *message, void *data) {
   (void)level;
   (void)message;
   (void)data;
 }
 
-#define FL_SYM(field, name) ok = ok && (*(void **)&fl.field = dlsym(lib, name)) != NULL
+#define FL_SYM(field, name) ok = ok && (*(void **)&vesk__fl.field = dlsym(lib, name)) != NULL
 
-static inline int flLoad(void) {
-  if (fl.tried) return fl.ok;
-  fl.tried = 1;
+VLocal int vesk__flLoad(void) {
+  if (vesk__fl.tried) return vesk__fl.ok;
+  vesk__fl.tried = 1;
   void *lib = dlopen("libfluidsynth.so.3", RTLD_NOW | RTLD_LOCAL);
   if (!lib) return 0;
   int ok = 1;
@@ -2499,71 +2638,74 @@ static inline int flLoad(void) {
   FL_SYM(newDriver, "new_fluid_audio_driver");
   FL_SYM(deleteDriver, "delete_fluid_audio_driver");
   FL_SYM(setLog, "fluid_set_log_function");
+#undef FL_SYM
   if (ok)
-    for (int level = 0; level <= 4; level++) fl.setLog(level, flQuiet, NULL);
-  fl.ok = ok;
+    for (int level = 0; level <= 4; level++) vesk__fl.setLog(level, vesk__flQuiet, NULL);
+  vesk__fl.ok = ok;
   return ok;
 }
 
-static inline const char *synthFont(void) {
+VLocal const char *vesk__synthFont(void) {
   const char *path = getenv("VESK_SOUNDFONT");
   return path && *path ? path : "/usr/share/sounds/sf2/default-GM.sf2";
 }
 
-VSynth *vSynthNew(int audio) {
-  if (!flLoad()) return NULL;
-  const char *font = synthFont();
+VApi VSynth *vSynthNew(int audio) {
+  if (!vesk__flLoad()) return NULL;
+  const char *font = vesk__synthFont();
   FILE *f = fopen(font, "rb"); /* without a soundfont there is nothing to start */
   if (!f) return NULL;
   fclose(f);
   VSynth *s = calloc(1, sizeof *s);
   if (!s) return NULL;
-  s->settings = fl.newSettings();
+  s->settings = vesk__fl.newSettings();
   if (s->settings) {
-    fl.setNum(s->settings, "synth.sample-rate", VSynthRate);
-    s->synth = fl.newSynth(s->settings);
+    vesk__fl.setNum(s->settings, "synth.sample-rate", VSynthRate);
+    s->synth = vesk__fl.newSynth(s->settings);
   }
   if (s->synth && audio) {
     vMidiAlsaQuiet(); /* the synthesizer's ALSA driver would report a missing card */
-    s->driver = fl.newDriver(s->settings, s->synth);
+    s->driver = vesk__fl.newDriver(s->settings, s->synth);
   }
   /* the soundfont last: without an audio output its loading would be wasted */
-  if (!s->synth || (audio && !s->driver) || fl.sfLoad(s->synth, font, 1) < 0) {
+  if (!s->synth || (audio && !s->driver) || vesk__fl.sfLoad(s->synth, font, 1) < 0) {
     vSynthDelete(s);
     return NULL;
   }
   return s;
 }
 
-void vSynthSend(VSynth *s, uint32_t msg) {
+VApi void vSynthSend(VSynth *s, uint32_t msg) {
   int ch = msg & 0x0F, d1 = (msg >> 8) & 0x7F, d2 = (msg >> 16) & 0x7F;
+  // clang-format off
   switch (msg & 0xF0) {
-    case 0x80: fl.noteOff(s->synth, ch, d1); break;
-    case 0x90: fl.noteOn(s->synth, ch, d1, d2); break; /* velocity 0 ends the note */
-    case 0xA0: fl.keyPressure(s->synth, ch, d1, d2); break;
-    case 0xB0: fl.cc(s->synth, ch, d1, d2); break;
-    case 0xC0: fl.program(s->synth, ch, d1); break;
-    case 0xD0: fl.chanPressure(s->synth, ch, d1); break;
-    case 0xE0: fl.pitchBend(s->synth, ch, d1 | d2 << 7); break;
+    case 0x80: vesk__fl.noteOff(s->synth, ch, d1); break;
+    case 0x90: vesk__fl.noteOn(s->synth, ch, d1, d2); break; /* velocity 0 ends the note */
+    case 0xA0: vesk__fl.keyPressure(s->synth, ch, d1, d2); break;
+    case 0xB0: vesk__fl.cc(s->synth, ch, d1, d2); break;
+    case 0xC0: vesk__fl.program(s->synth, ch, d1); break;
+    case 0xD0: vesk__fl.chanPressure(s->synth, ch, d1); break;
+    case 0xE0: vesk__fl.pitchBend(s->synth, ch, d1 | d2 << 7); break;
     default: break;
   }
+  // clang-format on
 }
 
-void vSynthAllOff(VSynth *s) {
+VApi void vSynthAllOff(VSynth *s) {
   for (int ch = 0; ch < 16; ch++) {
-    fl.cc(s->synth, ch, 123, 0); /* all notes off */
-    fl.cc(s->synth, ch, 120, 0); /* all sound off */
+    vesk__fl.cc(s->synth, ch, 123, 0); /* all notes off */
+    vesk__fl.cc(s->synth, ch, 120, 0); /* all sound off */
   }
 }
 
-void vSynthRender(VSynth *s, int frames, int16_t *lr) {
-  fl.writeS16(s->synth, frames, lr, 0, 2, lr, 1, 2);
+VApi void vSynthRender(VSynth *s, int frames, int16_t *lr) {
+  vesk__fl.writeS16(s->synth, frames, lr, 0, 2, lr, 1, 2);
 }
 
-void vSynthDelete(VSynth *s) {
-  if (s->driver) fl.deleteDriver(s->driver);
-  if (s->synth) fl.deleteSynth(s->synth);
-  if (s->settings) fl.deleteSettings(s->settings);
+VApi void vSynthDelete(VSynth *s) {
+  if (s->driver) vesk__fl.deleteDriver(s->driver);
+  if (s->synth) vesk__fl.deleteSynth(s->synth);
+  if (s->settings) vesk__fl.deleteSettings(s->settings);
   free(s);
 }
 /**** End file runtime/platform/midi_synth.c ****/
@@ -2579,25 +2721,30 @@ typedef struct SynthOut {
   VSynth *synth;
 } SynthOut;
 
-static inline void synthOutSend(struct VPlatMidi *m, uint32_t msg) {
+VLocal void vesk__synthOutSend(struct VPlatMidi *m, uint32_t msg) {
   vSynthSend(((SynthOut *)m)->synth, msg);
 }
-static inline void synthOutPass(struct VPlatMidi *m, int32_t ms) {
+VLocal void vesk__synthOutPass(struct VPlatMidi *m, int32_t ms) {
   (void)m;
   (void)ms;
 }
-static inline void synthOutFlush(struct VPlatMidi *m) { (void)m; }
-static inline void synthOutReset(struct VPlatMidi *m) { vSynthAllOff(((SynthOut *)m)->synth); }
-static inline void synthOutClose(struct VPlatMidi *m) {
+VLocal void vesk__synthOutFlush(struct VPlatMidi *m) {
+  (void)m;
+}
+VLocal void vesk__synthOutReset(struct VPlatMidi *m) {
+  vSynthAllOff(((SynthOut *)m)->synth);
+}
+VLocal void vesk__synthOutClose(struct VPlatMidi *m) {
   vSynthDelete(((SynthOut *)m)->synth);
   free(m);
 }
 
-struct VPlatMidi *vMidiSynthOpen(void) {
+VApi struct VPlatMidi *vMidiSynthOpen(void) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps synthOutOps = {synthOutSend, synthOutPass, synthOutFlush,
-                                           synthOutReset, synthOutClose};
+  static const VPlatMidiOps synthOutOps = {vesk__synthOutSend, vesk__synthOutPass,
+                                           vesk__synthOutFlush, vesk__synthOutReset,
+                                           vesk__synthOutClose};
   VSynth *synth = vSynthNew(1);
   if (!synth) return NULL;
   SynthOut *o = malloc(sizeof *o);
@@ -2679,18 +2826,18 @@ static struct {
   void (*coderReset)(AlsaCoder *);
   long (*encode)(AlsaCoder *, const unsigned char *, long, AlsaEvent *);
   int (*output)(AlsaSeq *, AlsaEvent *);
-} al;
+} vesk__al;
 
-static inline void alsaSilent(const char *file, int line, const char *function, int err,
-                       const char *fmt, ...) {
+VLocal void vesk__alsaSilent(const char *file, int line, const char *function, int err,
+                             const char *fmt, ...) {
   (void)file, (void)line, (void)function, (void)err, (void)fmt;
 }
 
-#define AL_SYM(field, name) ok = ok && (*(void **)&al.field = dlsym(lib, name)) != NULL
+#define AL_SYM(field, name) ok = ok && (*(void **)&vesk__al.field = dlsym(lib, name)) != NULL
 
-static inline int alsaLoad(void) {
-  if (al.tried) return al.ok;
-  al.tried = 1;
+VLocal int vesk__alsaLoad(void) {
+  if (vesk__al.tried) return vesk__al.ok;
+  vesk__al.tried = 1;
   void *lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
   if (!lib) return 0;
   int ok = 1;
@@ -2719,12 +2866,15 @@ static inline int alsaLoad(void) {
   AL_SYM(coderReset, "snd_midi_event_reset_encode");
   AL_SYM(encode, "snd_midi_event_encode");
   AL_SYM(output, "snd_seq_event_output_direct");
-  if (ok) al.setErrorHandler(alsaSilent);
-  al.ok = ok;
+#undef AL_SYM
+  if (ok) vesk__al.setErrorHandler(vesk__alsaSilent);
+  vesk__al.ok = ok;
   return ok;
 }
 
-void vMidiAlsaQuiet(void) { alsaLoad(); }
+VApi void vMidiAlsaQuiet(void) {
+  vesk__alsaLoad();
+}
 
 typedef struct AlsaOut {
   struct VPlatMidi base;
@@ -2735,78 +2885,82 @@ typedef struct AlsaOut {
 
 /* The first writable synthesizer port of another client, as client << 8 |
  * port; -1 when there is none. */
-static inline int alsaFindSynth(AlsaSeq *seq) {
+VLocal int vesk__alsaFindSynth(AlsaSeq *seq) {
   AlsaClientInfo *ci = NULL;
   AlsaPortInfo *pi = NULL;
-  int found = -1, self = al.clientId(seq);
+  int found = -1, self = vesk__al.clientId(seq);
   unsigned wants = AlsaCapWrite | AlsaCapSubsWrite;
   unsigned synth = AlsaTypeSynthesizer | AlsaTypeSynth | AlsaTypeMidiGm;
-  if (al.clientInfoNew(&ci) == 0 && al.portInfoNew(&pi) == 0) {
-    al.clientInfoSetClient(ci, -1);
-    while (found < 0 && al.nextClient(seq, ci) >= 0) {
-      int client = al.clientInfoClient(ci);
+  if (vesk__al.clientInfoNew(&ci) == 0 && vesk__al.portInfoNew(&pi) == 0) {
+    vesk__al.clientInfoSetClient(ci, -1);
+    while (found < 0 && vesk__al.nextClient(seq, ci) >= 0) {
+      int client = vesk__al.clientInfoClient(ci);
       if (client == self) continue;
-      al.portInfoSetClient(pi, client);
-      al.portInfoSetPort(pi, -1);
-      while (found < 0 && al.nextPort(seq, pi) >= 0)
-        if ((al.portInfoCaps(pi) & wants) == wants && (al.portInfoType(pi) & synth))
-          found = client << 8 | al.portInfoPort(pi);
+      vesk__al.portInfoSetClient(pi, client);
+      vesk__al.portInfoSetPort(pi, -1);
+      while (found < 0 && vesk__al.nextPort(seq, pi) >= 0)
+        if ((vesk__al.portInfoCaps(pi) & wants) == wants && (vesk__al.portInfoType(pi) & synth))
+          found = client << 8 | vesk__al.portInfoPort(pi);
     }
   }
-  if (pi) al.portInfoFree(pi);
-  if (ci) al.clientInfoFree(ci);
+  if (pi) vesk__al.portInfoFree(pi);
+  if (ci) vesk__al.clientInfoFree(ci);
   return found;
 }
 
-static inline void alsaSend(struct VPlatMidi *m, uint32_t msg) {
+VLocal void vesk__alsaSend(struct VPlatMidi *m, uint32_t msg) {
   AlsaOut *o = (AlsaOut *)m;
   unsigned char b[3] = {msg & 0xFF, (msg >> 8) & 0x7F, (msg >> 16) & 0x7F};
   AlsaEvent e;
   memset(&e, 0, sizeof e);
-  al.coderReset(o->coder);
-  if (al.encode(o->coder, b, vMidiMsgLen(msg), &e) <= 0 || e.ev.type == 0) return;
+  vesk__al.coderReset(o->coder);
+  if (vesk__al.encode(o->coder, b, vMidiMsgLen(msg), &e) <= 0 || e.ev.type == 0) return;
   e.ev.queue = AlsaQueueDirect;
   e.ev.srcPort = (unsigned char)o->port;
   e.ev.dstClient = AlsaAddrSubscribers;
   e.ev.dstPort = AlsaAddrUnknown;
-  al.output(o->seq, &e);
+  vesk__al.output(o->seq, &e);
 }
 
-static inline void alsaPass(struct VPlatMidi *m, int32_t ms) {
+VLocal void vesk__alsaPass(struct VPlatMidi *m, int32_t ms) {
   (void)m;
   (void)ms;
 }
-static inline void alsaFlush(struct VPlatMidi *m) { (void)m; }
+VLocal void vesk__alsaFlush(struct VPlatMidi *m) {
+  (void)m;
+}
 
-static inline void alsaReset(struct VPlatMidi *m) {
+VLocal void vesk__alsaReset(struct VPlatMidi *m) {
   for (uint32_t ch = 0; ch < 16; ch++) {
-    alsaSend(m, 0xB0 | ch | 123 << 8); /* all notes off */
-    alsaSend(m, 0xB0 | ch | 120 << 8); /* all sound off */
+    vesk__alsaSend(m, 0xB0 | ch | 123 << 8); /* all notes off */
+    vesk__alsaSend(m, 0xB0 | ch | 120 << 8); /* all sound off */
   }
 }
 
-static inline void alsaClose(struct VPlatMidi *m) {
+VLocal void vesk__alsaClose(struct VPlatMidi *m) {
   AlsaOut *o = (AlsaOut *)m;
-  al.coderFree(o->coder);
-  al.close(o->seq);
+  vesk__al.coderFree(o->coder);
+  vesk__al.close(o->seq);
   free(o);
 }
 
-struct VPlatMidi *vMidiAlsaOpen(void) {
+VApi struct VPlatMidi *vMidiAlsaOpen(void) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps alsaOps = {alsaSend, alsaPass, alsaFlush, alsaReset, alsaClose};
+  static const VPlatMidiOps alsaOps = {vesk__alsaSend, vesk__alsaPass, vesk__alsaFlush,
+                                       vesk__alsaReset, vesk__alsaClose};
   AlsaSeq *seq = NULL;
-  if (!alsaLoad() || al.open(&seq, "default", AlsaOpenOutput, 0) < 0) return NULL;
-  al.setName(seq, "vesk");
-  int port = al.createPort(seq, "music", AlsaCapRead | AlsaCapSubsRead,
-                           AlsaTypeMidiGeneric | AlsaTypeApplication);
-  int dest = port < 0 ? -1 : alsaFindSynth(seq);
+  if (!vesk__alsaLoad() || vesk__al.open(&seq, "default", AlsaOpenOutput, 0) < 0) return NULL;
+  vesk__al.setName(seq, "vesk");
+  int port = vesk__al.createPort(seq, "music", AlsaCapRead | AlsaCapSubsRead,
+                                 AlsaTypeMidiGeneric | AlsaTypeApplication);
+  int dest = port < 0 ? -1 : vesk__alsaFindSynth(seq);
   AlsaOut *o = dest < 0 ? NULL : malloc(sizeof *o);
   AlsaCoder *coder = NULL;
-  if (!o || al.connectTo(seq, port, dest >> 8, dest & 0xFF) < 0 || al.coderNew(16, &coder) < 0) {
+  if (!o || vesk__al.connectTo(seq, port, dest >> 8, dest & 0xFF) < 0 ||
+      vesk__al.coderNew(16, &coder) < 0) {
     free(o);
-    al.close(seq);
+    vesk__al.close(seq);
     return NULL;
   }
   *o = (AlsaOut){{&alsaOps}, seq, coder, port};
@@ -2821,51 +2975,55 @@ struct VPlatMidi *vMidiAlsaOpen(void) {
 
 /* runtime/platform/midi.h is already included above */
 
+// clang-format off
 enum {
   VPlayTracks = 16,
   VPlayWholeNote = 192,
   VPlayMaxStep = 24
 };
+// clang-format on
 
-VPlay *curPlay;
+VDataDef VPlay *curPlay;
 
 /* Semitones above the octave's C, for A B C D E F G. */
-static const int32_t mmlNoteStep[7] = {9, 11, 0, 2, 4, 5, 7};
+static const int32_t vesk__mmlNoteStep[7] = {9, 11, 0, 2, 4, 5, 7};
 
-static inline int32_t mmlClamp7(int64_t v) { return v < 0 ? 0 : v > 127 ? 127 : (int32_t)v; }
+VLocal int32_t vesk__mmlClamp7(int64_t v) {
+  return v < 0 ? 0 : v > 127 ? 127 : (int32_t)v;
+}
 
-static inline VAlloc *playAlloc(VComArg *owner) {
+VLocal VAlloc *vesk__playAlloc(VComArg *owner) {
   static VAlloc heap = {&VMem0};
   return owner ? owner->mem : &heap;
 }
 
 /* A track's event storage: capacity events of two words (at least a byte). */
-static inline size_t playEventBytes(int32_t capacity) {
+VLocal size_t vesk__playEventBytes(int32_t capacity) {
   return capacity > 0 ? (size_t)capacity * 2 * sizeof(int32_t) : 1;
 }
 
-static inline void playRelease(VPlay *p) {
-  VAlloc *mem = playAlloc(p->owner);
-  size_t bytes = playEventBytes(p->capacity);
+VLocal void vesk__playRelease(VPlay *p) {
+  VAlloc *mem = vesk__playAlloc(p->owner);
+  size_t bytes = vesk__playEventBytes(p->capacity);
   for (int i = 0; i < p->trackCount; i++)
     if (p->tracks[i].events) memFree(mem, bytes, p->tracks[i].events);
   memFree(mem, sizeof(VPlayTrack) * (size_t)p->trackCount, p->tracks);
   memFree(mem, sizeof(VPlay), p);
 }
 
-static inline void playClose(VPlay *p) {
+VLocal void vesk__playClose(VPlay *p) {
   vPlatMidiReset(p->hmo);
   vPlatMidiClose(p->hmo);
-  playRelease(p);
+  vesk__playRelease(p);
 }
 
-VPlay *vOpenPlay16(int32_t capacity) {
+VApi VPlay *vOpenPlay16(int32_t capacity) {
   if (curPlay) {
-    playClose(curPlay);
+    vesk__playClose(curPlay);
     curPlay = NULL;
   }
   if (capacity < 0) return NULL;
-  VAlloc *mem = playAlloc(vMainArg);
+  VAlloc *mem = vesk__playAlloc(vMainArg);
   VPlay *p = memAlloc(mem, sizeof(VPlay));
   if (!p) return NULL;
   *p = (VPlay){vMainArg, NULL, VPlayTracks, 0, VPlayMaxStep, capacity, 1250.0 / 120, NULL};
@@ -2874,7 +3032,7 @@ VPlay *vOpenPlay16(int32_t capacity) {
     memFree(mem, sizeof(VPlay), p);
     return NULL;
   }
-  size_t bytes = playEventBytes(capacity);
+  size_t bytes = vesk__playEventBytes(capacity);
   int ok = 1;
   for (int i = 0; i < VPlayTracks; i++) {
     VPlayTrack *t = &p->tracks[i];
@@ -2882,7 +3040,7 @@ VPlay *vOpenPlay16(int32_t capacity) {
     ok = ok && t->events;
   }
   if (!ok) {
-    playRelease(p);
+    vesk__playRelease(p);
     return NULL;
   }
   p->hmo = vPlatMidiOpen();
@@ -2890,12 +3048,12 @@ VPlay *vOpenPlay16(int32_t capacity) {
   return p;
 }
 
-static inline void mmlSkipBlanks(const char **cursor) {
+VLocal void vesk__mmlSkipBlanks(const char **cursor) {
   while (**cursor == ' ' || **cursor == '\t') ++*cursor;
 }
 
-int32_t mmlNumber(const char **cursor, int32_t def) {
-  mmlSkipBlanks(cursor);
+VApi int32_t mmlNumber(const char **cursor, int32_t def) {
+  vesk__mmlSkipBlanks(cursor);
   const char *s = *cursor;
   if (*s < '0' || *s > '9') return def;
   uint32_t n = 0; /* 32-bit wrap-around, as all of the language's arithmetic */
@@ -2904,11 +3062,11 @@ int32_t mmlNumber(const char **cursor, int32_t def) {
   return (int32_t)n;
 }
 
-int32_t mmlLength(const char **cursor, int32_t def) {
+VApi int32_t mmlLength(const char **cursor, int32_t def) {
   int32_t n = mmlNumber(cursor, -1);
   uint32_t len = (uint32_t)(n > 0 ? VPlayWholeNote / n : def);
   for (;;) {
-    mmlSkipBlanks(cursor);
+    vesk__mmlSkipBlanks(cursor);
     if (**cursor != '.') break;
     ++*cursor;
     len += (uint32_t)((int32_t)len / 2);
@@ -2916,19 +3074,19 @@ int32_t mmlLength(const char **cursor, int32_t def) {
   return (int32_t)len;
 }
 
-static inline int32_t mmlPackMsg(int32_t status, int32_t channel, int64_t d1, int64_t d2) {
-  return status | channel | mmlClamp7(d1) << 8 | mmlClamp7(d2) << 16;
+VLocal int32_t vesk__mmlPackMsg(int32_t status, int32_t channel, int64_t d1, int64_t d2) {
+  return status | channel | vesk__mmlClamp7(d1) << 8 | vesk__mmlClamp7(d2) << 16;
 }
 
 /* Appends events (code, value pairs) when all of them fit. */
-static inline int mmlTrackPut(VPlayTrack *t, int32_t capacity, const int32_t *ev, int32_t n) {
+VLocal int vesk__mmlTrackPut(VPlayTrack *t, int32_t capacity, const int32_t *ev, int32_t n) {
   if (t->used / 2 + n > capacity) return 0;
   for (int32_t i = 0; i < 2 * n; i++) t->events[t->used + i] = ev[i];
   t->used += 2 * n;
   return 1;
 }
 
-int32_t VPlay_mml(VPlay *play, int32_t track, const char *mml) {
+VApi int32_t VPlay_mml(VPlay *play, int32_t track, const char *mml) {
   if (!play || track < 0 || track >= play->trackCount || !mml) return -1;
   VPlayTrack *t = &play->tracks[track];
   int32_t cap = play->capacity;
@@ -2941,22 +3099,25 @@ int32_t VPlay_mml(VPlay *play, int32_t track, const char *mml) {
     char c = *s >= 'a' && *s <= 'z' ? (char)(*s - 'a' + 'A') : *s;
     s++;
     if (c >= 'A' && c <= 'G') {
-      int64_t key = 12 * ((int64_t)t->octave + 1) + mmlNoteStep[c - 'A'];
-      mmlSkipBlanks(&s);
+      int64_t key = 12 * ((int64_t)t->octave + 1) + vesk__mmlNoteStep[c - 'A'];
+      vesk__mmlSkipBlanks(&s);
       if (*s == '+' || *s == '#') s++, key++;
       if (*s == '-') s++, key--;
       int32_t len = mmlLength(&s, t->defLen);
       int32_t end = (int32_t)((uint32_t)t->endTime + (uint32_t)len);
-      int32_t ev[6] = {VPlayEv_Msg, mmlPackMsg(0x90, t->channel, key, t->velocity),
-                       VPlayEv_Wait, end,
-                       VPlayEv_Msg, mmlPackMsg(0x80, t->channel, key, t->velocity)};
-      if (!mmlTrackPut(t, cap, ev, 3)) return -1;
+      // clang-format off
+      int32_t ev[6] = {
+          VPlayEv_Msg,  vesk__mmlPackMsg(0x90, t->channel, key, t->velocity),
+          VPlayEv_Wait, end,
+          VPlayEv_Msg,  vesk__mmlPackMsg(0x80, t->channel, key, t->velocity)};
+      // clang-format on
+      if (!vesk__mmlTrackPut(t, cap, ev, 3)) return -1;
       t->endTime = end;
     } else if (c == 'R') {
       int32_t len = mmlLength(&s, t->defLen);
       int32_t end = (int32_t)((uint32_t)t->endTime + (uint32_t)len);
       int32_t ev[2] = {VPlayEv_Wait, end};
-      if (!mmlTrackPut(t, cap, ev, 1)) return -1;
+      if (!vesk__mmlTrackPut(t, cap, ev, 1)) return -1;
       t->endTime = end;
     } else if (c == 'O') {
       t->octave = mmlNumber(&s, t->octave);
@@ -2972,10 +3133,10 @@ int32_t VPlay_mml(VPlay *play, int32_t track, const char *mml) {
       int32_t tempo = mmlNumber(&s, 120);
       int32_t ev[2] = {VPlayEv_Tempo, tempo};
       /* tempo 0 would make the next wait endless */
-      if (tempo >= 1 && !mmlTrackPut(t, cap, ev, 1)) return -1;
+      if (tempo >= 1 && !vesk__mmlTrackPut(t, cap, ev, 1)) return -1;
     } else if (c == '@') {
-      int32_t ev[2] = {VPlayEv_Msg, mmlPackMsg(0xC0, t->channel, mmlNumber(&s, 0), 0)};
-      if (!mmlTrackPut(t, cap, ev, 1)) return -1;
+      int32_t ev[2] = {VPlayEv_Msg, vesk__mmlPackMsg(0xC0, t->channel, mmlNumber(&s, 0), 0)};
+      if (!vesk__mmlTrackPut(t, cap, ev, 1)) return -1;
     } else {
       break; /* outside the grammar: the rest is ignored */
     }
@@ -2983,7 +3144,7 @@ int32_t VPlay_mml(VPlay *play, int32_t track, const char *mml) {
   return 0;
 }
 
-void VPlay_run(VPlay *play) {
+VApi void VPlay_run(VPlay *play) {
   if (!play) return;
   fflush(stdout); /* what was printed shows before the music */
   for (;;) {

@@ -4,10 +4,20 @@
 
 #include <stdint.h>
 
+#include "vesk.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
 /* Sleeps at least ms milliseconds; 0 yields the rest of the time slice. */
-void vPlatSleep(int32_t ms);
+VApi void vPlatSleep(int32_t ms);
 
 /* Milliseconds on a monotonic clock since the first call in the process. */
-int32_t vPlatClockMs(void);
+VApi int32_t vPlatClockMs(void);
+
+#ifdef __cplusplus
+}
+#endif
 
 #endif

@@ -5,9 +5,19 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include "vesk.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
 /* 1 when a read of f would not block: bytes wait in f's buffer, or its
  * descriptor is readable, at its end or in error. 0 when ms milliseconds
  * passed without. Where f's buffer cannot be looked into, 1 at once. */
-int vPlatInputReady(FILE *f, int32_t ms);
+VApi int vPlatInputReady(FILE *f, int32_t ms);
+
+#ifdef __cplusplus
+}
+#endif
 
 #endif

@@ -6,7 +6,7 @@
 
 #include <poll.h>
 
-int vPlatInputReady(FILE *f, int32_t ms) {
+VApi int vPlatInputReady(FILE *f, int32_t ms) {
 #if defined(__GLIBC__)
   if (f->_IO_read_ptr < f->_IO_read_end) return 1;
   struct pollfd p = {fileno(f), POLLIN, 0};

@@ -9,7 +9,7 @@
 
 #include "platform/video.h"
 
-static void framesWritePng(FILE *f, const VWin *win, png_bytep row) {
+VLocal void vesk__framesWritePng(FILE *f, const VWin *win, png_bytep row) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL, NULL, NULL);
   if (!png) return;
   png_infop info = png_create_info_struct(png);
@@ -35,7 +35,7 @@ static void framesWritePng(FILE *f, const VWin *win, png_bytep row) {
   png_destroy_write_struct(&png, &info);
 }
 
-void vPlatFramesWrite(const VWin *win, uint32_t n) {
+VApi void vPlatFramesWrite(const VWin *win, uint32_t n) {
   const char *dir = getenv("VESK_FRAMES");
   if (!dir || !*dir) return;
   size_t len = 0;
@@ -46,7 +46,7 @@ void vPlatFramesWrite(const VWin *win, uint32_t n) {
     snprintf(path, len + 40, "%s/win%d-%06u.png", dir, (int)win->slot, (unsigned)n);
     FILE *f = fopen(path, "wb");
     if (f) {
-      framesWritePng(f, win, row);
+      vesk__framesWritePng(f, win, row);
       fclose(f);
     }
   }

@@ -17,6 +17,8 @@
 
 #include <stdint.h>
 
+#include "vesk.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -38,33 +40,33 @@ struct VPlatMidi {
 
 /* Opens the output chosen by VESK_MIDI. Never null: the fallback is the
  * silent backend. */
-struct VPlatMidi *vPlatMidiOpen(void);
+VApi struct VPlatMidi *vPlatMidiOpen(void);
 
 /* Sends one short message at once: status in the low byte, then the data
  * bytes. Status bytes 0xC0 to 0xDF carry one data byte, the others two. */
-void vPlatMidiSend(struct VPlatMidi *m, uint32_t msg);
+VApi void vPlatMidiSend(struct VPlatMidi *m, uint32_t msg);
 
 /* Waits ms milliseconds of wall time (sleepSliced: less when the run is
  * interrupted), and moves the backend's planned clock on by exactly ms. */
-void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms);
+VApi void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms);
 
 /* Delivers what has been sent so far: a file backend leaves a complete
  * file behind, so the process may end at any time after this. */
-void vPlatMidiFlush(struct VPlatMidi *m);
+VApi void vPlatMidiFlush(struct VPlatMidi *m);
 
 /* Silences every note on every channel. */
-void vPlatMidiReset(struct VPlatMidi *m);
+VApi void vPlatMidiReset(struct VPlatMidi *m);
 
 /* Releases the output; m must not be used afterwards. */
-void vPlatMidiClose(struct VPlatMidi *m);
+VApi void vPlatMidiClose(struct VPlatMidi *m);
 
 /* The backends' openers, for vPlatMidiOpen; each returns null when its
  * output cannot start. */
-struct VPlatMidi *vMidiNoneOpen(void);
-struct VPlatMidi *vMidiSmfOpen(const char *path);
-struct VPlatMidi *vMidiWavOpen(const char *path);
-struct VPlatMidi *vMidiAlsaOpen(void);
-struct VPlatMidi *vMidiSynthOpen(void);
+VApi struct VPlatMidi *vMidiNoneOpen(void);
+VApi struct VPlatMidi *vMidiSmfOpen(const char *path);
+VApi struct VPlatMidi *vMidiWavOpen(const char *path);
+VApi struct VPlatMidi *vMidiAlsaOpen(void);
+VApi struct VPlatMidi *vMidiSynthOpen(void);
 
 /* Channel messages: 0xC0 to 0xDF carry one data byte. */
 static inline int vMidiMsgLen(uint32_t msg) {

@@ -67,18 +67,18 @@ static struct {
   void (*coderReset)(AlsaCoder *);
   long (*encode)(AlsaCoder *, const unsigned char *, long, AlsaEvent *);
   int (*output)(AlsaSeq *, AlsaEvent *);
-} al;
+} vesk__al;
 
-static void alsaSilent(const char *file, int line, const char *function, int err,
-                       const char *fmt, ...) {
+VLocal void vesk__alsaSilent(const char *file, int line, const char *function, int err,
+                             const char *fmt, ...) {
   (void)file, (void)line, (void)function, (void)err, (void)fmt;
 }
 
-#define AL_SYM(field, name) ok = ok && (*(void **)&al.field = dlsym(lib, name)) != NULL
+#define AL_SYM(field, name) ok = ok && (*(void **)&vesk__al.field = dlsym(lib, name)) != NULL
 
-static int alsaLoad(void) {
-  if (al.tried) return al.ok;
-  al.tried = 1;
+VLocal int vesk__alsaLoad(void) {
+  if (vesk__al.tried) return vesk__al.ok;
+  vesk__al.tried = 1;
   void *lib = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
   if (!lib) return 0;
   int ok = 1;
@@ -107,12 +107,15 @@ static int alsaLoad(void) {
   AL_SYM(coderReset, "snd_midi_event_reset_encode");
   AL_SYM(encode, "snd_midi_event_encode");
   AL_SYM(output, "snd_seq_event_output_direct");
-  if (ok) al.setErrorHandler(alsaSilent);
-  al.ok = ok;
+#undef AL_SYM
+  if (ok) vesk__al.setErrorHandler(vesk__alsaSilent);
+  vesk__al.ok = ok;
   return ok;
 }
 
-void vMidiAlsaQuiet(void) { alsaLoad(); }
+VApi void vMidiAlsaQuiet(void) {
+  vesk__alsaLoad();
+}
 
 typedef struct AlsaOut {
   struct VPlatMidi base;
@@ -123,78 +126,82 @@ typedef struct AlsaOut {
 
 /* The first writable synthesizer port of another client, as client << 8 |
  * port; -1 when there is none. */
-static int alsaFindSynth(AlsaSeq *seq) {
+VLocal int vesk__alsaFindSynth(AlsaSeq *seq) {
   AlsaClientInfo *ci = NULL;
   AlsaPortInfo *pi = NULL;
-  int found = -1, self = al.clientId(seq);
+  int found = -1, self = vesk__al.clientId(seq);
   unsigned wants = AlsaCapWrite | AlsaCapSubsWrite;
   unsigned synth = AlsaTypeSynthesizer | AlsaTypeSynth | AlsaTypeMidiGm;
-  if (al.clientInfoNew(&ci) == 0 && al.portInfoNew(&pi) == 0) {
-    al.clientInfoSetClient(ci, -1);
-    while (found < 0 && al.nextClient(seq, ci) >= 0) {
-      int client = al.clientInfoClient(ci);
+  if (vesk__al.clientInfoNew(&ci) == 0 && vesk__al.portInfoNew(&pi) == 0) {
+    vesk__al.clientInfoSetClient(ci, -1);
+    while (found < 0 && vesk__al.nextClient(seq, ci) >= 0) {
+      int client = vesk__al.clientInfoClient(ci);
       if (client == self) continue;
-      al.portInfoSetClient(pi, client);
-      al.portInfoSetPort(pi, -1);
-      while (found < 0 && al.nextPort(seq, pi) >= 0)
-        if ((al.portInfoCaps(pi) & wants) == wants && (al.portInfoType(pi) & synth))
-          found = client << 8 | al.portInfoPort(pi);
+      vesk__al.portInfoSetClient(pi, client);
+      vesk__al.portInfoSetPort(pi, -1);
+      while (found < 0 && vesk__al.nextPort(seq, pi) >= 0)
+        if ((vesk__al.portInfoCaps(pi) & wants) == wants && (vesk__al.portInfoType(pi) & synth))
+          found = client << 8 | vesk__al.portInfoPort(pi);
     }
   }
-  if (pi) al.portInfoFree(pi);
-  if (ci) al.clientInfoFree(ci);
+  if (pi) vesk__al.portInfoFree(pi);
+  if (ci) vesk__al.clientInfoFree(ci);
   return found;
 }
 
-static void alsaSend(struct VPlatMidi *m, uint32_t msg) {
+VLocal void vesk__alsaSend(struct VPlatMidi *m, uint32_t msg) {
   AlsaOut *o = (AlsaOut *)m;
   unsigned char b[3] = {msg & 0xFF, (msg >> 8) & 0x7F, (msg >> 16) & 0x7F};
   AlsaEvent e;
   memset(&e, 0, sizeof e);
-  al.coderReset(o->coder);
-  if (al.encode(o->coder, b, vMidiMsgLen(msg), &e) <= 0 || e.ev.type == 0) return;
+  vesk__al.coderReset(o->coder);
+  if (vesk__al.encode(o->coder, b, vMidiMsgLen(msg), &e) <= 0 || e.ev.type == 0) return;
   e.ev.queue = AlsaQueueDirect;
   e.ev.srcPort = (unsigned char)o->port;
   e.ev.dstClient = AlsaAddrSubscribers;
   e.ev.dstPort = AlsaAddrUnknown;
-  al.output(o->seq, &e);
+  vesk__al.output(o->seq, &e);
 }
 
-static void alsaPass(struct VPlatMidi *m, int32_t ms) {
+VLocal void vesk__alsaPass(struct VPlatMidi *m, int32_t ms) {
   (void)m;
   (void)ms;
 }
-static void alsaFlush(struct VPlatMidi *m) { (void)m; }
+VLocal void vesk__alsaFlush(struct VPlatMidi *m) {
+  (void)m;
+}
 
-static void alsaReset(struct VPlatMidi *m) {
+VLocal void vesk__alsaReset(struct VPlatMidi *m) {
   for (uint32_t ch = 0; ch < 16; ch++) {
-    alsaSend(m, 0xB0 | ch | 123 << 8); /* all notes off */
-    alsaSend(m, 0xB0 | ch | 120 << 8); /* all sound off */
+    vesk__alsaSend(m, 0xB0 | ch | 123 << 8); /* all notes off */
+    vesk__alsaSend(m, 0xB0 | ch | 120 << 8); /* all sound off */
   }
 }
 
-static void alsaClose(struct VPlatMidi *m) {
+VLocal void vesk__alsaClose(struct VPlatMidi *m) {
   AlsaOut *o = (AlsaOut *)m;
-  al.coderFree(o->coder);
-  al.close(o->seq);
+  vesk__al.coderFree(o->coder);
+  vesk__al.close(o->seq);
   free(o);
 }
 
-struct VPlatMidi *vMidiAlsaOpen(void) {
+VApi struct VPlatMidi *vMidiAlsaOpen(void) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps alsaOps = {alsaSend, alsaPass, alsaFlush, alsaReset, alsaClose};
+  static const VPlatMidiOps alsaOps = {vesk__alsaSend, vesk__alsaPass, vesk__alsaFlush,
+                                       vesk__alsaReset, vesk__alsaClose};
   AlsaSeq *seq = NULL;
-  if (!alsaLoad() || al.open(&seq, "default", AlsaOpenOutput, 0) < 0) return NULL;
-  al.setName(seq, "vesk");
-  int port = al.createPort(seq, "music", AlsaCapRead | AlsaCapSubsRead,
-                           AlsaTypeMidiGeneric | AlsaTypeApplication);
-  int dest = port < 0 ? -1 : alsaFindSynth(seq);
+  if (!vesk__alsaLoad() || vesk__al.open(&seq, "default", AlsaOpenOutput, 0) < 0) return NULL;
+  vesk__al.setName(seq, "vesk");
+  int port = vesk__al.createPort(seq, "music", AlsaCapRead | AlsaCapSubsRead,
+                                 AlsaTypeMidiGeneric | AlsaTypeApplication);
+  int dest = port < 0 ? -1 : vesk__alsaFindSynth(seq);
   AlsaOut *o = dest < 0 ? NULL : malloc(sizeof *o);
   AlsaCoder *coder = NULL;
-  if (!o || al.connectTo(seq, port, dest >> 8, dest & 0xFF) < 0 || al.coderNew(16, &coder) < 0) {
+  if (!o || vesk__al.connectTo(seq, port, dest >> 8, dest & 0xFF) < 0 ||
+      vesk__al.coderNew(16, &coder) < 0) {
     free(o);
-    al.close(seq);
+    vesk__al.close(seq);
     return NULL;
   }
   *o = (AlsaOut){{&alsaOps}, seq, coder, port};

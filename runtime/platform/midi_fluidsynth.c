@@ -9,25 +9,30 @@ typedef struct SynthOut {
   VSynth *synth;
 } SynthOut;
 
-static void synthOutSend(struct VPlatMidi *m, uint32_t msg) {
+VLocal void vesk__synthOutSend(struct VPlatMidi *m, uint32_t msg) {
   vSynthSend(((SynthOut *)m)->synth, msg);
 }
-static void synthOutPass(struct VPlatMidi *m, int32_t ms) {
+VLocal void vesk__synthOutPass(struct VPlatMidi *m, int32_t ms) {
   (void)m;
   (void)ms;
 }
-static void synthOutFlush(struct VPlatMidi *m) { (void)m; }
-static void synthOutReset(struct VPlatMidi *m) { vSynthAllOff(((SynthOut *)m)->synth); }
-static void synthOutClose(struct VPlatMidi *m) {
+VLocal void vesk__synthOutFlush(struct VPlatMidi *m) {
+  (void)m;
+}
+VLocal void vesk__synthOutReset(struct VPlatMidi *m) {
+  vSynthAllOff(((SynthOut *)m)->synth);
+}
+VLocal void vesk__synthOutClose(struct VPlatMidi *m) {
   vSynthDelete(((SynthOut *)m)->synth);
   free(m);
 }
 
-struct VPlatMidi *vMidiSynthOpen(void) {
+VApi struct VPlatMidi *vMidiSynthOpen(void) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps synthOutOps = {synthOutSend, synthOutPass, synthOutFlush,
-                                           synthOutReset, synthOutClose};
+  static const VPlatMidiOps synthOutOps = {vesk__synthOutSend, vesk__synthOutPass,
+                                           vesk__synthOutFlush, vesk__synthOutReset,
+                                           vesk__synthOutClose};
   VSynth *synth = vSynthNew(1);
   if (!synth) return NULL;
   SynthOut *o = malloc(sizeof *o);

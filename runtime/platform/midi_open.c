@@ -6,13 +6,13 @@
 
 #include "vesk.h"
 
-static struct VPlatMidi *midiAuto(void) {
+VLocal struct VPlatMidi *vesk__midiAuto(void) {
   struct VPlatMidi *m = vMidiAlsaOpen();
   return m ? m : vMidiSynthOpen();
 }
 
-static struct VPlatMidi *midiChosen(const char *v) {
-  if (!v || !*v || strcmp(v, "auto") == 0) return midiAuto();
+VLocal struct VPlatMidi *vesk__midiChosen(const char *v) {
+  if (!v || !*v || strcmp(v, "auto") == 0) return vesk__midiAuto();
   if (strncmp(v, "smf:", 4) == 0) return vMidiSmfOpen(v + 4);
   if (strncmp(v, "wav:", 4) == 0) return vMidiWavOpen(v + 4);
   if (strcmp(v, "alsa") == 0) return vMidiAlsaOpen();
@@ -20,18 +20,26 @@ static struct VPlatMidi *midiChosen(const char *v) {
   return NULL; /* "none", and names this build does not know */
 }
 
-struct VPlatMidi *vPlatMidiOpen(void) {
-  struct VPlatMidi *m = midiChosen(getenv("VESK_MIDI"));
+VApi struct VPlatMidi *vPlatMidiOpen(void) {
+  struct VPlatMidi *m = vesk__midiChosen(getenv("VESK_MIDI"));
   return m ? m : vMidiNoneOpen();
 }
 
-void vPlatMidiSend(struct VPlatMidi *m, uint32_t msg) { m->ops->send(m, msg); }
+VApi void vPlatMidiSend(struct VPlatMidi *m, uint32_t msg) {
+  m->ops->send(m, msg);
+}
 
-void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms) {
+VApi void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms) {
   m->ops->pass(m, ms);
   sleepSliced(ms);
 }
 
-void vPlatMidiFlush(struct VPlatMidi *m) { m->ops->flush(m); }
-void vPlatMidiReset(struct VPlatMidi *m) { m->ops->reset(m); }
-void vPlatMidiClose(struct VPlatMidi *m) { m->ops->close(m); }
+VApi void vPlatMidiFlush(struct VPlatMidi *m) {
+  m->ops->flush(m);
+}
+VApi void vPlatMidiReset(struct VPlatMidi *m) {
+  m->ops->reset(m);
+}
+VApi void vPlatMidiClose(struct VPlatMidi *m) {
+  m->ops->close(m);
+}

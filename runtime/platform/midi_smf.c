@@ -17,9 +17,9 @@ typedef struct SmfOut {
   int broken;        /* out of memory: the file keeps what it had */
 } SmfOut;
 
-static SmfOut smfOut;
+static SmfOut vesk__smfOut;
 
-static void smfPut(SmfOut *o, const unsigned char *b, size_t n) {
+VLocal void vesk__smfPut(SmfOut *o, const unsigned char *b, size_t n) {
   if (o->broken) return;
   if (o->len + n > o->cap) {
     size_t cap = o->cap ? o->cap * 2 : 4096;
@@ -38,7 +38,7 @@ static void smfPut(SmfOut *o, const unsigned char *b, size_t n) {
 
 /* A delta time as a variable-length quantity; longer waits than the format
  * can hold (74 hours) are cut to its limit. */
-static size_t smfVarLen(unsigned char *out, int64_t v) {
+VLocal size_t vesk__smfVarLen(unsigned char *out, int64_t v) {
   uint32_t d = v > 0x0FFFFFFF ? 0x0FFFFFFFu : (uint32_t)v;
   unsigned char rev[4];
   size_t n = 0;
@@ -50,35 +50,37 @@ static size_t smfVarLen(unsigned char *out, int64_t v) {
   return n;
 }
 
-static void smfEvent(SmfOut *o, const unsigned char *b, size_t n) {
+VLocal void vesk__smfEvent(SmfOut *o, const unsigned char *b, size_t n) {
   unsigned char buf[16];
-  size_t k = smfVarLen(buf, o->now - o->last);
+  size_t k = vesk__smfVarLen(buf, o->now - o->last);
   memcpy(buf + k, b, n);
-  smfPut(o, buf, k + n);
+  vesk__smfPut(o, buf, k + n);
   o->last = o->now;
 }
 
-static void smfSend(struct VPlatMidi *m, uint32_t msg) {
+VLocal void vesk__smfSend(struct VPlatMidi *m, uint32_t msg) {
   unsigned char b[3] = {msg & 0xFF, (msg >> 8) & 0x7F, (msg >> 16) & 0x7F};
-  smfEvent((SmfOut *)m, b, (size_t)vMidiMsgLen(msg));
+  vesk__smfEvent((SmfOut *)m, b, (size_t)vMidiMsgLen(msg));
 }
 
-static void smfPass(struct VPlatMidi *m, int32_t ms) {
+VLocal void vesk__smfPass(struct VPlatMidi *m, int32_t ms) {
   if (ms > 0) ((SmfOut *)m)->now += ms;
 }
 
-static void smfPut32(unsigned char *p, uint32_t v) {
+VLocal void vesk__smfPut32(unsigned char *p, uint32_t v) {
   p[0] = v >> 24, p[1] = v >> 16, p[2] = v >> 8, p[3] = (unsigned char)v;
 }
 
-static void smfFlush(struct VPlatMidi *m) {
+VLocal void vesk__smfFlush(struct VPlatMidi *m) {
   SmfOut *o = (SmfOut *)m;
+  // clang-format off
   unsigned char head[22] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 500 >> 8, 500 & 0xFF,
                             'M', 'T', 'r', 'k'};
+  // clang-format on
   unsigned char end[8];
-  size_t k = smfVarLen(end, o->now - o->last);
+  size_t k = vesk__smfVarLen(end, o->now - o->last);
   end[k] = 0xFF, end[k + 1] = 0x2F, end[k + 2] = 0;
-  smfPut32(head + 18, (uint32_t)(o->len + k + 3));
+  vesk__smfPut32(head + 18, (uint32_t)(o->len + k + 3));
   FILE *f = fopen(o->path, "wb");
   if (!f) return;
   fwrite(head, 1, sizeof head, f);
@@ -88,13 +90,16 @@ static void smfFlush(struct VPlatMidi *m) {
 }
 
 /* Nothing sounds on in a file once a run has ended. */
-static void smfReset(struct VPlatMidi *m) { (void)m; }
+VLocal void vesk__smfReset(struct VPlatMidi *m) {
+  (void)m;
+}
 
-struct VPlatMidi *vMidiSmfOpen(const char *path) {
+VApi struct VPlatMidi *vMidiSmfOpen(const char *path) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps smfOps = {smfSend, smfPass, smfFlush, smfReset, smfFlush};
-  SmfOut *o = &smfOut;
+  static const VPlatMidiOps smfOps = {vesk__smfSend, vesk__smfPass, vesk__smfFlush, vesk__smfReset,
+                                      vesk__smfFlush};
+  SmfOut *o = &vesk__smfOut;
   if (o->path && strcmp(o->path, path) == 0) return &o->base;
   FILE *f = fopen(path, "wb");
   char *copy = malloc(strlen(path) + 1);
@@ -108,7 +113,7 @@ struct VPlatMidi *vMidiSmfOpen(const char *path) {
   free(o->data);
   *o = (SmfOut){{&smfOps}, strcpy(copy, path), NULL, 0, 0, 0, 0, 0};
   static const unsigned char tempo[6] = {0xFF, 0x51, 3, 0x07, 0xA1, 0x20};
-  smfEvent(o, tempo, sizeof tempo);
-  smfFlush(&o->base);
+  vesk__smfEvent(o, tempo, sizeof tempo);
+  vesk__smfFlush(&o->base);
   return &o->base;
 }

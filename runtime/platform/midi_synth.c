@@ -27,7 +27,7 @@ static struct {
   FlDriver *(*newDriver)(FlSettings *, FlSynth *);
   void (*deleteDriver)(FlDriver *);
   FlLogFn (*setLog)(int, FlLogFn, void *);
-} fl;
+} vesk__fl;
 
 struct VSynth {
   FlSettings *settings;
@@ -35,17 +35,17 @@ struct VSynth {
   FlDriver *driver;
 };
 
-static void flQuiet(int level, const char *message, void *data) {
+VLocal void vesk__flQuiet(int level, const char *message, void *data) {
   (void)level;
   (void)message;
   (void)data;
 }
 
-#define FL_SYM(field, name) ok = ok && (*(void **)&fl.field = dlsym(lib, name)) != NULL
+#define FL_SYM(field, name) ok = ok && (*(void **)&vesk__fl.field = dlsym(lib, name)) != NULL
 
-static int flLoad(void) {
-  if (fl.tried) return fl.ok;
-  fl.tried = 1;
+VLocal int vesk__flLoad(void) {
+  if (vesk__fl.tried) return vesk__fl.ok;
+  vesk__fl.tried = 1;
   void *lib = dlopen("libfluidsynth.so.3", RTLD_NOW | RTLD_LOCAL);
   if (!lib) return 0;
   int ok = 1;
@@ -66,70 +66,73 @@ static int flLoad(void) {
   FL_SYM(newDriver, "new_fluid_audio_driver");
   FL_SYM(deleteDriver, "delete_fluid_audio_driver");
   FL_SYM(setLog, "fluid_set_log_function");
+#undef FL_SYM
   if (ok)
-    for (int level = 0; level <= 4; level++) fl.setLog(level, flQuiet, NULL);
-  fl.ok = ok;
+    for (int level = 0; level <= 4; level++) vesk__fl.setLog(level, vesk__flQuiet, NULL);
+  vesk__fl.ok = ok;
   return ok;
 }
 
-static const char *synthFont(void) {
+VLocal const char *vesk__synthFont(void) {
   const char *path = getenv("VESK_SOUNDFONT");
   return path && *path ? path : "/usr/share/sounds/sf2/default-GM.sf2";
 }
 
-VSynth *vSynthNew(int audio) {
-  if (!flLoad()) return NULL;
-  const char *font = synthFont();
+VApi VSynth *vSynthNew(int audio) {
+  if (!vesk__flLoad()) return NULL;
+  const char *font = vesk__synthFont();
   FILE *f = fopen(font, "rb"); /* without a soundfont there is nothing to start */
   if (!f) return NULL;
   fclose(f);
   VSynth *s = calloc(1, sizeof *s);
   if (!s) return NULL;
-  s->settings = fl.newSettings();
+  s->settings = vesk__fl.newSettings();
   if (s->settings) {
-    fl.setNum(s->settings, "synth.sample-rate", VSynthRate);
-    s->synth = fl.newSynth(s->settings);
+    vesk__fl.setNum(s->settings, "synth.sample-rate", VSynthRate);
+    s->synth = vesk__fl.newSynth(s->settings);
   }
   if (s->synth && audio) {
     vMidiAlsaQuiet(); /* the synthesizer's ALSA driver would report a missing card */
-    s->driver = fl.newDriver(s->settings, s->synth);
+    s->driver = vesk__fl.newDriver(s->settings, s->synth);
   }
   /* the soundfont last: without an audio output its loading would be wasted */
-  if (!s->synth || (audio && !s->driver) || fl.sfLoad(s->synth, font, 1) < 0) {
+  if (!s->synth || (audio && !s->driver) || vesk__fl.sfLoad(s->synth, font, 1) < 0) {
     vSynthDelete(s);
     return NULL;
   }
   return s;
 }
 
-void vSynthSend(VSynth *s, uint32_t msg) {
+VApi void vSynthSend(VSynth *s, uint32_t msg) {
   int ch = msg & 0x0F, d1 = (msg >> 8) & 0x7F, d2 = (msg >> 16) & 0x7F;
+  // clang-format off
   switch (msg & 0xF0) {
-    case 0x80: fl.noteOff(s->synth, ch, d1); break;
-    case 0x90: fl.noteOn(s->synth, ch, d1, d2); break; /* velocity 0 ends the note */
-    case 0xA0: fl.keyPressure(s->synth, ch, d1, d2); break;
-    case 0xB0: fl.cc(s->synth, ch, d1, d2); break;
-    case 0xC0: fl.program(s->synth, ch, d1); break;
-    case 0xD0: fl.chanPressure(s->synth, ch, d1); break;
-    case 0xE0: fl.pitchBend(s->synth, ch, d1 | d2 << 7); break;
+    case 0x80: vesk__fl.noteOff(s->synth, ch, d1); break;
+    case 0x90: vesk__fl.noteOn(s->synth, ch, d1, d2); break; /* velocity 0 ends the note */
+    case 0xA0: vesk__fl.keyPressure(s->synth, ch, d1, d2); break;
+    case 0xB0: vesk__fl.cc(s->synth, ch, d1, d2); break;
+    case 0xC0: vesk__fl.program(s->synth, ch, d1); break;
+    case 0xD0: vesk__fl.chanPressure(s->synth, ch, d1); break;
+    case 0xE0: vesk__fl.pitchBend(s->synth, ch, d1 | d2 << 7); break;
     default: break;
   }
+  // clang-format on
 }
 
-void vSynthAllOff(VSynth *s) {
+VApi void vSynthAllOff(VSynth *s) {
   for (int ch = 0; ch < 16; ch++) {
-    fl.cc(s->synth, ch, 123, 0); /* all notes off */
-    fl.cc(s->synth, ch, 120, 0); /* all sound off */
+    vesk__fl.cc(s->synth, ch, 123, 0); /* all notes off */
+    vesk__fl.cc(s->synth, ch, 120, 0); /* all sound off */
   }
 }
 
-void vSynthRender(VSynth *s, int frames, int16_t *lr) {
-  fl.writeS16(s->synth, frames, lr, 0, 2, lr, 1, 2);
+VApi void vSynthRender(VSynth *s, int frames, int16_t *lr) {
+  vesk__fl.writeS16(s->synth, frames, lr, 0, 2, lr, 1, 2);
 }
 
-void vSynthDelete(VSynth *s) {
-  if (s->driver) fl.deleteDriver(s->driver);
-  if (s->synth) fl.deleteSynth(s->synth);
-  if (s->settings) fl.deleteSettings(s->settings);
+VApi void vSynthDelete(VSynth *s) {
+  if (s->driver) vesk__fl.deleteDriver(s->driver);
+  if (s->synth) vesk__fl.deleteSynth(s->synth);
+  if (s->settings) vesk__fl.deleteSettings(s->settings);
   free(s);
 }

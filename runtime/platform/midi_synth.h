@@ -15,20 +15,20 @@ typedef struct VSynth VSynth;
 /* A synthesizer at VSynthRate frames per second with the soundfont loaded,
  * playing on the default audio output when `audio` is set; null when the
  * library, the soundfont or the asked-for audio output is missing. */
-VSynth *vSynthNew(int audio);
+VApi VSynth *vSynthNew(int audio);
 
 /* Hands one short message to the synthesizer. */
-void vSynthSend(VSynth *s, uint32_t msg);
+VApi void vSynthSend(VSynth *s, uint32_t msg);
 
 /* Ends every note on every channel. */
-void vSynthAllOff(VSynth *s);
+VApi void vSynthAllOff(VSynth *s);
 
 /* Renders frames of 16-bit stereo, interleaved left, right, into lr. */
-void vSynthRender(VSynth *s, int frames, int16_t *lr);
+VApi void vSynthRender(VSynth *s, int frames, int16_t *lr);
 
-void vSynthDelete(VSynth *s);
+VApi void vSynthDelete(VSynth *s);
 
 /* Sets alsa-lib's error handler to one that prints nothing. */
-void vMidiAlsaQuiet(void);
+VApi void vMidiAlsaQuiet(void);
 
 #endif

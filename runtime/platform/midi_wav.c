@@ -16,33 +16,36 @@ typedef struct WavOut {
   int64_t ms, frames; /* planned time, frames written */
 } WavOut;
 
-static WavOut wavOut;
+static WavOut vesk__wavOut;
 
-static void wavLe(unsigned char *p, uint32_t v, int n) {
+VLocal void vesk__wavLe(unsigned char *p, uint32_t v, int n) {
   for (int i = 0; i < n; i++) p[i] = (unsigned char)(v >> 8 * i);
 }
 
-static void wavHeader(WavOut *o) {
+VLocal void vesk__wavHeader(WavOut *o) {
   uint32_t data = (uint32_t)(o->frames * 4 > 0xFFFFFFDB ? 0xFFFFFFDB : o->frames * 4);
   unsigned char h[44];
-  memcpy(h, "RIFF", 4), wavLe(h + 4, data + 36, 4), memcpy(h + 8, "WAVEfmt ", 8);
-  wavLe(h + 16, 16, 4), wavLe(h + 20, 1, 2), wavLe(h + 22, 2, 2); /* PCM, stereo */
-  wavLe(h + 24, VSynthRate, 4), wavLe(h + 28, VSynthRate * 4, 4);
-  wavLe(h + 32, 4, 2), wavLe(h + 34, 16, 2);
-  memcpy(h + 36, "data", 4), wavLe(h + 40, data, 4);
+  // clang-format off
+  memcpy(h, "RIFF", 4), vesk__wavLe(h + 4, data + 36, 4), memcpy(h + 8, "WAVEfmt ", 8);
+  /* PCM, stereo */
+  vesk__wavLe(h + 16, 16, 4), vesk__wavLe(h + 20, 1, 2), vesk__wavLe(h + 22, 2, 2);
+  vesk__wavLe(h + 24, VSynthRate, 4), vesk__wavLe(h + 28, VSynthRate * 4, 4);
+  vesk__wavLe(h + 32, 4, 2), vesk__wavLe(h + 34, 16, 2);
+  memcpy(h + 36, "data", 4), vesk__wavLe(h + 40, data, 4);
+  // clang-format on
   fseek(o->f, 0, SEEK_SET);
   fwrite(h, 1, sizeof h, o->f);
   fseek(o->f, 0, SEEK_END);
 }
 
-static void wavSend(struct VPlatMidi *m, uint32_t msg) {
+VLocal void vesk__wavSend(struct VPlatMidi *m, uint32_t msg) {
   WavOut *o = (WavOut *)m;
   if (o->synth) vSynthSend(o->synth, msg);
 }
 
 /* Frames follow the planned milliseconds exactly: the fraction of a frame
  * is carried to the next stretch. */
-static void wavPass(struct VPlatMidi *m, int32_t ms) {
+VLocal void vesk__wavPass(struct VPlatMidi *m, int32_t ms) {
   WavOut *o = (WavOut *)m;
   if (ms <= 0) return;
   o->ms += ms;
@@ -53,29 +56,30 @@ static void wavPass(struct VPlatMidi *m, int32_t ms) {
     memset(buf, 0, sizeof buf);
     if (o->synth) vSynthRender(o->synth, n, buf);
     unsigned char bytes[sizeof buf];
-    for (int i = 0; i < 2 * n; i++) wavLe(bytes + 2 * i, (uint16_t)buf[i], 2);
+    for (int i = 0; i < 2 * n; i++) vesk__wavLe(bytes + 2 * i, (uint16_t)buf[i], 2);
     fwrite(bytes, 4, (size_t)n, o->f);
     o->frames += n;
     todo -= n;
   }
 }
 
-static void wavFlush(struct VPlatMidi *m) {
+VLocal void vesk__wavFlush(struct VPlatMidi *m) {
   WavOut *o = (WavOut *)m;
-  wavHeader(o);
+  vesk__wavHeader(o);
   fflush(o->f);
 }
 
-static void wavReset(struct VPlatMidi *m) {
+VLocal void vesk__wavReset(struct VPlatMidi *m) {
   WavOut *o = (WavOut *)m;
   if (o->synth) vSynthAllOff(o->synth);
 }
 
-struct VPlatMidi *vMidiWavOpen(const char *path) {
+VApi struct VPlatMidi *vMidiWavOpen(const char *path) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps wavOps = {wavSend, wavPass, wavFlush, wavReset, wavFlush};
-  WavOut *o = &wavOut;
+  static const VPlatMidiOps wavOps = {vesk__wavSend, vesk__wavPass, vesk__wavFlush, vesk__wavReset,
+                                      vesk__wavFlush};
+  WavOut *o = &vesk__wavOut;
   if (o->path && strcmp(o->path, path) == 0) return &o->base;
   FILE *f = fopen(path, "wb+");
   char *copy = malloc(strlen(path) + 1);
@@ -88,6 +92,6 @@ struct VPlatMidi *vMidiWavOpen(const char *path) {
   free(o->path);
   if (o->synth) vSynthDelete(o->synth);
   *o = (WavOut){{&wavOps}, strcpy(copy, path), f, vSynthNew(0), 0, 0};
-  wavFlush(&o->base);
+  vesk__wavFlush(&o->base);
   return &o->base;
 }

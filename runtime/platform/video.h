@@ -58,9 +58,9 @@ struct VPlatVideo {
   void (*wake)(struct VPlatWin *pw);
 };
 
-const VPlatVideo *vPlatVideoHeadless(void);
+VApi const VPlatVideo *vPlatVideoHeadless(void);
 #if defined(VGraph_X11)
-const VPlatVideo *vPlatVideoX11(void);
+VApi const VPlatVideo *vPlatVideoX11(void);
 #endif
 
 /* ---- Used by the window records (interpreter thread) ------------------ */
@@ -70,17 +70,17 @@ const VPlatVideo *vPlatVideoX11(void);
  * stored its handle in win->hwnd and hwndTable[win->slot] and shown the
  * window, or has marked the record closed. Returns -1, with the record
  * marked closed, when no thread could be started. */
-int vPlatWinStart(VWin *win);
+VApi int vPlatWinStart(VWin *win);
 
 /* Asks the window thread to paint the framebuffer and returns after it
  * did. 1 when the paint was done, 0 when the thread ended first. */
-int vPlatWinPaint(struct VPlatWin *pw);
+VApi int vPlatWinPaint(struct VPlatWin *pw);
 
 /* Asks the window thread to close its window; returns at once. */
-void vPlatWinRequestClose(struct VPlatWin *pw);
+VApi void vPlatWinRequestClose(struct VPlatWin *pw);
 
 /* Returns when the window thread has ended and marked the record closed. */
-void vPlatWinAwaitEnd(struct VPlatWin *pw);
+VApi void vPlatWinAwaitEnd(struct VPlatWin *pw);
 
 /* ---- Used by a backend's run() (window thread) ------------------------ */
 
@@ -89,16 +89,16 @@ enum { VPlatAsk_Paint = 1, VPlatAsk_Close = 2 };
 /* What is asked of the window thread now: VPlatAsk_Paint when a paint
  * request is unanswered (*paintId is then the newest one), VPlatAsk_Close
  * when a close was requested. */
-int vPlatWinTake(struct VPlatWin *pw, uint32_t *paintId);
+VApi int vPlatWinTake(struct VPlatWin *pw, uint32_t *paintId);
 
 /* Answers the paint requests up to id. */
-void vPlatWinPainted(struct VPlatWin *pw, uint32_t id);
+VApi void vPlatWinPainted(struct VPlatWin *pw, uint32_t id);
 
 /* ---- Frame files ------------------------------------------------------ */
 
 /* When VESK_FRAMES names a directory, writes the framebuffer of win as
  * DIR/win<slot>-<n>.png (n with six digits); otherwise does nothing.
  * Failures are silent: frame files are a by-product of flushing. */
-void vPlatFramesWrite(const VWin *win, uint32_t n);
+VApi void vPlatFramesWrite(const VWin *win, uint32_t n);
 
 #endif

@@ -3,16 +3,16 @@
  * paint is answered at once; VESK_FRAMES still records every flush. */
 #include "platform/video.h"
 
-static int headlessCreate(struct VPlatWin *pw) {
+VLocal int vesk__headlessCreate(struct VPlatWin *pw) {
   (void)pw;
   return 0;
 }
 
-static void headlessShow(struct VPlatWin *pw) {
+VLocal void vesk__headlessShow(struct VPlatWin *pw) {
   (void)pw;
 }
 
-static void headlessRun(struct VPlatWin *pw) {
+VLocal void vesk__headlessRun(struct VPlatWin *pw) {
   pthread_mutex_lock(&pw->lock);
   for (;;) {
     while (pw->paintAsked == pw->paintDone && !pw->closeAsked)
@@ -26,20 +26,23 @@ static void headlessRun(struct VPlatWin *pw) {
   pthread_mutex_unlock(&pw->lock);
 }
 
-static void headlessDestroy(struct VPlatWin *pw) {
+VLocal void vesk__headlessDestroy(struct VPlatWin *pw) {
   (void)pw;
 }
 
 /* The loop above waits on the same condition variable. */
-static void headlessWake(struct VPlatWin *pw) {
+VLocal void vesk__headlessWake(struct VPlatWin *pw) {
   pthread_cond_broadcast(&pw->cond);
 }
 
-const VPlatVideo *vPlatVideoHeadless(void) {
+VApi const VPlatVideo *vPlatVideoHeadless(void) {
   /* Inside a function, so that a program that opens no window compiles
    * none of the backend (the single-file library is static inline). */
   static const VPlatVideo video = {
-      "headless", 0, headlessCreate, headlessShow, headlessRun, headlessDestroy, headlessWake,
+      "headless",           0,
+      vesk__headlessCreate, vesk__headlessShow,
+      vesk__headlessRun,    vesk__headlessDestroy,
+      vesk__headlessWake,
   };
   return &video;
 }

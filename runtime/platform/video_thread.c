@@ -16,7 +16,7 @@
  * answer came while the run was being interrupted, so a healthy hand-off
  * always completes and a stuck one cannot hold a Ctrl+C. Returns 1 to give
  * up. Called with pw->lock held. */
-static int videoAwait(struct VPlatWin *pw) {
+VLocal int vesk__videoAwait(struct VPlatWin *pw) {
   struct timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   ts.tv_nsec += 50 * 1000000L;
@@ -27,7 +27,7 @@ static int videoAwait(struct VPlatWin *pw) {
   return pthread_cond_timedwait(&pw->cond, &pw->lock, &ts) == ETIMEDOUT && vInterrupted();
 }
 
-static const VPlatVideo *videoChosen(void) {
+VLocal const VPlatVideo *vesk__videoChosen(void) {
 #if defined(VGraph_X11)
   const char *v = getenv("VESK_VIDEO");
   if (v && *v) return strcmp(v, "x11") == 0 ? vPlatVideoX11() : vPlatVideoHeadless();
@@ -37,7 +37,7 @@ static const VPlatVideo *videoChosen(void) {
   return vPlatVideoHeadless();
 }
 
-static void videoSetReady(struct VPlatWin *pw) {
+VLocal void vesk__videoSetReady(struct VPlatWin *pw) {
   pthread_mutex_lock(&pw->lock);
   pw->ready = 1;
   pw->looping = 1;
@@ -45,13 +45,13 @@ static void videoSetReady(struct VPlatWin *pw) {
   pthread_mutex_unlock(&pw->lock);
 }
 
-static void videoStopLoop(struct VPlatWin *pw) {
+VLocal void vesk__videoStopLoop(struct VPlatWin *pw) {
   pthread_mutex_lock(&pw->lock);
   pw->looping = 0;
   pthread_mutex_unlock(&pw->lock);
 }
 
-static void *videoThread(void *arg) {
+VLocal void *vesk__videoThread(void *arg) {
   struct VPlatWin *pw = arg;
   VWin *win = pw->win;
   if (pw->video->create(pw) == 0) {
@@ -60,13 +60,13 @@ static void *videoThread(void *arg) {
     atomic_store(&win->hwnd, pw);
     atomic_store(&hwndTable[win->slot], pw);
     pw->video->show(pw);
-    videoSetReady(pw);
+    vesk__videoSetReady(pw);
     pw->video->run(pw);
-    videoStopLoop(pw);
+    vesk__videoStopLoop(pw);
     pw->video->destroy(pw);
     atomic_store(&hwndTable[win->slot], NULL);
   }
-  atomic_store(&win->state, 2);
+  atomic_store(&win->state, VWinState_Closed);
   pthread_mutex_lock(&pw->lock);
   pw->ready = 1;
   pw->ended = 1;
@@ -75,13 +75,13 @@ static void *videoThread(void *arg) {
   return NULL;
 }
 
-int vPlatWinStart(VWin *win) {
+VApi int vPlatWinStart(VWin *win) {
   struct VPlatWin *pw = calloc(1, sizeof *pw);
   if (!pw) {
-    atomic_store(&win->state, 2);
+    atomic_store(&win->state, VWinState_Closed);
     return -1;
   }
-  pw->video = videoChosen();
+  pw->video = vesk__videoChosen();
   pw->win = win;
   pthread_mutex_init(&pw->lock, NULL);
   pthread_condattr_t condAttr;
@@ -93,45 +93,45 @@ int vPlatWinStart(VWin *win) {
   pthread_attr_init(&attr);
   pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
   pthread_t thread;
-  int failed = pthread_create(&thread, &attr, videoThread, pw);
+  int failed = pthread_create(&thread, &attr, vesk__videoThread, pw);
   pthread_attr_destroy(&attr);
   if (failed) {
-    atomic_store(&win->state, 2);
+    atomic_store(&win->state, VWinState_Closed);
     return -1; /* pw is kept: nothing else refers to it, and it is small */
   }
   pthread_mutex_lock(&pw->lock);
-  while (!pw->ready && !videoAwait(pw)) {
+  while (!pw->ready && !vesk__videoAwait(pw)) {
   }
   pthread_mutex_unlock(&pw->lock);
   return 0;
 }
 
-int vPlatWinPaint(struct VPlatWin *pw) {
+VApi int vPlatWinPaint(struct VPlatWin *pw) {
   pthread_mutex_lock(&pw->lock);
   uint32_t id = ++pw->paintAsked;
   if (pw->looping) pw->video->wake(pw);
-  while (!pw->ended && (int32_t)(pw->paintDone - id) < 0 && !videoAwait(pw)) {
+  while (!pw->ended && (int32_t)(pw->paintDone - id) < 0 && !vesk__videoAwait(pw)) {
   }
   int painted = (int32_t)(pw->paintDone - id) >= 0;
   pthread_mutex_unlock(&pw->lock);
   return painted;
 }
 
-void vPlatWinRequestClose(struct VPlatWin *pw) {
+VApi void vPlatWinRequestClose(struct VPlatWin *pw) {
   pthread_mutex_lock(&pw->lock);
   pw->closeAsked = 1;
   if (pw->looping) pw->video->wake(pw);
   pthread_mutex_unlock(&pw->lock);
 }
 
-void vPlatWinAwaitEnd(struct VPlatWin *pw) {
+VApi void vPlatWinAwaitEnd(struct VPlatWin *pw) {
   pthread_mutex_lock(&pw->lock);
-  while (!pw->ended && !videoAwait(pw)) {
+  while (!pw->ended && !vesk__videoAwait(pw)) {
   }
   pthread_mutex_unlock(&pw->lock);
 }
 
-int vPlatWinTake(struct VPlatWin *pw, uint32_t *paintId) {
+VApi int vPlatWinTake(struct VPlatWin *pw, uint32_t *paintId) {
   pthread_mutex_lock(&pw->lock);
   int asked = (pw->paintAsked != pw->paintDone ? VPlatAsk_Paint : 0) |
               (pw->closeAsked ? VPlatAsk_Close : 0);
@@ -140,7 +140,7 @@ int vPlatWinTake(struct VPlatWin *pw, uint32_t *paintId) {
   return asked;
 }
 
-void vPlatWinPainted(struct VPlatWin *pw, uint32_t id) {
+VApi void vPlatWinPainted(struct VPlatWin *pw, uint32_t id) {
   pthread_mutex_lock(&pw->lock);
   pw->paintDone = id;
   pthread_cond_broadcast(&pw->cond);

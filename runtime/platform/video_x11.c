@@ -34,37 +34,37 @@ typedef struct X11Win {
 } X11Win;
 
 /* Xlib's error handlers are process-wide; what they saw is per thread. */
-static _Thread_local int x11ErrorSeen;
+static _Thread_local int vesk__x11ErrorSeen;
 
-static int x11OnError(Display *dpy, XErrorEvent *ev) {
+VLocal int vesk__x11OnError(Display *dpy, XErrorEvent *ev) {
   (void)dpy;
   (void)ev;
-  x11ErrorSeen = 1;
+  vesk__x11ErrorSeen = 1;
   return 0;
 }
 
 /* Returning from both handlers leaves the broken Display unusable instead
  * of ending the process; the window thread then ends. */
-static int x11OnIoError(Display *dpy) {
+VLocal int vesk__x11OnIoError(Display *dpy) {
   (void)dpy;
   return 0;
 }
 
-static void x11OnIoExit(Display *dpy, void *data) {
+VLocal void vesk__x11OnIoExit(Display *dpy, void *data) {
   (void)dpy;
   ((X11Win *)data)->lost = 1;
 }
 
-static pthread_once_t x11Once = PTHREAD_ONCE_INIT;
+static pthread_once_t vesk__x11Once = PTHREAD_ONCE_INIT;
 
-static void x11Init(void) {
+VLocal void vesk__x11Init(void) {
   XInitThreads();
-  XSetErrorHandler(x11OnError);
-  XSetIOErrorHandler(x11OnIoError);
+  XSetErrorHandler(vesk__x11OnError);
+  XSetIOErrorHandler(vesk__x11OnIoError);
 }
 
 /* An image in a shared segment, or 0 when the server cannot take one. */
-static int x11AttachShm(X11Win *x, Visual *visual, int w, int h) {
+VLocal int vesk__x11AttachShm(X11Win *x, Visual *visual, int w, int h) {
   if (!XShmQueryExtension(x->dpy) || ImageByteOrder(x->dpy) != LSBFirst) return 0;
   XImage *img =
       XShmCreateImage(x->dpy, visual, 24, ZPixmap, NULL, &x->shm, (unsigned)w, (unsigned)h);
@@ -82,10 +82,10 @@ static int x11AttachShm(X11Win *x, Visual *visual, int w, int h) {
   x->shm.readOnly = False;
   int attached = 0;
   if (x->shm.shmaddr != (char *)-1) {
-    x11ErrorSeen = 0;
+    vesk__x11ErrorSeen = 0;
     attached = XShmAttach(x->dpy, &x->shm);
     XSync(x->dpy, False);
-    attached = attached && !x11ErrorSeen;
+    attached = attached && !vesk__x11ErrorSeen;
   }
   /* Removed now, so the segment goes away with its last user. */
   shmctl(x->shm.shmid, IPC_RMID, NULL);
@@ -101,16 +101,16 @@ static int x11AttachShm(X11Win *x, Visual *visual, int w, int h) {
 
 /* Gives up a half-made window: closing the Display frees what the server
  * made for it. */
-static int x11Fail(X11Win *x) {
+VLocal int vesk__x11Fail(X11Win *x) {
   if (x->dpy) XCloseDisplay(x->dpy);
   if (x->wakeFd >= 0) close(x->wakeFd);
   free(x);
   return -1;
 }
 
-static int x11Create(struct VPlatWin *pw) {
+VLocal int vesk__x11Create(struct VPlatWin *pw) {
   VWin *win = pw->win;
-  pthread_once(&x11Once, x11Init);
+  pthread_once(&vesk__x11Once, vesk__x11Init);
   if (win->width > 32767 || win->height > 32767) return -1;
   X11Win *x = calloc(1, sizeof *x);
   if (!x) return -1;
@@ -119,10 +119,10 @@ static int x11Create(struct VPlatWin *pw) {
   XVisualInfo vi;
   if (!x->dpy || !XMatchVisualInfo(x->dpy, DefaultScreen(x->dpy), 24, TrueColor, &vi) ||
       vi.red_mask != 0xFF0000 || vi.green_mask != 0x00FF00 || vi.blue_mask != 0x0000FF)
-    return x11Fail(x);
-  XSetIOErrorExitHandler(x->dpy, x11OnIoExit, x);
+    return vesk__x11Fail(x);
+  XSetIOErrorExitHandler(x->dpy, vesk__x11OnIoExit, x);
   Window root = RootWindow(x->dpy, vi.screen);
-  x11ErrorSeen = 0;
+  vesk__x11ErrorSeen = 0;
   x->colormap = XCreateColormap(x->dpy, root, vi.visual, AllocNone);
   XSetWindowAttributes attrs;
   memset(&attrs, 0, sizeof attrs);
@@ -147,8 +147,8 @@ static int x11Create(struct VPlatWin *pw) {
   x->gc = XCreateGC(x->dpy, x->window, 0, NULL);
   /* A window the server refused would never be mapped. */
   XSync(x->dpy, False);
-  if (x11ErrorSeen) return x11Fail(x);
-  x->useShm = x11AttachShm(x, vi.visual, win->width, win->height);
+  if (vesk__x11ErrorSeen) return vesk__x11Fail(x);
+  x->useShm = vesk__x11AttachShm(x, vi.visual, win->width, win->height);
   if (!x->useShm) {
     /* Over the framebuffer itself: no copy. */
     x->image = XCreateImage(x->dpy, vi.visual, 24, ZPixmap, 0, (char *)win->pixels,
@@ -160,13 +160,13 @@ static int x11Create(struct VPlatWin *pw) {
       x->image->data = NULL;
       XDestroyImage(x->image);
     }
-    return x11Fail(x);
+    return vesk__x11Fail(x);
   }
   pw->os = x;
   return 0;
 }
 
-static void x11Paint(struct VPlatWin *pw) {
+VLocal void vesk__x11Paint(struct VPlatWin *pw) {
   X11Win *x = pw->os;
   VWin *win = pw->win;
   if (x->gone || x->lost) return;
@@ -185,11 +185,11 @@ static void x11Paint(struct VPlatWin *pw) {
 }
 
 /* Handles one event; returns 1 when the window is to close. */
-static int x11Event(struct VPlatWin *pw, XEvent *ev) {
+VLocal int vesk__x11Event(struct VPlatWin *pw, XEvent *ev) {
   X11Win *x = pw->os;
   switch (ev->type) {
     case Expose:
-      if (ev->xexpose.count == 0) x11Paint(pw);
+      if (ev->xexpose.count == 0) vesk__x11Paint(pw);
       return 0;
     case ClientMessage:
       return (Atom)ev->xclient.data.l[0] == x->wmDelete;
@@ -202,7 +202,7 @@ static int x11Event(struct VPlatWin *pw, XEvent *ev) {
   }
 }
 
-static void x11Show(struct VPlatWin *pw) {
+VLocal void vesk__x11Show(struct VPlatWin *pw) {
   X11Win *x = pw->os;
   XMapWindow(x->dpy, x->window);
   XEvent ev;
@@ -214,17 +214,17 @@ static void x11Show(struct VPlatWin *pw) {
       break;
     }
   }
-  x11Paint(pw);
+  vesk__x11Paint(pw);
 }
 
-static void x11Run(struct VPlatWin *pw) {
+VLocal void vesk__x11Run(struct VPlatWin *pw) {
   X11Win *x = pw->os;
   for (;;) {
     int closing = x->gone;
     while (!closing && !x->lost && XPending(x->dpy)) {
       XEvent ev;
       XNextEvent(x->dpy, &ev);
-      closing = x11Event(pw, &ev);
+      closing = vesk__x11Event(pw, &ev);
     }
     if (x->lost || closing) return;
     uint64_t count;
@@ -232,7 +232,7 @@ static void x11Run(struct VPlatWin *pw) {
     uint32_t id;
     int asked = vPlatWinTake(pw, &id);
     if (asked & VPlatAsk_Paint) {
-      x11Paint(pw);
+      vesk__x11Paint(pw);
       vPlatWinPainted(pw, id);
     }
     if (asked & VPlatAsk_Close) return;
@@ -242,7 +242,7 @@ static void x11Run(struct VPlatWin *pw) {
   }
 }
 
-static void x11Destroy(struct VPlatWin *pw) {
+VLocal void vesk__x11Destroy(struct VPlatWin *pw) {
   X11Win *x = pw->os;
   close(x->wakeFd);
   if (x->lost) return; /* the Display cannot be used any more */
@@ -261,7 +261,7 @@ static void x11Destroy(struct VPlatWin *pw) {
   free(x);
 }
 
-static void x11Wake(struct VPlatWin *pw) {
+VLocal void vesk__x11Wake(struct VPlatWin *pw) {
   X11Win *x = pw->os;
   uint64_t one = 1;
   if (write(x->wakeFd, &one, sizeof one) < 0) {
@@ -269,8 +269,9 @@ static void x11Wake(struct VPlatWin *pw) {
   }
 }
 
-const VPlatVideo *vPlatVideoX11(void) {
-  static const VPlatVideo video = {"x11", 1, x11Create, x11Show, x11Run, x11Destroy, x11Wake};
+VApi const VPlatVideo *vPlatVideoX11(void) {
+  static const VPlatVideo video = {
+      "x11", 1, vesk__x11Create, vesk__x11Show, vesk__x11Run, vesk__x11Destroy, vesk__x11Wake};
   return &video;
 }
 #endif
