@@ -12,6 +12,7 @@
 #include "shell/lines.h"
 #include "shell/run.h"
 #include "shell/words.h"
+#include "vm/interrupt.h"
 
 namespace {
 
@@ -27,8 +28,12 @@ char emptyText[] = "";
 char line[LineMax + 1];
 bool outputFailed;
 
-// Ctrl+C stops the run; at the prompt the line reader sees it.
-void onInterrupt(int) { vInterrupt(); }
+// Ctrl+C stops the run at its next instruction, or the wait it is in; at
+// the prompt the line reader sees the flag.
+void onInterrupt(int) {
+  vInterrupt();
+  execInterrupt();
+}
 
 // SA_RESTART: a write or read that was under way goes on, and every wait
 // polls the flag instead. In batch mode a second Ctrl+C ends the process at

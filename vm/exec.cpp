@@ -14,6 +14,7 @@
 #include "runtime/vesk.h"
 #include "vm/calls.h"
 #include "vm/ic.h"
+#include "vm/interrupt.h"
 #include "vm/objects.h"
 #include "vm/printf.h"
 #include "vm/vmerror.h"
@@ -24,7 +25,7 @@ int32_t code[IcWords + IcInstrWords];
 
 // Internal handlers beyond the 66 opcodes: an instruction that must not run
 // (a bad opcode, operand or jump target) is turned into one of these.
-enum : int32_t { HBadOp = OpCount, HBadJump, HandlerCount };
+enum : int32_t { HBadOp = OpCount, HBadJump, HInterrupted, HandlerCount };
 
 bool isJump(int32_t op) { return op >= OpGoto && op <= OpLoop; }
 
@@ -131,6 +132,7 @@ int input(const int32_t* in, int32_t* V) {
   const char* prompt = nullptr;
   if (V[in[2]] != 0 && !(prompt = objText(V[in[2]]))) return textFail(V[in[2]]);
   double r = vInput(vMainArg, prompt);
+  if (vmInterruptedCall()) return 1;
   V[in[1]] = r > -2147483649.0 && r < 2147483648.0 ? static_cast<int32_t>(r) : INT32_MIN;
   return 0;
 }
@@ -165,20 +167,19 @@ inline int32_t wrapMul(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
 }
 
-}  // namespace
-
-int exec(int32_t startClock) {
+int run(int32_t startClock) {
   static void* const labels[HandlerCount] = {
 #define OPCODE(name, num, words, operands, effect) &&L_##name,
 #include "vm/opcodes.h"
 #undef OPCODE
-      &&L_BadOp, &&L_BadJump};
+      &&L_BadOp, &&L_BadJump, &&L_Interrupted};
+  int32_t handler[HandlerCount];  // each label as an offset from the first
+  for (int32_t h = 0; h < HandlerCount; h++)
+    handler[h] = static_cast<int32_t>(static_cast<char*>(labels[h]) - static_cast<char*>(&&L_Cpy));
 
   int32_t len = prepare();
-  for (int32_t i = 0; i < len; i++) {
-    int32_t* in = &code[i * 5];
-    in[0] = static_cast<int32_t>(static_cast<char*>(labels[in[0]]) - static_cast<char*>(&&L_Cpy));
-  }
+  for (int32_t i = 0; i < len; i++) code[i * 5] = handler[code[i * 5]];
+  interruptArm(code, len, handler[HInterrupted]);
 
   int32_t* const V = tokenVal;
   const char* const base = static_cast<const char*>(&&L_Cpy);
@@ -186,7 +187,7 @@ int exec(int32_t startClock) {
   Obj* tab = objTab;
   uint32_t tabCount = objCount;
 
-#define DISPATCH() goto* (base + ip[0])
+#define DISPATCH() goto* (base + handlerWord(ip))
 #define NEXT()  \
   do {          \
     ip += 5;    \
@@ -410,6 +411,10 @@ L_BadJump:
          isTokenWord(ip[1]) && tokenStr[ip[1]] ? tokenStr[ip[1]] : "?");
   goto fail;
 
+L_Interrupted:
+  vmFail("interrupted");
+  goto fail;
+
 divide_by_zero:
   vmFail("division by zero");
   goto fail;
@@ -428,4 +433,12 @@ fail:
 #undef B
 #undef C
 #undef D
+}
+
+}  // namespace
+
+int exec(int32_t startClock) {
+  int result = run(startClock);
+  interruptDisarm();
+  return result;
 }

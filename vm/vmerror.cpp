@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "runtime/vesk.h"
+
 static char errorText[256];
 
 int vmFail(const char* fmt, ...) {
@@ -14,3 +16,5 @@ int vmFail(const char* fmt, ...) {
 }
 
 const char* vmErrorText() { return errorText; }
+
+int vmInterruptedCall() { return vInterrupted() ? vmFail("interrupted") : 0; }

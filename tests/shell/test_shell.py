@@ -183,6 +183,18 @@ class Output(unittest.TestCase):
             p.stdin.close()
             p.stdout.close()
 
+    def test_ctrl_c_at_a_piped_prompt_shows_a_new_prompt(self):
+        p = vtest.start_child([INTERP], cwd=self.dir.path, env={"VESK_VIDEO": "headless"})
+        self.addCleanup(p.kill)
+        self.assertEqual(read_until(p.stdout, P.encode()), P.encode())
+        p.send_signal(signal.SIGINT)
+        self.assertEqual(read_until(p.stdout, P.encode()), P.encode())
+        p.stdin.write(b"print 1;\n")
+        p.stdin.close()
+        self.assertEqual(p.stdout.read(), b"1\n" + P.encode())
+        self.assertEqual(p.wait(30), 0)
+        p.stdout.close()
+
     def test_a_failed_write_is_reported_once_with_status_1(self):
         vtest.write_file(self.dir / "ok.vk", "print 1;\nprint 2;\n")
         vtest.write_file(self.dir / "quiet.vk", "x = 1;\n")

@@ -57,6 +57,26 @@ class Prompt(unittest.TestCase):
         s.line(b"print x;\r", b"\r\n5\r\n")
         s.end()
 
+    def test_ctrl_c_stops_a_run_and_keeps_the_session(self):
+        s = Session(self.home.path)
+        self.addCleanup(s.t.close)
+        s.line(b'w = vOpenWin(8, 8, "w"); p = vOpenPlay16(10); y = 7;\r', b"y = 7;")
+        runs = [
+            b"for (;;) { y = y; }",
+            b"L: goto L;",
+            b"vWait(-1);",
+            b'VPlay_mml(p, 0, "t1 c1"); VPlay_run(p);',  # four minutes
+            b"x = vInput(0);",
+        ]
+        for run in runs:
+            s.t.type(run + b"\r")
+            s.at = s.t.expect(run + b"\r\n", s.at)
+            s.t.type(b"\x03")
+            s.at = s.t.expect(b"runtime error : interrupted (line 1)\r\n" + PROMPT, s.at)
+        # the values, the window and the player are as they were
+        s.line(b'VPlay_mml(p, 1, "c"); print y + VWin_isClose(w);\r', b"\r\n7\r\n")
+        s.end()
+
     def test_history_is_recalled_and_kept_for_the_next_session(self):
         s = Session(self.home.path)
         self.addCleanup(s.t.close)
