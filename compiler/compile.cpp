@@ -211,6 +211,12 @@ bool resolveJumps() {
 
 }  // namespace
 
+void compilerInit() {
+  static char emptyText[] = "";
+  std::free(lexer(fixedTokenList));
+  tokenStr[0] = emptyText;
+}
+
 void compileCondJump(const int32_t* tokens, int32_t start, int32_t end, int negate, int32_t label,
                      int32_t& errRef) {
   int32_t middle = tokens[start + 1];

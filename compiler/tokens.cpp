@@ -7,10 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "compiler/compile.h"
 #include "vm/objects.h"
 
-char* tokenStr[TokenSlots];
-int32_t tokenVal[TokenSlots];
 int32_t tokenCount = 1;
 
 const char fixedTokenList[] =
@@ -110,7 +109,7 @@ void tokenReset() {
   for (int32_t code = 1; code < TokenSlots; code++) tokenStr[code] = nullptr;
   for (int32_t& v : tokenVal) v = 0;
   tokenCount = 1;
-  std::free(lexer(fixedTokenList));
+  compilerInit();
 }
 #endif
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "cli/info_option.h"
+#include "compiler/compile.h"
 #include "compiler/tokens.h"
 #include "runtime/vesk.h"
 #include "shell/lines.h"
@@ -23,8 +24,6 @@ const char Usage[] =
     "  (none)      the prompt: each line is a program; run FILE, shell CMD,\n"
     "              exit; Ctrl+C stops a run or drops the line, Ctrl+D ends\n"
     "  --help, -h  this text;  --version  the version\n";
-
-char emptyText[] = "";
 char line[LineMax + 1];
 bool outputFailed;
 
@@ -100,8 +99,7 @@ void vMain(VComArg* vCA) {
   if (answerInfoOption(argc, argv, "interp", Usage)) finish(0);
   vMainArg = vCA;
   catchInterrupt(argc > 1);
-  std::free(lexer(fixedTokenList));  // gives the fixed tokens codes 1 to 43
-  tokenStr[0] = emptyText;
+  compilerInit();
   runProgram("VWinMode_Xor=3", 0);
   if (argc > 1) {
     int failed = runProgram(readFile(argv[1]), 1);

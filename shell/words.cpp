@@ -1,12 +1,17 @@
 #include "shell/words.h"
 
 #include <cctype>
-#include <cstring>
+#include <iterator>
 
-#include "compiler/builtins.h"
 #include "compiler/tokens.h"
 
 namespace {
+
+// The names of the built-in calls, from the call table.
+constexpr const char* callNames[] = {
+#define CALL(name, num, words, id, call, minArgs, maxArgs, handler, arguments) call,
+#include "vm/opcodes.h"
+};
 
 bool isName(const char* s) {
   if (!s || !(std::isalpha(static_cast<unsigned char>(*s)) || *s == '_')) return false;
@@ -27,7 +32,7 @@ bool isCompilerOwn(const char* s) {
 
 std::vector<std::string> sessionWords() {
   std::vector<std::string> words;
-  for (const Builtin& b : builtins) words.emplace_back(b.text, std::strcspn(b.text, "("));
+  words.assign(std::begin(callNames), std::end(callNames));
   for (int32_t code = 1; code < tokenCount; code++) {
     const char* s = tokenStr[code];
     if (isName(s) && !isCompilerOwn(s)) words.emplace_back(s);

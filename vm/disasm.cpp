@@ -1,7 +1,7 @@
 #include "vm/disasm.h"
 
-#include "compiler/tokens.h"
 #include "vm/ic.h"
+#include "vm/slots.h"
 
 namespace {
 

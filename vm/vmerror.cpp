@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "runtime/vesk.h"
+#include "vm/objects.h"
 
 static char errorText[256];
 
@@ -14,6 +15,8 @@ int vmFail(const char* fmt, ...) {
   va_end(ap);
   return 1;
 }
+
+int vmNotText(int32_t value) { return vmFail("not a text: %s %d", objKindName(value), value); }
 
 const char* vmErrorText() { return errorText; }
 
