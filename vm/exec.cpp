@@ -143,14 +143,15 @@ int run(int32_t startClock) {
 #define OPCODE(name, num, words, operands, effect) &&L_##name,
 #include "vm/opcodes.h"
       &&L_BadOp, &&L_BadJump, &&L_Interrupted};
-  int32_t handler[HandlerCount];  // each label as an offset from the first
-  for (int32_t h = 0; h < HandlerCount; h++)
-    handler[h] = static_cast<int32_t>(static_cast<char*>(labels[h]) - static_cast<char*>(&&L_Cpy));
 
   execStartClock = startClock;
   int32_t len = prepare();
-  for (int32_t i = 0; i < len; i++) code[i * 5] = handler[code[i * 5]];
-  interruptArm(code, len, handler[HInterrupted]);
+  for (int32_t i = 0; i < len; i++) {
+    int32_t* in = &code[i * 5];
+    in[0] = static_cast<int32_t>(static_cast<char*>(labels[in[0]]) - static_cast<char*>(&&L_Cpy));
+  }
+  interruptArm(code, len,
+               static_cast<int32_t>(static_cast<char*>(&&L_Interrupted) - static_cast<char*>(&&L_Cpy)));
 
   int32_t* const V = tokenVal;
   const char* const base = static_cast<const char*>(&&L_Cpy);
