@@ -138,7 +138,9 @@ inline int32_t wrapMul(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
 }
 
-int run(int32_t startClock) {
+}  // namespace
+
+int exec(int32_t startClock) {
   static void* const labels[HandlerCount] = {
 #define OPCODE(name, num, words, operands, effect) &&L_##name,
 #include "vm/opcodes.h"
@@ -282,6 +284,7 @@ L_Print:
   std::printf("%d\n", A);
   NEXT();
 L_End:
+  interruptDisarm();
   return 0;
 L_Prints: {
   const char* s = objText(A);
@@ -363,6 +366,7 @@ array_fail:
   arrayFail(A, B);
 fail:
   reportError(ip);
+  interruptDisarm();
   return 1;
 
 #undef A
@@ -371,10 +375,3 @@ fail:
 #undef D
 }
 
-}  // namespace
-
-int exec(int32_t startClock) {
-  int result = run(startClock);
-  interruptDisarm();
-  return result;
-}
