@@ -48,3 +48,7 @@ extern int32_t icLine[IcMaxInstrs];
 const char* opcodeName(int32_t op);
 // Length in words of the instruction group that starts with this opcode.
 int opcodeWords(int32_t op);
+
+// Words of a jump (OpGoto to OpLoop): the label's token, and the target
+// that compile resolves from the label's value.
+enum JumpWord : int { JumpLabel = 1, JumpTarget = 2 };

@@ -108,6 +108,14 @@ OPCODE(Prlf,         63,  5, "",                   "print one line feed")
 OPCODE(Prs,          64,  5, "src",                "print the text V(src)")
 // A number read from standard input after the prompt text (0: none).
 CALL(Input,          65,  5, 237, "vInput",        1, 1, callInput,        "prompt")
+// Keys and the mouse of a window (0 when none), never waiting; text into it.
+CALL(Inkey,          66,  5, 238, "vInkey",        1, 1, callInkey,        "win")
+CALL(KeyDown,        67,  5, 239, "vKeyDown",      2, 2, callKeyDown,      "win key")
+CALL(MouseX,         68,  5, 240, "vMouseX",       1, 1, callMouseX,       "win")
+CALL(MouseY,         69,  5, 241, "vMouseY",       1, 1, callMouseY,       "win")
+CALL(MouseBtn,       70,  5, 242, "vMouseBtn",     1, 1, callMouseBtn,     "win")
+CALL(MouseClick,     71,  5, 243, "vMouseClick",   1, 1, callMouseClick,   "win")
+CALL(DrawText,       72, 10, 244, "vDrawText",     5, 5, callDrawText,     "win x y text colour")
 // clang-format on
 
 #undef OPCODE

@@ -84,6 +84,8 @@ VApi int vPlatWinStart(VWin *win) {
   pw->video = vesk__videoChosen();
   pw->win = win;
   pthread_mutex_init(&pw->lock, NULL);
+  /* Backends that also wait for a time (headless input scripts) use the
+   * monotonic clock, as vPlatClockMs does. */
   pthread_condattr_t condAttr;
   pthread_condattr_init(&condAttr);
   pthread_condattr_setclock(&condAttr, CLOCK_MONOTONIC);

@@ -183,6 +183,21 @@ TEST(Listing, EveryCall) {
   }
 }
 
+// A template that matches while its guard fails leaves the statement to the
+// forms after it.
+TEST(Listing, AFailedGuardPassesTheStatementOn) {
+  const ListingCase cases[] = {
+      {"x = a < b;", "OpClt _t0 a b -\nOpCpy x _t0 - -\n"},                // not Arith
+      {"i = i + 1; if (j < n) goto L; L:", "OpInc i - - -\nOpJlt L 10 j n\n"},  // not IncLoop
+      {"x = y + 1;", "OpAdd x y 1 -\n"},                                   // not Inc
+  };
+  for (const ListingCase& c : cases) {
+    Compiled r = compileText(c.source);
+    EXPECT_EQ(r.out, "") << c.source;
+    EXPECT_EQ(r.listing, c.listing + End) << c.source;
+  }
+}
+
 // The constant block behind OpArrInit: op2 is its handle, op3 the count.
 std::vector<int32_t> initBlock(const char* source) {
   Compiled r = compileText(source);
