@@ -47,6 +47,11 @@ constexpr std::string_view keywords[] = {
     "VInt32", "VPlay", "static",
 };
 
+bool isDeclarationWord(std::string_view w) {
+  return w == "int" || w == "char" || w == "VWin" || w == "VInt" || w == "VInt32" ||
+         w == "VPlay" || w == "static";
+}
+
 // The operators of expressions; every other run of operator characters is
 // none.
 constexpr std::string_view operators[] = {"=",  "+",  "-",  "*",  "/",  "%",  "&",  "^",  ">>", "<",
@@ -132,25 +137,46 @@ int countArgs(const int32_t* tokens, int32_t open, int32_t close) {
   return n;
 }
 
+// " (vOpenWin?)" when a built-in call has the name in other case.
+std::string likeCall(std::string_view w) {
+  for (const CallArgs& c : callRows) {
+    if (c.name.size() != w.size()) continue;
+    size_t k = 0;
+    while (k < w.size() && std::tolower(static_cast<unsigned char>(w[k])) ==
+                               std::tolower(static_cast<unsigned char>(c.name[k])))
+      k++;
+    if (k == w.size()) return " (" + std::string(c.name) + "?)";
+  }
+  return "";
+}
+
 std::string plural(int n) { return std::to_string(n) + (n == 1 ? " argument" : " arguments"); }
 
 std::string statementHint(const int32_t* tokens, int32_t pos) {
   int32_t end = statementEnd(tokens, pos);
-  auto t = [&](int32_t i) { return i < end ? text(tokens[i]) : std::string_view(); };
-  int parens = 0;
+  // The token array ends in ";" and three zero words, so a few tokens past
+  // a statement can always be read.
+  auto t = [&](int32_t i) { return text(tokens[i]); };
+  // Unbalanced ( ) and [ ], the innermost first.
+  int parens = 0, brackets = 0;
   for (int32_t i = pos; i < end; i++) {
-    if (tokens[i] == TkLParen) parens++;
-    if (tokens[i] == TkRParen && --parens < 0) return "a ) here has no (";
+    parens += (tokens[i] == TkLParen) - (tokens[i] == TkRParen);
+    brackets += (tokens[i] == TkLBracket) - (tokens[i] == TkRBracket);
+    if (parens < 0) return "a ) here has no (";
+    if (brackets < 0) return "a ] here has no [";
   }
   if (parens > 0) return "a ( here is not closed";
+  if (brackets > 0) return "a [ here is not closed";
   if (t(pos) == "while") return "there is no while; for (; x < 10; ) { ... } loops while x < 10";
+  if (t(pos) == "}" && t(pos + 1) == "else" && t(pos + 2) == "{")
+    return "no if block is open here for this } else {";
   if (t(pos) == "else" || (t(pos) == "}" && t(pos + 1) == "else")) {
     int32_t e = t(pos) == "else" ? pos : pos + 1;
     if (t(e + 1) == "if") return "there is no else if; put an if block inside the else block";
-    return "else comes as } else { ... }, with the braces on both sides";
+    return "else takes a block: } else { ... }";
   }
   if (t(pos) == "for" && t(pos + 1) == "(") {
-    if (isKeyword(t(pos + 2)) && !isNameText(t(pos + 3)) == false)
+    if (isDeclarationWord(t(pos + 2)) && isNameText(t(pos + 3)))
       return "a for head declares nothing; declare " + std::string(t(pos + 3)) + " before the for";
     int depth = 0;
     for (int32_t i = pos + 1; i < end && tokens[i] != TkSemi; i++) {
@@ -169,7 +195,7 @@ std::string statementHint(const int32_t* tokens, int32_t pos) {
     std::string_view w = t(i);
     if (isNameText(w) && t(i + 1) == "(" && !isKeyword(w)) {
       int lo = 0, hi = 0;
-      if (!callArgs(w, lo, hi)) return "no built-in call named " + std::string(w);
+      if (!callArgs(w, lo, hi)) return "no built-in call named " + std::string(w) + likeCall(w);
       int32_t close = closingParen(tokens, i + 1, end);
       int n = close < 0 ? -1 : countArgs(tokens, i + 1, close);
       if (n >= 0 && (n < lo || n > hi)) {
@@ -179,8 +205,20 @@ std::string statementHint(const int32_t* tokens, int32_t pos) {
       }
     }
   }
-  for (int32_t i = pos; i < end; i++)
-    if (isOperatorText(t(i)) && !isKnownOperator(t(i))) return operatorHint(t(i));
+  for (int32_t i = pos; i < end; i++) {
+    if (!isOperatorText(t(i)) || isKnownOperator(t(i))) continue;
+    // "x += 1;" itself, spelled out
+    if (i == pos + 1 && isNameText(t(pos)) && end == pos + 3 && t(i).size() == 2 &&
+        t(i)[1] == '=' && std::strchr("+-*/%&^", t(i)[0]))
+      return "there is no " + std::string(t(i)) + "; write " + std::string(t(pos)) + " = " +
+             std::string(t(pos)) + " " + t(i)[0] + " " + std::string(t(pos + 2));
+    return operatorHint(t(i));
+  }
+  for (int32_t i = pos; i < end; i++) {
+    int lo = 0, hi = 0;
+    if (callArgs(t(i), lo, hi) && t(i + 1) != "(")
+      return std::string(t(i)) + " is a built-in call: write " + std::string(t(i)) + "(...)";
+  }
   for (int32_t i = pos + 1; i + 1 <= end; i++) {
     std::string_view a = t(i - 1), b = t(i);
     if (isValue(a) && isValue(b) && !isKeyword(a) && !isKeyword(b))

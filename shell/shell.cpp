@@ -78,7 +78,7 @@ void handleLine(char* text) {
   size_t n = std::strlen(text);
   if (n > 0 && text[n - 1] == '\n') text[n - 1] = 0;
   if (std::strncmp(text, "run ", 4) == 0) {
-    runProgram(readFile(text + 4), 1);
+    runFile(text + 4);
   } else if (std::strcmp(text, "exit") == 0) {
     finish(0);
   } else if (std::strncmp(text, "shell ", 6) == 0) {
@@ -102,7 +102,7 @@ void vMain(VComArg* vCA) {
   compilerInit();
   runProgram("VWinMode_Xor=3", 0);
   if (argc > 1) {
-    int failed = runProgram(readFile(argv[1]), 1);
+    int failed = runFile(argv[1]);
     finish(vInterrupted() ? 130 : failed);
   }
   linesOpen(sessionWords);
