@@ -108,6 +108,15 @@ VApi void vInterrupt(void);
 VApi int vInterrupted(void);
 VApi void vInterruptClear(void);
 
+/* One line on standard error, "NAME: " and the formatted text, NAME being
+ * the program's file name: how the library says that an output it was
+ * asked for cannot be made, while the program goes on. */
+VApi void vWarn(const char *fmt, ...)
+#ifdef __GNUC__
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
 /* ---- Windows and framebuffer ------------------------------------------ */
 
 // clang-format off
