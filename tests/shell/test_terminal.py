@@ -73,8 +73,14 @@ class Prompt(unittest.TestCase):
             s.at = s.t.expect(run + b"\r\n", s.at)
             s.t.type(b"\x03")
             s.at = s.t.expect(b"runtime error : interrupted (line 1)\r\n" + PROMPT, s.at)
+        # a shell command gets the Ctrl+C itself, and interp says nothing
+        s.t.type(b"shell echo started; sleep 60\r")
+        s.at = s.t.expect(b"started\r\n", s.at)
+        s.t.type(b"\x03")
+        s.at = s.t.expect(PROMPT, s.at)
         # the values, the window and the player are as they were
         s.line(b'VPlay_mml(p, 1, "c"); print y + VWin_isClose(w);\r', b"\r\n7\r\n")
+        self.assertEqual(s.t.output.count(b"interrupted"), len(runs))
         s.end()
 
     def test_history_is_recalled_and_kept_for_the_next_session(self):
