@@ -119,7 +119,11 @@ EditRead editorRead(const char* prompt, std::string& line) {
   ed.prompt = prompt;
   ed.dropped = false;
   int n = 0;
+  errno = 0;
   const char* got = el_gets(ed.el, &n);
+  // A signal from elsewhere (kill -INT) ends the read with EINTR; the
+  // editor has put the terminal back for the program's handler.
+  if (!got && n < 0 && errno == EINTR) return EditRead::Interrupted;
   if (!got || n <= 0) return EditRead::End;
   if (ed.dropped) return EditRead::Interrupted;
   line.assign(got, static_cast<size_t>(n));

@@ -26,6 +26,6 @@ enum class EditRead { Line, Interrupted, End };
 
 // Shows prompt and reads one line into line, without its line feed. A line
 // that is not empty goes into the history, and the history file is saved.
-// Interrupted: Ctrl+C dropped the line. End: Ctrl+D on an empty line, or
-// the end of the input.
+// Interrupted: Ctrl+C dropped the line, or a SIGINT from elsewhere ended
+// the read. End: Ctrl+D on an empty line, or the end of the input.
 EditRead editorRead(const char* prompt, std::string& line);

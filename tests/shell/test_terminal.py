@@ -5,6 +5,7 @@ Ctrl+C and Ctrl+D, driven through a real pseudo-terminal.
 usage: test_terminal.py INTERP
 """
 import os
+import signal
 import sys
 import unittest
 
@@ -54,6 +55,9 @@ class Prompt(unittest.TestCase):
         # the typed line is dropped, not run, and the session goes on
         s.line(b"x = 9\x03", b"^C")
         s.line(b"\x03", b"^C")
+        # a SIGINT from elsewhere while a line is edited: a new prompt
+        os.kill(s.t.pid, signal.SIGINT)
+        s.at = s.t.expect(PROMPT, s.at)
         s.line(b"print x;\r", b"\r\n5\r\n")
         s.end()
 
