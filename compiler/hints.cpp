@@ -219,10 +219,14 @@ std::string statementHint(const int32_t* tokens, int32_t pos) {
     if (callArgs(t(i), lo, hi) && t(i + 1) != "(")
       return std::string(t(i)) + " is a built-in call: write " + std::string(t(i)) + "(...)";
   }
+  // Inside parentheses a comma is the likelier one to be missing.
+  int depth = tokens[pos] == TkLParen;
   for (int32_t i = pos + 1; i + 1 <= end; i++) {
     std::string_view a = t(i - 1), b = t(i);
     if (isValue(a) && isValue(b) && !isKeyword(a) && !isKeyword(b))
-      return "a ; or an operator is missing between " + std::string(a) + " and " + std::string(b);
+      return std::string(depth > 0 ? "a , " : "a ; ") + "or an operator is missing between " +
+             std::string(a) + " and " + std::string(b);
+    depth += (tokens[i] == TkLParen) - (tokens[i] == TkRParen);
   }
   return "";
 }

@@ -42,6 +42,8 @@ PROMPT_CASES = [
     ("x = (1 + 2;", "syntax error : x = ( 1", "a ( here is not closed"),
     ("x = a[1]];", "syntax error : x = a [", "a ] here has no ["),
     ("x = 1 y = 2;", "syntax error : x = 1 y", "a ; or an operator is missing between 1 and y"),
+    ('printf("%d\\n" x);', 'syntax error : printf ( "%d\\n" x',
+     'a , or an operator is missing between "%d\\n" and x'),
     ("for (i = 0; i < 3; i++) {", "block nesting error (bd=10, lbd=10)",
      "a block must open and close on one line at the prompt; put longer programs in a file "
      "and use run FILE"),
