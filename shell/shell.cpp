@@ -113,6 +113,9 @@ void vMain(VComArg* vCA) {
       if (linesEdited()) std::fputs("\n", stdout);
       finish(0);
     }
+    // A Ctrl+C between two reads (while the terminal turns it into a
+    // signal) is not meant for the line typed after it.
+    vInterruptClear();
     if (r == LineRead::Line) handleLine(line);
     vInterruptClear();
     checkOutput();

@@ -29,12 +29,14 @@ class Session:
 
     def line(self, keys, shows):
         """Types keys, then waits for shows and the next prompt behind it."""
+        self.t.wait_signal_keys(False)  # the editor reads
         self.t.type(keys)
         self.at = self.t.expect(shows, self.at)
         self.at = self.t.expect(PROMPT, self.at)
 
     def end(self):
         """Ctrl+D at the prompt: a line feed, then status 0."""
+        self.t.wait_signal_keys(False)
         self.t.type(b"\x04")
         status = self.t.finish()
         if status != 0:
@@ -65,19 +67,22 @@ class Prompt(unittest.TestCase):
         s = Session(self.home.path)
         self.addCleanup(s.t.close)
         s.line(b'w = vOpenWin(8, 8, "w"); p = vOpenPlay16(10); y = 7;\r', b"y = 7;")
+        # each prints "go" first, so that the Ctrl+C comes while it runs
         runs = [
-            b"for (;;) { y = y; }",
-            b"L: goto L;",
-            b"vWait(-1);",
-            b'VPlay_mml(p, 0, "t1 c1"); VPlay_run(p);',  # four minutes
-            b"x = vInput(0);",
+            b'prints "go"; for (;;) { y = y; }',
+            b'prints "go"; L: goto L;',
+            b'prints "go"; vWait(-1);',
+            b'prints "go"; VPlay_mml(p, 0, "t1 c1"); VPlay_run(p);',  # four minutes
+            b'x = vInput("go\\n");',
         ]
         for run in runs:
+            s.t.wait_signal_keys(False)
             s.t.type(run + b"\r")
-            s.at = s.t.expect(run + b"\r\n", s.at)
+            s.at = s.t.expect(run + b"\r\ngo\r\n", s.at)
             s.t.type(b"\x03")
             s.at = s.t.expect(b"runtime error : interrupted (line 1)\r\n" + PROMPT, s.at)
         # a shell command gets the Ctrl+C itself, and interp says nothing
+        s.t.wait_signal_keys(False)
         s.t.type(b"shell echo started; sleep 60\r")
         s.at = s.t.expect(b"started\r\n", s.at)
         s.t.type(b"\x03")
@@ -114,6 +119,7 @@ class Prompt(unittest.TestCase):
         s.line(b"print vFf16Sq\t(65536 * 4) / 65536 + counterO\t;\r", b"\r\n5\r\n")
         # an ambiguous start is completed as far as it goes, then listed
         s.line(b"counterT = 4;\r", b"counterT = 4;")
+        s.t.wait_signal_keys(False)
         s.t.type(b"print count\t\t")
         s.at = s.t.expect(b"\r\ncounterOne  counterT\r\n", s.at)
         s.line(b"T;\r", b"\r\n4\r\n")

@@ -110,6 +110,18 @@ class Terminal:
         self.status = None
         fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 50, columns, 0, 0))
 
+    def wait_signal_keys(self, on, timeout=60):
+        """Waits until the terminal turns Ctrl+C into SIGINT (on) or hands
+        it over as a key (off, as a line editor sets it while it reads), so
+        that a Ctrl+C typed next is taken the way the test means."""
+        import termios
+        import time
+        deadline = time.monotonic() + timeout
+        while bool(termios.tcgetattr(self.fd)[3] & termios.ISIG) != on:
+            if time.monotonic() > deadline:
+                raise AssertionError("the terminal's ISIG never became %s" % on)
+            time.sleep(0.002)
+
     def type(self, keys):
         """Keys as bytes ("\\r" is Enter, "\\x03" Ctrl+C, "\\x1b[A" up)."""
         os.write(self.fd, keys)
