@@ -12,8 +12,8 @@
 #include "crepl/child.h"
 #include "crepl/programline.h"
 #include "prompt/editor.h"
+#include "translate/buildfiles.h"
 #include "translate/selfdir.h"
-#include "translate/shellquote.h"
 
 namespace {
 
