@@ -17,6 +17,7 @@
 #include "runtime/vesk.h"
 #include "vm/calls.h"
 #include "vm/ic.h"
+#include "vm/interrupt.h"
 #include "vm/objects.h"
 #include "vm/prepare.h"
 #include "vm/slots.h"
@@ -96,6 +97,7 @@ int exec(int32_t startClock) {
   execStartClock = startClock;
   int32_t len = prepare(code, ids, execFuse);
   for (int32_t i = 0; i < len; i++) code[i].handler = labels[ids[i]];
+  interruptArm(code, len, &&L_Interrupted);
 
   // The value array lives in a register for the whole loop: as a known
   // address it would be rematerialised in every handler.
@@ -108,7 +110,7 @@ int exec(int32_t startClock) {
   // Every handler ends in a dispatch of its own (the build keeps GCC from
   // merging them), so each indirect jump is predicted on its own history.
 // clang-format off
-#define DISPATCH() goto* ip->handler
+#define DISPATCH() goto* handlerOf(ip)
 // clang-format on
 #define NEXT(n) \
   do {          \
@@ -277,6 +279,7 @@ L_Print:
   std::printf("%d\n", A(ip));
   NEXT(1);
 L_End:
+  interruptDisarm();
   return 0;
 L_Prints : {
   const char* s = objText(A(ip));
@@ -325,6 +328,10 @@ L_BadJump:
          ip->a >= 0 && ip->a < TokenSlots && tokenStr[ip->a] ? tokenStr[ip->a] : "?");
   goto fail;
 
+L_Interrupted:
+  vmFail("interrupted");
+  goto fail;
+
 divide_by_zero:
   vmFail("division by zero");
   goto fail;
@@ -337,6 +344,7 @@ array_fail:
   arrayFail(A(ip), B(ip));
 fail:
   reportError(ip);
+  interruptDisarm();
   return 1;
 
 #undef A
@@ -344,3 +352,4 @@ fail:
 #undef C
 #undef D
 }
+

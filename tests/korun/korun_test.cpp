@@ -140,7 +140,7 @@ TEST_F(Korun, RefusesWithoutWritingAnything) {
   };
   const std::string longest(1017, 'a'), tooLong(1018, 'a');
   const Case cases[] = {
-      {{}, ""},
+      {{}, "usage: korun SOURCE\n"},
       {{"missing.c"}, "fopen error: missing.c\n"},
       {{"cache"}, "fopen error: cache\n"},  // opens, but does not read
       {{longest}, "fopen error: " + longest + "\n"},
