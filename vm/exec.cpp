@@ -29,6 +29,10 @@ int32_t execStartClock;
 namespace {
 
 Instr code[IcMaxInstrs + 1];
+// The operands of an instruction, held apart from the prepared code.
+struct Operands {
+  int32_t a, b, c, d;
+};
 uint16_t ids[IcMaxInstrs + 1];
 
 [[gnu::cold, gnu::noinline]] int arrayFail(int32_t handle, int32_t index) {
@@ -131,12 +135,6 @@ int exec(int32_t startClock) {
     ip = (p)->target; \
     DISPATCH();       \
   } while (0)
-  // The twins' jump: the target is where ip is.
-#define JUMP_BACK(p) \
-  do {               \
-    SPEND(p);        \
-    DISPATCH();      \
-  } while (0)
 #define FAIL_AT(p, where) \
   do {                    \
     ip = (p);             \
@@ -156,122 +154,164 @@ int exec(int32_t startClock) {
 #define C(p) V[(p)->c]
 #define D(p) V[(p)->d]
 
-  // The steps (vm/fused.h): each core opcode's effect on instruction p,
-  // from its input values x, y, z; r names the value written. A step that
-  // fails stops the run at p; a jump step that is taken leaves the handler
-  // through J.
-#define STEP_Cpy(p, r, J, x) \
-  const int32_t r = (x);     \
-  A(p) = r
-#define STEP_OP2(p, r, value) \
+  // The steps (vm/fused.h): each core opcode's effect as step k of a
+  // handler, from its input values x, y, z; r names the value written. The
+  // step's instruction is AT(k), the operands it writes OP(k). A step that
+  // fails stops the run at its instruction; a jump step that is taken
+  // leaves the handler through J.
+#define AT(k) (ip + (k))
+#define OP(k) (ip + (k))
+#define STEP_OP2(k, r, value) \
   const int32_t r = (value);  \
-  A(p) = r
-#define STEP_Ceq(p, r, J, x, y) STEP_OP2(p, r, (x) == (y))
-#define STEP_Cne(p, r, J, x, y) STEP_OP2(p, r, (x) != (y))
-#define STEP_Clt(p, r, J, x, y) STEP_OP2(p, r, (x) < (y))
-#define STEP_Cge(p, r, J, x, y) STEP_OP2(p, r, (x) >= (y))
-#define STEP_Cle(p, r, J, x, y) STEP_OP2(p, r, (x) <= (y))
-#define STEP_Cgt(p, r, J, x, y) STEP_OP2(p, r, (x) > (y))
-#define STEP_Add(p, r, J, x, y) STEP_OP2(p, r, wrapAdd((x), (y)))
-#define STEP_Sub(p, r, J, x, y) STEP_OP2(p, r, wrapSub((x), (y)))
-#define STEP_Mul(p, r, J, x, y) STEP_OP2(p, r, wrapMul((x), (y)))
-#define STEP_And(p, r, J, x, y) STEP_OP2(p, r, (x) & (y))
-#define STEP_Xor(p, r, J, x, y) STEP_OP2(p, r, (x) ^ (y))
-#define STEP_Shr(p, r, J, x, y) STEP_OP2(p, r, (x) >> ((y)&31))
-#define STEP_Div(p, r, J, x, y)         \
+  A(OP(k)) = r
+#define STEP_Cpy(k, r, J, x) STEP_OP2(k, r, x)
+#define STEP_Ceq(k, r, J, x, y) STEP_OP2(k, r, (x) == (y))
+#define STEP_Cne(k, r, J, x, y) STEP_OP2(k, r, (x) != (y))
+#define STEP_Clt(k, r, J, x, y) STEP_OP2(k, r, (x) < (y))
+#define STEP_Cge(k, r, J, x, y) STEP_OP2(k, r, (x) >= (y))
+#define STEP_Cle(k, r, J, x, y) STEP_OP2(k, r, (x) <= (y))
+#define STEP_Cgt(k, r, J, x, y) STEP_OP2(k, r, (x) > (y))
+#define STEP_Add(k, r, J, x, y) STEP_OP2(k, r, wrapAdd((x), (y)))
+#define STEP_Sub(k, r, J, x, y) STEP_OP2(k, r, wrapSub((x), (y)))
+#define STEP_Mul(k, r, J, x, y) STEP_OP2(k, r, wrapMul((x), (y)))
+#define STEP_And(k, r, J, x, y) STEP_OP2(k, r, (x) & (y))
+#define STEP_Xor(k, r, J, x, y) STEP_OP2(k, r, (x) ^ (y))
+#define STEP_Shr(k, r, J, x, y) STEP_OP2(k, r, (x) >> ((y)&31))
+#define STEP_Div(k, r, J, x, y)         \
   const int32_t r##n = (x), r##d = (y); \
   if (r##d == 0) [[unlikely]]           \
-    FAIL_AT(p, divide_by_zero);         \
-  STEP_OP2(p, r, r##d == -1 ? wrapSub(0, r##n) : r##n / r##d)
-#define STEP_Mod(p, r, J, x, y)         \
+    FAIL_AT(AT(k), divide_by_zero);     \
+  STEP_OP2(k, r, r##d == -1 ? wrapSub(0, r##n) : r##n / r##d)
+#define STEP_Mod(k, r, J, x, y)         \
   const int32_t r##n = (x), r##d = (y); \
   if (r##d == 0) [[unlikely]]           \
-    FAIL_AT(p, divide_by_zero);         \
-  STEP_OP2(p, r, r##d == -1 ? 0 : r##n % r##d)
-#define STEP_Inc(p, r, J, x) STEP_OP2(p, r, wrapAdd((x), 1))
-#define STEP_Neg(p, r, J, x) STEP_OP2(p, r, wrapSub(0, (x)))
-#define STEP_Goto(p, r, J, x) J(p)
-#define STEP_Jeq(p, r, J, x, y) \
-  if ((x) == (y)) J(p)
-#define STEP_Jne(p, r, J, x, y) \
-  if ((x) != (y)) J(p)
-#define STEP_Jlt(p, r, J, x, y) \
-  if ((x) < (y)) J(p)
-#define STEP_Jge(p, r, J, x, y) \
-  if ((x) >= (y)) J(p)
-#define STEP_Jle(p, r, J, x, y) \
-  if ((x) <= (y)) J(p)
-#define STEP_Jgt(p, r, J, x, y) \
-  if ((x) > (y)) J(p)
-#define STEP_Loop(p, r, J, x, y)     \
+    FAIL_AT(AT(k), divide_by_zero);     \
+  STEP_OP2(k, r, r##d == -1 ? 0 : r##n % r##d)
+#define STEP_Inc(k, r, J, x) STEP_OP2(k, r, wrapAdd((x), 1))
+#define STEP_Neg(k, r, J, x) STEP_OP2(k, r, wrapSub(0, (x)))
+#define STEP_Goto(k, r, J, x) J(AT(k))
+#define STEP_Jeq(k, r, J, x, y) \
+  if ((x) == (y)) J(AT(k))
+#define STEP_Jne(k, r, J, x, y) \
+  if ((x) != (y)) J(AT(k))
+#define STEP_Jlt(k, r, J, x, y) \
+  if ((x) < (y)) J(AT(k))
+#define STEP_Jge(k, r, J, x, y) \
+  if ((x) >= (y)) J(AT(k))
+#define STEP_Jle(k, r, J, x, y) \
+  if ((x) <= (y)) J(AT(k))
+#define STEP_Jgt(k, r, J, x, y) \
+  if ((x) > (y)) J(AT(k))
+#define STEP_Loop(k, r, J, x, y)     \
   const int32_t r = wrapAdd((x), 1); \
-  C(p) = r;                          \
-  if (r < (y)) J(p)
+  C(OP(k)) = r;                      \
+  if (r < (y)) J(AT(k))
   // An element: the handle and the index checked with one compare each.
-#define ELEMENT(p, r, x, y)                                                        \
-  const uint32_t r##k = static_cast<uint32_t>(x) - static_cast<uint32_t>(ObjBase); \
+#define ELEMENT(k, r, x, y)                                                        \
+  const uint32_t r##h = static_cast<uint32_t>(x) - static_cast<uint32_t>(ObjBase); \
   const uint32_t r##i = static_cast<uint32_t>(y);                                  \
-  if (r##k >= tabCount || r##i >= tab[r##k].count) [[unlikely]]                    \
-  FAIL_AT(p, array_fail)
-#define STEP_ArrSet(p, r, J, x, y, z) \
-  ELEMENT(p, r, x, y);                \
-  tab[r##k].data[r##i] = (z)
-#define STEP_ArrGet(p, r, J, x, y)        \
-  ELEMENT(p, r, x, y);                    \
-  const int32_t r = tab[r##k].data[r##i]; \
-  C(p) = r
+  if (r##h >= tabCount || r##i >= tab[r##h].count) [[unlikely]]                    \
+  FAIL_AT(AT(k), array_fail)
+#define STEP_ArrSet(k, r, J, x, y, z) \
+  ELEMENT(k, r, x, y);                \
+  tab[r##h].data[r##i] = (z)
+#define STEP_ArrGet(k, r, J, x, y)        \
+  ELEMENT(k, r, x, y);                    \
+  const int32_t r = tab[r##h].data[r##i]; \
+  C(OP(k)) = r
 
-  // A step's inputs: its own operands, or Rk, the value of step k.
+  // A step's inputs: its own operands, Rk, the value of step k, or
+  // P(k, x), operand x (which a twin, below, carries from step k).
 #define IN(k, x) IN_##x(k)
-#define IN_a(k) A(ip + (k))
-#define IN_b(k) B(ip + (k))
-#define IN_c(k) C(ip + (k))
-#define IN_d(k) D(ip + (k))
+#define IN_a(k) A(OP(k))
+#define IN_b(k) B(OP(k))
+#define IN_c(k) C(OP(k))
+#define IN_d(k) D(OP(k))
 #define IN_R0(k) r0
 #define IN_R1(k) r1
 #define IN_R2(k) r2
+#define IN_R3(k) r3
+#define IN_R4(k) r4
+#define IN_P(k, x) IN_##x
 #define CALL_STEP(step, ...) step(__VA_ARGS__)
-#define RUN_STEP(op, k, J, ins) CALL_STEP(STEP_##op, ip + (k), r##k, J, VESK_EACH(IN, k, ins))
-  // A run's steps; J is the last one's jump.
-#define RUN1(J, o0, i0)   \
-  RUN_STEP(o0, 0, J, i0); \
-  NEXT(1);
-#define RUN2(J, o0, i0, o1, i1) \
-  RUN_STEP(o0, 0, JUMP, i0);    \
-  RUN_STEP(o1, 1, J, i1);       \
-  NEXT(2);
-#define RUN3(J, o0, i0, o1, i1, o2, i2) \
-  RUN_STEP(o0, 0, JUMP, i0);            \
-  RUN_STEP(o1, 1, JUMP, i1);            \
-  RUN_STEP(o2, 2, J, i2);               \
-  NEXT(3);
-#define RUN4(J, o0, i0, o1, i1, o2, i2, o3, i3) \
-  RUN_STEP(o0, 0, JUMP, i0);                    \
-  RUN_STEP(o1, 1, JUMP, i1);                    \
-  RUN_STEP(o2, 2, JUMP, i2);                    \
-  RUN_STEP(o3, 3, J, i3);                       \
-  NEXT(4);
-#define RUN5(J, o0, i0, o1, i1, o2, i2, o3, i3, o4, i4) \
-  RUN_STEP(o0, 0, JUMP, i0);                            \
-  RUN_STEP(o1, 1, JUMP, i1);                            \
-  RUN_STEP(o2, 2, JUMP, i2);                            \
-  RUN_STEP(o3, 3, JUMP, i3);                            \
-  RUN_STEP(o4, 4, J, i4);                               \
-  NEXT(5);
+#define RUN_STEP(J, k, op, ins, more) \
+  CALL_STEP(STEP_##op, k, r##k, RUN_J##more(J), VESK_EACH(IN, k, ins));
+#define RUN_J1(J) JUMP
+#define RUN_J0(J) J
+  // A run's steps, the last one's jump through J, then on past the run.
+#define RUN(J, ...) VESK_EACH_STEP(RUN_STEP, J, __VA_ARGS__) NEXT(VESK_RUN_LEN(__VA_ARGS__));
 
   DISPATCH();
 
-  // One handler for each opcode that is a step, and one for each run; a
-  // twin for each of them that may jump back to its start.
-#define HANDLER_moves(name, ...) L_##name : {VESK_RUN(RUN, JUMP, __VA_ARGS__)}
-#define HANDLER_jumps(name, ...)                      \
-  HANDLER_moves(name, __VA_ARGS__) L_##name##Self : { \
-    VESK_RUN(RUN, JUMP_BACK, __VA_ARGS__)             \
-  }
-#define STEP(kind, op, inputs, dest) HANDLER_##kind(op, op, inputs)
+  // One handler for each opcode that is a step, and one for each run.
+#define HANDLER(name, ...) L_##name : {RUN(JUMP, __VA_ARGS__)}
+#define STEP(kind, op, inputs, dest) HANDLER(op, op, inputs)
   VESK_STEPS(STEP)
 #undef STEP
-#define FUSE(kind, name, ...) HANDLER_##kind(name, __VA_ARGS__)
+#define FUSE(kind, name, ...) HANDLER(name, __VA_ARGS__)
+  VESK_FUSED(FUSE)
+#undef FUSE
+
+  // A twin for each of them that may jump back to its start: it passes
+  // through the steps while the last one jumps back and no interrupt has
+  // rewritten its handler, and keeps in c0 to c5 what the P inputs carry,
+  // read from the slots before the first pass. Its operands are copied
+  // out of the instructions first: no store to a slot can change them, so
+  // they stay in registers from pass to pass.
+#undef OP
+#define OP(k) (ops + (k))
+#define TWIN_OPS(x, k, op, ins, more) {ip[k].a, ip[k].b, ip[k].c, ip[k].d},
+#undef IN_P
+#define IN_P(k, x) c##k DROP
+#define DROP(...)
+#define INIT(k, x) INIT_##x(k)
+#define INIT_a(k) (void)0
+#define INIT_b INIT_a
+#define INIT_c INIT_a
+#define INIT_d INIT_a
+#define INIT_R0 INIT_a
+#define INIT_R1 INIT_a
+#define INIT_R2 INIT_a
+#define INIT_R3 INIT_a
+#define INIT_R4 INIT_a
+#define INIT_P(k, x) c##k = IN_##x
+#define CARRY(k, x) CARRY_##x(k)
+#define CARRY_a INIT_a
+#define CARRY_b INIT_a
+#define CARRY_c INIT_a
+#define CARRY_d INIT_a
+#define CARRY_R0 INIT_a
+#define CARRY_R1 INIT_a
+#define CARRY_R2 INIT_a
+#define CARRY_R3 INIT_a
+#define CARRY_R4 INIT_a
+#define CARRY_P(k, x) c##k = r##k DROP
+#define TWIN_INIT(x, k, op, ins, more) (void)(VESK_EACH(INIT, k, ins));
+#define TWIN_CARRY(x, k, op, ins, more) (void)(VESK_EACH(CARRY, k, ins));
+#define AGAIN(p) \
+  do {           \
+    SPEND(p);    \
+    goto again;  \
+  } while (0)
+#define TWIN_moves(name, ...)
+#define TWIN_jumps(name, ...)                                                           \
+  L_##name##Self : {                                                                    \
+    __label__ again;                                                                    \
+    [[maybe_unused]] const Operands ops[] = {VESK_EACH_STEP(TWIN_OPS, _, __VA_ARGS__)}; \
+    [[maybe_unused]] int32_t c0, c1, c2, c3, c4, c5;                                    \
+    VESK_EACH_STEP(TWIN_INIT, _, __VA_ARGS__)                                           \
+    for (;;) {                                                                          \
+      RUN(AGAIN, __VA_ARGS__)                                                           \
+    again:                                                                              \
+      VESK_EACH_STEP(TWIN_CARRY, _, __VA_ARGS__)                                        \
+      if (handlerOf(ip) != &&L_##name##Self) [[unlikely]]                               \
+        DISPATCH();                                                                     \
+    }                                                                                   \
+  }
+#define STEP(kind, op, inputs, dest) TWIN_##kind(op, op, inputs)
+  VESK_STEPS(STEP)
+#undef STEP
+#define FUSE(kind, name, ...) TWIN_##kind(name, __VA_ARGS__)
   VESK_FUSED(FUSE)
 #undef FUSE
 
@@ -352,4 +392,3 @@ fail:
 #undef C
 #undef D
 }
-

@@ -8,7 +8,8 @@
  *
  * STEP(kind, op, inputs, dest): whether the step moves on to the next
  * instruction or may jump, the operands it reads, in order, and the one it
- * writes (none for jumps and stores into arrays).
+ * writes (none for jumps and stores into arrays). An input P(0, x) is
+ * operand x, which the step's twin (below) carries from its own write.
  */
 // clang-format off
 #define VESK_STEPS(STEP)                                             \
@@ -23,11 +24,11 @@
   STEP(jumps, Jeq, (c, d), none) STEP(jumps, Jne, (c, d), none)                    \
   STEP(jumps, Jlt, (c, d), none) STEP(jumps, Jge, (c, d), none)                    \
   STEP(jumps, Jle, (c, d), none) STEP(jumps, Jgt, (c, d), none)                    \
-  STEP(jumps, Loop, (c, d), c)                                              \
+  STEP(jumps, Loop, (P(0, c), d), c)                                            \
   STEP(moves, ArrSet, (a, b, c), none) STEP(moves, ArrGet, (a, b), c)
 // clang-format on
 
-/* Runs: two to five instructions in a row that the executor runs as one
+/* Runs: one to six instructions in a row that the executor runs as one
  * handler wherever the ic holds them.
  *
  * Only the executor's prepared copy changes: every instruction of a run
@@ -41,16 +42,23 @@
  *
  * FUSE(kind, name, op0, inputs0, op1, inputs1, ...): whether the last step
  * may jump, and the steps of the run with their inputs: the step's own
- * operands as in its STEP row, or Rk, the value that step k of the run
- * wrote. A run with Rk is chosen only where that operand names the slot
- * step k wrote and no step between wrote it again, so the value is the one
- * the slot holds; the step then takes it without a load that waits on the
- * store before it.
+ * operands as in its STEP row, Rk, the value that step k of the run wrote,
+ * or P(k, x), operand x, carried from step k (below). A run with Rk is
+ * chosen only where that operand names the slot step k wrote and no step
+ * between wrote it again, so the value is the one the slot holds; the step
+ * then takes it without a load that waits on the store before it.
  *
  * A handler whose last step may jump has a twin for the instructions whose
  * jump goes back to where the handler starts (a loop whose body is that one
- * handler): the twin dispatches again without loading where to, so one pass
- * does not wait on the load of the next.
+ * handler). The twin passes through the steps again and again while the
+ * jump is taken, with no dispatch in between unless an interrupt rewrote
+ * the handler, and keeps the values that one pass hands to the next in
+ * registers: P(k, x) is operand x on the first pass and, on the next, the
+ * value step k wrote on the pass before. A run with P(k, x) is chosen for a
+ * loop only where that holds: operand x names the slot step k writes, k is
+ * the last step to write it and no step before this one does. So the value
+ * a counter or a sum carries round the loop does not wait on its store and
+ * load each pass; the slot is still written each time.
  */
 // clang-format off
 #define VESK_FUSED(FUSE)                                        \
@@ -101,28 +109,33 @@
   FUSE(jumps, ArrGet2CgeJne, ArrGet, (a, b), ArrGet, (a, b), Cge, (R0, R1), Jne, (R2, d)) \
   FUSE(jumps, ArrGet2CltJeq, ArrGet, (a, b), ArrGet, (a, b), Clt, (R0, R1), Jeq, (R2, d)) \
   /* for (...; i < n; i = i + k): the step, its copy and the test */          \
-  FUSE(jumps, AddCpyJlt, Add, (b, c), Cpy, (R0), Jlt, (R1, d))                       \
-  FUSE(jumps, AddCpyJle, Add, (b, c), Cpy, (R0), Jle, (R1, d))                       \
-  FUSE(jumps, SubCpyJgt, Sub, (b, c), Cpy, (R0), Jgt, (R1, d))                       \
-  FUSE(jumps, SubCpyJge, Sub, (b, c), Cpy, (R0), Jge, (R1, d))                       \
+  FUSE(jumps, AddCpyJlt, Add, (P(1, b), c), Cpy, (R0), Jlt, (R1, d))                       \
+  FUSE(jumps, AddCpyJle, Add, (P(1, b), c), Cpy, (R0), Jle, (R1, d))                       \
+  FUSE(jumps, SubCpyJgt, Sub, (P(1, b), c), Cpy, (R0), Jgt, (R1, d))                       \
+  FUSE(jumps, SubCpyJge, Sub, (P(1, b), c), Cpy, (R0), Jge, (R1, d))                       \
   FUSE(jumps, ArrGetJne, ArrGet, (a, b), Jne, (R0, d))                          \
-  FUSE(jumps, AddJlt, Add, (b, c), Jlt, (R0, d))                               \
-  FUSE(jumps, AddJle, Add, (b, c), Jle, (R0, d))                               \
-  FUSE(jumps, SubJgt, Sub, (b, c), Jgt, (R0, d))                               \
-  FUSE(jumps, SubJge, Sub, (b, c), Jge, (R0, d))                               \
-  FUSE(jumps, ArrSetAddJlt, ArrSet, (a, b, c), Add, (b, c), Jlt, (R1, d))      \
-  FUSE(jumps, ArrSetAddCpyJlt, ArrSet, (a, b, c), Add, (b, c), Cpy, (R1), Jlt, (R2, d)) \
+  FUSE(jumps, AddJlt, Add, (P(0, b), c), Jlt, (R0, d))                               \
+  FUSE(jumps, AddJle, Add, (P(0, b), c), Jle, (R0, d))                               \
+  FUSE(jumps, SubJgt, Sub, (P(0, b), c), Jgt, (R0, d))                               \
+  FUSE(jumps, SubJge, Sub, (P(0, b), c), Jge, (R0, d))                               \
+  FUSE(jumps, ArrSetAddJlt, ArrSet, (a, b, c), Add, (P(1, b), c), Jlt, (R1, d))      \
+  FUSE(jumps, ArrSetAddCpyJlt, ArrSet, (a, b, c), Add, (P(2, b), c), Cpy, (R1), Jlt, (R2, d)) \
   /* the last statement of a counting loop's body, then the loop */           \
-  FUSE(jumps, AddCpyLoop, Add, (b, c), Cpy, (R0), Loop, (c, d))                      \
-  FUSE(jumps, CpyLoop, Cpy, (b), Loop, (c, d))                                       \
-  FUSE(jumps, AddLoop, Add, (b, c), Loop, (c, d))                                    \
-  FUSE(jumps, IncLoop, Inc, (a), Loop, (c, d))                                       \
-  FUSE(jumps, ArrSetLoop, ArrSet, (a, b, c), Loop, (c, d))                           \
+  FUSE(jumps, AddCpyLoop, Add, (b, c), Cpy, (R0), Loop, (P(2, c), d))                      \
+  FUSE(jumps, CpyLoop, Cpy, (b), Loop, (P(1, c), d))                                       \
+  FUSE(jumps, AddLoop, Add, (b, c), Loop, (P(1, c), d))                                    \
+  FUSE(jumps, IncLoop, Inc, (P(0, a)), Loop, (P(1, c), d))                                       \
+  FUSE(jumps, SumLoop, Add, (P(0, b), c), Loop, (P(1, c), d))                       \
+  FUSE(jumps, SumCpyLoop, Add, (P(1, b), c), Cpy, (R0), Loop, (P(2, c), d))          \
+  FUSE(jumps, ArrSetLoop, ArrSet, (a, b, c), Loop, (P(1, c), d))                           \
   /* a loop that sums an expression: s = s + (i * j) % 7, or in steps */      \
-  FUSE(jumps, MulModAddLoop, Mul, (b, c), Mod, (R0, c), Add, (b, R1), Loop, (c, d)) \
-  FUSE(jumps, MulModAddCpyLoop, Mul, (b, c), Mod, (R0, c), Add, (b, R1), Cpy, (R2), Loop, (c, d)) \
+  FUSE(jumps, MulModAddLoop, Mul, (b, c), Mod, (R0, c), Add, (P(2, b), R1), Loop, (P(3, c), d)) \
+  FUSE(jumps, MulModAddCpyLoop, Mul, (b, c), Mod, (R0, c), Add, (P(3, b), R1), Cpy, (R2), Loop, (P(4, c), d)) \
   /* t = a + b; t = t % m; a = b; b = t; then the loop */                     \
-  FUSE(jumps, AddModCpyCpyLoop, Add, (b, c), Mod, (R0, c), Cpy, (b), Cpy, (R1), Loop, (c, d)) \
+  FUSE(jumps, AddModCpyCpyLoop, Add, (P(2, b), P(3, c)), Mod, (R0, c), Cpy, (P(3, b)), Cpy, (R1), Loop, (P(4, c), d)) \
+  /* t = (a + b) % m; a = b; b = t; then the loop */                           \
+  FUSE(jumps, AddModCpyCpyCpyLoop, Add, (P(3, b), P(4, c)), Mod, (R0, c), Cpy, (R1), Cpy, (P(4, b)), \
+       Cpy, (R2), Loop, (P(5, c), d))                                                \
   /* longer expressions: s = s + (i * j) % 7; t = (a + b) % m; */             \
   FUSE(moves, MulModAddCpy, Mul, (b, c), Mod, (R0, c), Add, (b, R1), Cpy, (R2))      \
   FUSE(moves, AddModCpy, Add, (b, c), Mod, (R0, c), Cpy, (R1))                       \
@@ -150,7 +163,7 @@
   FUSE(jumps, ArrSetCpyGoto, ArrSet, (a, b, c), Cpy, (b), Goto, (a))                 \
   /* copies in a row: a = b; b = t; and a loop's last assignment */           \
   FUSE(moves, CpyCpy, Cpy, (b), Cpy, (b))                                            \
-  FUSE(jumps, CpyCpyLoop, Cpy, (b), Cpy, (b), Loop, (c, d))                          \
+  FUSE(jumps, CpyCpyLoop, Cpy, (b), Cpy, (b), Loop, (P(2, c), d))                          \
   FUSE(jumps, CpyGoto, Cpy, (b), Goto, (a))
 // clang-format on
 
@@ -165,9 +178,24 @@
 #define VESK_EACH2(f, k, x, y) f(k, x), f(k, y)
 #define VESK_EACH3(f, k, x, y, z) f(k, x), f(k, y), f(k, z)
 
-/* VESK_RUN(f, x, op0, inputs0, op1, inputs1, ...) is f1 to f5, by the
- * number of steps of a FUSE row, of x and the steps: f2(x, op0, inputs0,
- * op1, inputs1). */
-#define VESK_RUN(f, x, ...) \
-  VESK_RUN_PICK(__VA_ARGS__, f##5, _, f##4, _, f##3, _, f##2, _, f##1, _)(x, __VA_ARGS__)
-#define VESK_RUN_PICK(x1, x2, x3, x4, x5, x6, x7, x8, x9, x10, name, ...) name
+/* The steps of a FUSE row (op0, inputs0, op1, inputs1, ...): VESK_RUN_LEN
+ * is their number, and VESK_EACH_STEP(f, x, ...) is f(x, 0, op0, inputs0,
+ * more) f(x, 1, op1, inputs1, more) ..., with more 0 at the last step and
+ * 1 before it. */
+#define VESK_RUN_LEN(...) VESK_RUN_PICK(__VA_ARGS__, 6, _, 5, _, 4, _, 3, _, 2, _, 1, _)
+#define VESK_EACH_STEP(f, x, ...)                                                            \
+  VESK_RUN_PICK(__VA_ARGS__, VESK_STEPS6, _, VESK_STEPS5, _, VESK_STEPS4, _, VESK_STEPS3, _, \
+                VESK_STEPS2, _, VESK_STEPS1, _)                                              \
+  (f, x, __VA_ARGS__)
+#define VESK_RUN_PICK(x1, x2, x3, x4, x5, x6, x7, x8, x9, x10, x11, x12, name, ...) name
+#define VESK_STEPS1(f, x, o0, i0) f(x, 0, o0, i0, 0)
+#define VESK_STEPS2(f, x, o0, i0, o1, i1) f(x, 0, o0, i0, 1) f(x, 1, o1, i1, 0)
+#define VESK_STEPS3(f, x, o0, i0, o1, i1, o2, i2) \
+  f(x, 0, o0, i0, 1) f(x, 1, o1, i1, 1) f(x, 2, o2, i2, 0)
+#define VESK_STEPS4(f, x, o0, i0, o1, i1, o2, i2, o3, i3) \
+  f(x, 0, o0, i0, 1) f(x, 1, o1, i1, 1) f(x, 2, o2, i2, 1) f(x, 3, o3, i3, 0)
+#define VESK_STEPS5(f, x, o0, i0, o1, i1, o2, i2, o3, i3, o4, i4) \
+  f(x, 0, o0, i0, 1) f(x, 1, o1, i1, 1) f(x, 2, o2, i2, 1) f(x, 3, o3, i3, 1) f(x, 4, o4, i4, 0)
+#define VESK_STEPS6(f, x, o0, i0, o1, i1, o2, i2, o3, i3, o4, i4, o5, i5)                        \
+  f(x, 0, o0, i0, 1) f(x, 1, o1, i1, 1) f(x, 2, o2, i2, 1) f(x, 3, o3, i3, 1) f(x, 4, o4, i4, 1) \
+      f(x, 5, o5, i5, 0)

@@ -24,13 +24,30 @@ bool operandsValid(int32_t op, const int32_t* in) {
   return true;
 }
 
-// The operand letters of vm/fused.h as numbers: 1 to 4 name op1 to op4,
-// -1 - k the value that step k of a run wrote.
+// The inputs of vm/fused.h as numbers: 1 to 4 name op1 to op4, -1 - k the
+// value that step k of a run wrote, and P(k, x) is x + 8 (k + 1).
 namespace letters {
-constexpr int8_t none = 0, a = 1, b = 2, c = 3, d = 4, R0 = -1, R1 = -2, R2 = -3;
+constexpr int8_t none = 0, a = 1, b = 2, c = 3, d = 4, R0 = -1, R1 = -2, R2 = -3, R3 = -4, R4 = -5;
+constexpr int8_t P(int k, int8_t x) {
+  return static_cast<int8_t>(x + 8 * (k + 1));
+}
+}  // namespace letters
+#define LETTER(k, x)               \
+  [] {                             \
+    using namespace letters;       \
+    return static_cast<int8_t>(x); \
+  }()
+
+// The operand an input reads itself (0 for the value of a step), and the
+// step it is carried from in a twin (-1 for none).
+constexpr int8_t ownOperand(int8_t in) {
+  return in > 0 ? in % 8 : 0;
+}
+constexpr int carriedFrom(int8_t in) {
+  return in > 8 ? in / 8 - 1 : -1;
 }
 
-constexpr int MaxRun = 5;
+constexpr int MaxRun = 6;
 constexpr int MaxInputs = 3;
 
 struct Step {
@@ -40,7 +57,6 @@ struct Step {
   HandlerId self;  // the twin of its handler, for a step that jumps
 };
 
-#define LETTER(k, x) letters::x
 #define SELF_moves(name) HBadOp
 #define SELF_jumps(name) H##name##Self
 // Indexed by opcode; a step's opcode has at least one input.
@@ -60,108 +76,136 @@ bool isStep(int32_t op) {
   return op >= 0 && op < OpCount && steps.s[op].inputs[0] != 0;
 }
 
+// A handler's steps: a run of vm/fused.h, or one step alone.
 struct Run {
-  HandlerId id, self;
+  HandlerId id, self;  // self: the twin, or HBadOp
   int len;
-  int32_t ops[MaxRun];
-  int8_t inputs[MaxRun][MaxInputs];
+  struct {
+    int32_t op;
+    int8_t inputs[MaxInputs];
+  } steps[MaxRun];
 };
 
-#define INPUTS(k, ins) \
-  { VESK_EACH(LETTER, k, ins) }
-#define RUN1(x, o0, i0) \
-  1, {Op##o0}, {        \
-    INPUTS(0, i0)       \
-  }
-#define RUN2(x, o0, i0, o1, i1)  \
-  2, {Op##o0, Op##o1}, {         \
-    INPUTS(0, i0), INPUTS(1, i1) \
-  }
-#define RUN3(x, o0, i0, o1, i1, o2, i2)         \
-  3, {Op##o0, Op##o1, Op##o2}, {                \
-    INPUTS(0, i0), INPUTS(1, i1), INPUTS(2, i2) \
-  }
-#define RUN4(x, o0, i0, o1, i1, o2, i2, o3, i3)                \
-  4, {Op##o0, Op##o1, Op##o2, Op##o3}, {                       \
-    INPUTS(0, i0), INPUTS(1, i1), INPUTS(2, i2), INPUTS(3, i3) \
-  }
-#define RUN5(x, o0, i0, o1, i1, o2, i2, o3, i3, o4, i4)                       \
-  5, {Op##o0, Op##o1, Op##o2, Op##o3, Op##o4}, {                              \
-    INPUTS(0, i0), INPUTS(1, i1), INPUTS(2, i2), INPUTS(3, i3), INPUTS(4, i4) \
-  }
+#define RUN_STEP(x, k, o, ins, more) {Op##o, {VESK_EACH(LETTER, k, ins)}},
 constexpr Run runs[] = {
-#define FUSE(kind, name, ...) {H##name, SELF_##kind(name), VESK_RUN(RUN, _, __VA_ARGS__)},
+#define FUSE(kind, name, ...) \
+  {H##name,                   \
+   SELF_##kind(name),         \
+   VESK_RUN_LEN(__VA_ARGS__), \
+   {VESK_EACH_STEP(RUN_STEP, _, __VA_ARGS__)}},
     VESK_FUSED(FUSE)
 #undef FUSE
 };
-#undef RUN1
-#undef RUN2
-#undef RUN3
-#undef RUN4
-#undef RUN5
-#undef INPUTS
+// The steps alone, by opcode (a len of 0 where the opcode is no step).
+constexpr auto singles = [] {
+  struct {
+    Run s[OpCount] = {};
+  } t;
+#define STEP(kind, op, ins, out) \
+  t.s[Op##op] = {HandlerId(Op##op), SELF_##kind(op), 1, {RUN_STEP(_, 0, op, ins, 0)}};
+  VESK_STEPS(STEP)
+#undef STEP
+  return t;
+}();
+#undef RUN_STEP
 #undef SELF_moves
 #undef SELF_jumps
 #undef LETTER
 
 // The steps that jump are the jumps; every step of a run is a step; each
-// input is the step's own operand at that place or the value of an
-// earlier step that writes one; a Goto only ends a run, and a run has a
-// twin when its last step jumps.
-constexpr bool runsWellFormed() {
-  for (int32_t op = 0; op < OpCount; op++)
-    if (steps.s[op].inputs[0] != 0 && steps.s[op].jumps != (op >= OpGoto && op <= OpLoop))
-      return false;
-  for (const Run& r : runs) {
-    if ((r.self != HBadOp) != steps.s[r.ops[r.len - 1]].jumps) return false;
-    for (int k = 0; k < r.len; k++) {
-      const Step& s = steps.s[r.ops[k]];
-      if (s.inputs[0] == 0 || (r.ops[k] == OpGoto && k != r.len - 1)) return false;
-      for (int j = 0; j < MaxInputs; j++) {
-        int8_t in = r.inputs[k][j];
-        if ((in == 0) != (s.inputs[j] == 0)) return false;
-        if (in > 0 && in != s.inputs[j]) return false;
-        if (in < 0 && (-1 - in >= k || steps.s[r.ops[-1 - in]].dest == 0)) return false;
-      }
+// input is the step's own operand at that place, the value of an earlier
+// step that writes one, or carried from that step or a later one that
+// writes one; a Goto only ends a run; a run has a twin when its last step
+// jumps, and carries only then.
+constexpr bool wellFormed(const Run& r) {
+  if ((r.self != HBadOp) != steps.s[r.steps[r.len - 1].op].jumps) return false;
+  for (int k = 0; k < r.len; k++) {
+    const Step& s = steps.s[r.steps[k].op];
+    if (s.inputs[0] == 0 || (r.steps[k].op == OpGoto && k != r.len - 1)) return false;
+    for (int j = 0; j < MaxInputs; j++) {
+      int8_t in = r.steps[k].inputs[j];
+      if ((in == 0) != (s.inputs[j] == 0)) return false;
+      if (in > 0 && ownOperand(in) != ownOperand(s.inputs[j])) return false;
+      if (in < 0 && (-1 - in >= k || steps.s[r.steps[-1 - in].op].dest == 0)) return false;
+      int from = carriedFrom(in);
+      if (from >= 0 &&
+          (from < k || from >= r.len || steps.s[r.steps[from].op].dest == 0 || r.self == HBadOp))
+        return false;
     }
   }
+  return true;
+}
+constexpr bool runsWellFormed() {
+  for (int32_t op = 0; op < OpCount; op++)
+    if (steps.s[op].inputs[0] != 0 &&
+        (steps.s[op].jumps != (op >= OpGoto && op <= OpLoop) || !wellFormed(singles.s[op])))
+      return false;
+  for (const Run& r : runs)
+    if (!wellFormed(r)) return false;
   return true;
 }
 static_assert(runsWellFormed(), "each run's kind, steps and inputs agree with the STEP rows");
 
-int32_t operand(const int32_t* w, int8_t letter) {
-  return w[letter];
+// Operand `letter` of instruction i.
+int32_t operand(int32_t i, int8_t letter) {
+  return icBuf[i * IcInstrWords + letter];
 }
 
-// Whether run r fits the ic at instruction i: its opcodes, and each value
-// it hands on from step to step is the slot's.
+// The slot that step k of run r at instruction i writes, or -1.
+int32_t destSlot(const Run& r, int32_t i, int k) {
+  int8_t dest = steps.s[r.steps[k].op].dest;
+  return dest ? operand(i + k, dest) : -1;
+}
+
+// Whether the twin of run r at instruction i may carry its P inputs: each
+// names the slot its step writes, that step is the last to write it, and
+// no step before the one that reads it writes it.
+bool carriesHold(const Run& r, int32_t i) {
+  for (int k = 0; k < r.len; k++)
+    for (int8_t in : r.steps[k].inputs) {
+      int from = carriedFrom(in);
+      if (from < 0) continue;
+      int32_t slot = operand(i + k, ownOperand(in));
+      if (destSlot(r, i, from) != slot) return false;
+      for (int q = 0; q < r.len; q++)
+        if ((q < k || q > from) && destSlot(r, i, q) == slot) return false;
+    }
+  return true;
+}
+
+// Whether the last step of run r at instruction i jumps back to i.
+bool loopsBack(const Run& r, int32_t i) {
+  int32_t last = i + r.len - 1;
+  return isJump(r.steps[r.len - 1].op) && operand(last, JumpTarget) == i * IcInstrWords;
+}
+
+// Whether run r fits the ic at instruction i: its opcodes, each value it
+// hands on from step to step is the slot's, and where it loops back to
+// its start its twin may carry what it carries.
 bool runFits(const Run& r, const uint16_t* single, int32_t i, int32_t len) {
   if (i + r.len > len) return false;
   for (int k = 0; k < r.len; k++)
-    if (single[i + k] != r.ops[k]) return false;
+    if (single[i + k] != r.steps[k].op) return false;
   for (int k = 0; k < r.len; k++) {
-    const int32_t* w = &icBuf[(i + k) * IcInstrWords];
     for (int j = 0; j < MaxInputs; j++) {
-      int8_t in = r.inputs[k][j];
+      int8_t in = r.steps[k].inputs[j];
       if (in >= 0) continue;
       int m = -1 - in;
-      int32_t slot = operand(&icBuf[(i + m) * IcInstrWords], steps.s[r.ops[m]].dest);
-      if (operand(w, steps.s[r.ops[k]].inputs[j]) != slot) return false;
-      for (int q = m + 1; q < k; q++) {
-        int8_t dest = steps.s[r.ops[q]].dest;
-        if (dest && operand(&icBuf[(i + q) * IcInstrWords], dest) == slot) return false;
-      }
+      int32_t slot = destSlot(r, i, m);
+      if (operand(i + k, steps.s[r.steps[k].op].inputs[j]) != slot) return false;
+      for (int q = m + 1; q < k; q++)
+        if (destSlot(r, i, q) == slot) return false;
     }
   }
-  return true;
+  return !loopsBack(r, i) || carriesHold(r, i);
 }
 
 // Gives each instruction the run (or single handler) that starts the
 // fewest dispatches on the way from it to the next jump: a run's steps
 // are dispatched once, and from the instruction after it the choice made
 // there goes on. Of runs that cost the same the longest wins, then the
-// one that hands on the most values. Only instructions that kept their
-// opcode's handler fuse.
+// one that hands on the most values (counting those a twin carries), then
+// the first. Only instructions that kept their opcode's handler fuse.
 void fuseRuns(uint16_t* ids, int32_t len) {
   static int32_t cost[IcMaxInstrs + 1];
   static uint16_t single[IcMaxInstrs];
@@ -172,11 +216,12 @@ void fuseRuns(uint16_t* ids, int32_t len) {
     if (!isStep(single[i])) continue;
     int best = 0;  // the length, then the values handed on, of the run chosen
     for (const Run& r : runs) {
-      if (r.ops[0] != single[i] || !runFits(r, single, i, len)) continue;
-      int32_t c = 1 + (r.ops[r.len - 1] == OpGoto ? 0 : cost[i + r.len]);
+      if (r.steps[0].op != single[i] || !runFits(r, single, i, len)) continue;
+      int32_t c = 1 + (r.steps[r.len - 1].op == OpGoto ? 0 : cost[i + r.len]);
+      bool twin = loopsBack(r, i);
       int handedOn = 0;
-      for (const auto& step : r.inputs)
-        for (int8_t in : step) handedOn += in < 0;
+      for (const auto& step : r.steps)
+        for (int8_t in : step.inputs) handedOn += in < 0 || (twin && carriedFrom(in) >= 0);
       int rank = r.len * 16 + handedOn;
       if (c < cost[i] || (c == cost[i] && rank > best)) {
         cost[i] = c;
@@ -187,29 +232,24 @@ void fuseRuns(uint16_t* ids, int32_t len) {
   }
 }
 
-// The length of a handler's run and its twin (HBadOp when it has none).
-struct Shape {
-  int len;
-  HandlerId self;
-};
-
-constexpr auto shapes = [] {
+// The steps of each handler that has some.
+constexpr auto handlerRuns = [] {
   struct {
-    Shape s[HandlerCount] = {};
+    const Run* s[HandlerCount] = {};
   } t;
-  for (Shape& s : t.s) s = {1, HBadOp};
   for (int32_t op = 0; op < OpCount; op++)
-    if (steps.s[op].jumps) t.s[op].self = steps.s[op].self;
-  for (const Run& r : runs) t.s[r.id] = {r.len, r.self};
+    if (singles.s[op].len) t.s[op] = &singles.s[op];
+  for (const Run& r : runs) t.s[r.id] = &r;
   return t;
 }();
 
-// A handler whose last step jumps back to where it starts runs as its twin.
-void loopTwins(const Instr* code, uint16_t* ids, int32_t len) {
+// A handler whose last step jumps back to where it starts runs as its
+// twin, where the twin may carry what it carries.
+void loopTwins(uint16_t* ids, int32_t len) {
   for (int32_t i = 0; i < len; i++) {
-    const Shape& s = shapes.s[ids[i]];
-    if (s.self != HBadOp && i + s.len <= len && code[i + s.len - 1].target == &code[i])
-      ids[i] = s.self;
+    const Run* r = handlerRuns.s[ids[i]];
+    if (r && r->self != HBadOp && i + r->len <= len && loopsBack(*r, i) && carriesHold(*r, i))
+      ids[i] = r->self;
   }
 }
 
@@ -263,7 +303,7 @@ int32_t prepare(Instr* code, uint16_t* ids, bool fuse) {
   }
   if (fuse) {
     fuseRuns(ids, n);
-    loopTwins(code, ids, n);
+    loopTwins(ids, n);
   }
   return len;
 }

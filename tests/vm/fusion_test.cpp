@@ -1,7 +1,10 @@
 // Runs of instructions fused into one handler against the plain executor:
 // the same output, status and value slots, errors included, and every run
 // of the table chosen for the compiler's shapes.
+#include <sys/time.h>
+
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +17,7 @@
 #include "shell/run.h"
 #include "tests/support/child.h"
 #include "tests/support/files.h"
+#include "vm/interrupt.h"
 #include "vm/objects.h"
 #include "vm/prepare.h"
 
@@ -21,12 +25,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The operand letters of vm/fused.h: 1 to 4 name op1 to op4, -1 - k the
-// value of step k of the run.
+// The inputs of vm/fused.h: 1 to 4 name op1 to op4, -1 - k the value of
+// step k of the run, and P(k, x) is x + 8 (k + 1).
 namespace letters {
-constexpr int none = 0, a = 1, b = 2, c = 3, d = 4, R0 = -1, R1 = -2, R2 = -3;
+constexpr int none = 0, a = 1, b = 2, c = 3, d = 4, R0 = -1, R1 = -2, R2 = -3, R3 = -4, R4 = -5;
+constexpr int P(int k, int x) {
+  return x + 8 * (k + 1);
 }
-#define LETTER(k, x) letters::x
+}  // namespace letters
+#define LETTER(k, x)         \
+  [] {                       \
+    using namespace letters; \
+    return x;                \
+  }()
+
+// The operand an input names (0 for the value of a step), and the step a
+// twin carries it from (-1 for none).
+int ownOperand(int in) {
+  return in > 0 ? in % 8 : 0;
+}
+int carriedFrom(int in) {
+  return in > 8 ? in / 8 - 1 : -1;
+}
 
 struct StepInfo {
   std::vector<int> inputs;
@@ -49,45 +69,51 @@ struct RunInfo {
   std::vector<std::vector<int>> inputs;
 };
 
-const std::vector<RunInfo>& runTable() {
-  static const std::vector<RunInfo> runs = {
-#define IN(k, i) {VESK_EACH(LETTER, k, i)}
-#define RUN1(x, o0, i0) \
-  {Op##o0}, {           \
-    IN(0, i0)           \
-  }
-#define RUN2(x, o0, i0, o1, i1) \
-  {Op##o0, Op##o1}, {           \
-    IN(0, i0), IN(1, i1)        \
-  }
-#define RUN3(x, o0, i0, o1, i1, o2, i2) \
-  {Op##o0, Op##o1, Op##o2}, {           \
-    IN(0, i0), IN(1, i1), IN(2, i2)     \
-  }
-#define RUN4(x, o0, i0, o1, i1, o2, i2, o3, i3) \
-  {Op##o0, Op##o1, Op##o2, Op##o3}, {           \
-    IN(0, i0), IN(1, i1), IN(2, i2), IN(3, i3)  \
-  }
-#define RUN5(x, o0, i0, o1, i1, o2, i2, o3, i3, o4, i4)   \
-  {Op##o0, Op##o1, Op##o2, Op##o3, Op##o4}, {             \
-    IN(0, i0), IN(1, i1), IN(2, i2), IN(3, i3), IN(4, i4) \
-  }
+#define STEP_OF(x, k, op, ins, more) {Op##op, {VESK_EACH(LETTER, k, ins)}},
 #define SELF_moves(name) HBadOp
 #define SELF_jumps(name) H##name##Self
-#define FUSE(kind, name, ...) {#name, H##name, SELF_##kind(name), VESK_RUN(RUN, _, __VA_ARGS__)},
+
+RunInfo runInfo(const char* name, HandlerId id, HandlerId self,
+                std::vector<std::pair<Opcode, std::vector<int>>> steps) {
+  RunInfo r{name, id, self, {}, {}};
+  for (auto& [op, inputs] : steps) r.ops.push_back(op), r.inputs.push_back(inputs);
+  return r;
+}
+
+// The runs of vm/fused.h.
+const std::vector<RunInfo>& runTable() {
+  static const std::vector<RunInfo> runs = {
+#define FUSE(kind, name, ...) \
+  runInfo(#name, H##name, SELF_##kind(name), {VESK_EACH_STEP(STEP_OF, _, __VA_ARGS__)}),
       VESK_FUSED(FUSE)
 #undef FUSE
-#undef SELF_moves
-#undef SELF_jumps
-#undef RUN1
-#undef RUN2
-#undef RUN3
-#undef RUN4
-#undef RUN5
-#undef IN
   };
   return runs;
 }
+
+// Every handler with a twin: the runs, and the steps that jump as runs of
+// one, but those that end in a Goto (back to their start, they never end).
+const std::vector<RunInfo>& twinTable() {
+  static const std::vector<RunInfo> twins = [] {
+    std::vector<RunInfo> t;
+    for (const RunInfo& r : runTable())
+      if (r.self != HBadOp) t.push_back(r);
+#define STEP_jumps(op, ins) \
+  t.push_back(runInfo(#op, HandlerId(Op##op), H##op##Self, {STEP_OF(_, 0, op, ins, 0)}));
+#define STEP_moves(op, ins)
+#define STEP(kind, op, ins, dest) STEP_##kind(op, ins)
+    VESK_STEPS(STEP)
+#undef STEP
+#undef STEP_moves
+#undef STEP_jumps
+    std::erase_if(t, [](const RunInfo& r) { return r.ops.back() == OpGoto; });
+    return t;
+  }();
+  return twins;
+}
+#undef SELF_moves
+#undef SELF_jumps
+#undef STEP_OF
 
 // --- Hand-built runs with random operands and values -------------------
 
@@ -142,21 +168,27 @@ void putRandom(Ic& ic, Opcode op, int32_t index, int32_t count, const Pool& p, s
   ic.put(op, w[0], w[1], w[2], w[3], 100 + index);
 }
 
-// Makes each input that the run hands on name the slot that its step
-// wrote, as in the compiler's shapes; now and then leaves one as it was or
-// has a step in between write that slot too, so that the run must not fit.
-void linkOperands(Ic& ic, int32_t start, const RunInfo& run, std::mt19937& rng) {
+// Makes each input that the run hands on (and, for a twin, each that it
+// carries) name the slot that its step wrote, as in the compiler's shapes;
+// now and then leaves one as it was or has a step in between write that
+// slot too, so that the run must not fit.
+void linkOperands(Ic& ic, int32_t start, const RunInfo& run, bool twin, std::mt19937& rng) {
   auto word = [&](size_t k, int letter) -> int32_t& { return ic.words[5 * (start + k) + letter]; };
   for (size_t k = 0; k < run.ops.size(); k++) {
     const StepInfo& step = stepTable().at(run.ops[k]);
     for (size_t j = 0; j < run.inputs[k].size(); j++) {
       int in = run.inputs[k][j];
-      if (in >= 0 || rng() % 10 == 0) continue;
+      if (rng() % 10 == 0) continue;
+      if (twin && carriedFrom(in) >= 0) {
+        size_t from = static_cast<size_t>(carriedFrom(in));
+        word(k, ownOperand(in)) = word(from, stepTable().at(run.ops[from]).dest);
+      }
+      if (in >= 0) continue;
       size_t from = static_cast<size_t>(-1 - in);
-      word(k, step.inputs[j]) = word(from, stepTable().at(run.ops[from]).dest);
+      word(k, ownOperand(step.inputs[j])) = word(from, stepTable().at(run.ops[from]).dest);
       if (k > from + 1 && rng() % 10 == 0) {
         int between = stepTable().at(run.ops[from + 1]).dest;
-        if (between) word(from + 1, between) = word(k, step.inputs[j]);
+        if (between) word(from + 1, between) = word(k, ownOperand(step.inputs[j]));
       }
     }
   }
@@ -198,7 +230,7 @@ TEST(Fusion, EveryRunMatchesThePlainExecutorOnRandomOperands) {
         bool inRun = i >= before && i < before + static_cast<int32_t>(run.ops.size());
         putRandom(ic, inRun ? run.ops[i - before] : filler[rng() % 4], i, count, pool, rng);
       }
-      linkOperands(ic, before, run, rng);
+      linkOperands(ic, before, run, false, rng);
       ic.put(OpEnd);
 
       for (int32_t t : pool.tokens) tokenVal[t] = randomValue(pool, rng);
@@ -217,10 +249,77 @@ TEST(Fusion, EveryRunMatchesThePlainExecutorOnRandomOperands) {
       static Instr code[IcMaxInstrs + 1];
       static uint16_t ids[IcMaxInstrs + 1];
       prepare(code, ids, true);
-      chosen += ids[before] == run.id;
+      // A row that differs only in what its twin carries counts too.
+      for (const RunInfo& other : runTable())
+        chosen += ids[before] == other.id && other.ops == run.ops;
     }
     // The linked operands make the run fit most trials.
     EXPECT_GT(chosen, 100) << run.name << " was chosen in " << chosen << " of 300 trials";
+  }
+  restore(pool, before);
+}
+
+// A trial whose loop goes on too long to compare ends with an interrupt.
+void stopRun(int) {
+  execInterrupt();
+}
+
+Result runTimed(const Ic& ic, const Pool& p, bool fuse, int ms) {
+  itimerval timer{{0, 0}, {ms / 1000, ms % 1000 * 1000}}, off{};
+  setitimer(ITIMER_REAL, &timer, nullptr);
+  Result r = runOnce(ic, p, fuse);
+  setitimer(ITIMER_REAL, &off, nullptr);
+  return r;
+}
+
+TEST(Fusion, EveryTwinMatchesThePlainExecutorOnRandomOperands) {
+  struct sigaction sa {};
+  sa.sa_handler = stopRun;
+  sigaction(SIGALRM, &sa, nullptr);
+  Pool pool = makePool();
+  State before = snapshot(pool);
+  std::mt19937 rng(16);
+  for (const RunInfo& run : twinTable()) {
+    int compared = 0, chosen = 0;
+    for (int trial = 0; trial < 200; trial++) {
+      // The run with its last step jumping back to its start, a jump in it
+      // going forward; small values, so that most loops end soon.
+      Ic ic;
+      int32_t before = static_cast<int32_t>(rng() % 2), after = static_cast<int32_t>(rng() % 2);
+      int32_t len = static_cast<int32_t>(run.ops.size()), count = before + len + after;
+      for (int32_t i = 0; i < count; i++) {
+        bool inRun = i >= before && i < before + len;
+        putRandom(ic, inRun ? run.ops[i - before] : OpCpy, i, count, pool, rng);
+      }
+      ic.words[5 * (before + len - 1) + JumpTarget] = 5 * before;
+      linkOperands(ic, before, run, true, rng);
+      ic.put(OpEnd);
+
+      const int32_t values[] = {0, 1, 2, 3, 5, 7, -1, pool.arrHandle};
+      for (int32_t t : pool.tokens) tokenVal[t] = values[rng() % 8];
+      for (int k = 0; k < 6; k++) pool.array()->data[k] = values[rng() % 7];
+      State start = snapshot(pool);
+      Result plain = runTimed(ic, pool, false, 2);
+      if (plain.out.find("interrupted") != std::string::npos) continue;
+      restore(pool, start);
+      Result fused = runTimed(ic, pool, true, 2000);
+
+      std::string what = std::string(run.name) + " twin trial " + std::to_string(trial);
+      ASSERT_EQ(fused.rc, plain.rc) << what;
+      ASSERT_EQ(fused.out, plain.out) << what;
+      ASSERT_EQ(fused.state.slots, plain.state.slots) << what;
+      ASSERT_EQ(fused.state.elements, plain.state.elements) << what;
+
+      static Instr code[IcMaxInstrs + 1];
+      static uint16_t ids[IcMaxInstrs + 1];
+      prepare(code, ids, true);
+      compared++;
+      chosen += ids[before] == run.self;
+    }
+    // Linked, the operands make the twin fit many trials.
+    EXPECT_GE(compared, 20) << run.name;
+    EXPECT_GT(chosen, compared / 5) << run.name << "'s twin was chosen in " << chosen << " of "
+                                    << compared << " trials that ended";
   }
   restore(pool, before);
 }
@@ -307,6 +406,18 @@ const char* const shapes[] = {
     "2; } "
     "for (fi = 9; fi >= 0;) { fb++; fi = fi - 4; } for (fi = 0; fi < 5; fi++) { }",
     "fa = 3; fb = 4; fs = 1; fs = fs + (fa * fb) % 7; fc = (fa + fb) % 5 * 2; fd = 1;",
+    // Loops whose twins carry values, and loops where they may not.
+    "fb = 0; for (fi = 0; fi < 9; fi++) { fb = fb + fi; } for (fi = 0; fi < 4; fi++) { fc = fa + "
+    "fi; "
+    "}",
+    "fb = 0; for (fi = 0; fi < 9; fi++) { fb = (fb + fi); } for (fi = 0; fi < 4; fi++) { fc = (fa "
+    "+ "
+    "fi); }",
+    "fb = 7; for (fi = 0; fi < 5; fi = fb + 1) { } for (fi = 0; fi < 5; fi = fi + 1) { } fc = fi;",
+    "fa = 0; fb = 1; for (fi = 0; fi < 30; fi++) { ft = (fa + fb) % 1000; fa = fb; fb = ft; }",
+    "fa = 0; fb = 1; for (fi = 0; fi < 30; fi++) { ft = (fa + fb) % fb; fa = fb; fb = ft; }",
+    "fb = 0; for (fi = 0; fi < 9; fi++) { fb = fb + (fi * 5) % 3; } for (fi = 0; fi < 9; fi++) { "
+    "fi = fi + (fi * 5) % 3; }",
 };
 
 // Runs the programs in a child, one after another from the same start, and
@@ -413,7 +524,8 @@ TEST(Fusion, EveryRunIsChosenForTheCompilersShapes) {
     EXPECT_TRUE(chosen.count(info.id) || chosen.count(info.self))
         << info.name << " is never chosen";
   // Loops whose body is one handler run as its twin.
-  for (HandlerId twin : {HLoopSelf, HAddLoopSelf, HAddCpyJltSelf, HArrSetAddJltSelf})
+  for (HandlerId twin : {HLoopSelf, HSumLoopSelf, HSumCpyLoopSelf, HAddCpyLoopSelf, HAddCpyJltSelf,
+                         HArrSetAddJltSelf, HMulModAddCpyLoopSelf, HAddModCpyCpyCpyLoopSelf})
     EXPECT_TRUE(chosen.count(twin)) << twin;
 }
 

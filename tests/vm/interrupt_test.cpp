@@ -1,11 +1,13 @@
 // The executor stop: an interrupt from another thread ends an endless run
 // at its next dispatch, one raised before the run stops it at its first
 // instruction, and the next run after clearing goes on as usual.
+#include "vm/interrupt.h"
+
 #include <chrono>
+#include <climits>
 #include <thread>
 
 #include "ic_fixture.h"
-#include "vm/interrupt.h"
 
 namespace {
 
@@ -27,13 +29,21 @@ TEST(ExecInterrupt, StopsAnEndlessRunFromAnotherThread) {
          ic.put(OpPrsp, tok("n"), 0, 0, 0, 1);
          ic.put(OpGoto, tok("top"), 0, 0, 0, 2);
        }},
-      {"fused run", [](Ic& ic) {
+      {"fused run",
+       [](Ic& ic) {
          ic.put(OpInc, tok("n"), 0, 0, 0, 1);
          ic.put(OpGoto, tok("top"), 0, 0, 0, 2);
        }},
-      {"jump to itself", [](Ic& ic) {
+      {"jump to itself",
+       [](Ic& ic) {
          ic.put(OpInc, tok("n"), 0, 0, 0, 1);
          ic.put(OpGoto, tok("top"), IcInstrWords, 0, 0, 2);
+       }},
+      // A twin that carries n and the counter in registers: some 4e9 passes.
+      {"carried loop",
+       [](Ic& ic) {
+         ic.put(OpInc, tok("n"), 0, 0, 0, 1);
+         ic.put(OpLoop, tok("top"), 0, var("li", INT_MIN), var("lim", INT_MAX), 2);
        }},
   };
   for (const Case& c : cases) {
