@@ -16,6 +16,7 @@
 
 #include "runtime/vesk.h"
 #include "vm/calls.h"
+#include "vm/divisor.h"
 #include "vm/ic.h"
 #include "vm/interrupt.h"
 #include "vm/objects.h"
@@ -177,16 +178,19 @@ int exec(int32_t startClock) {
 #define STEP_And(k, r, J, x, y) STEP_OP2(k, r, (x) & (y))
 #define STEP_Xor(k, r, J, x, y) STEP_OP2(k, r, (x) ^ (y))
 #define STEP_Shr(k, r, J, x, y) STEP_OP2(k, r, (x) >> ((y)&31))
-#define STEP_Div(k, r, J, x, y)         \
-  const int32_t r##n = (x), r##d = (y); \
-  if (r##d == 0) [[unlikely]]           \
-    FAIL_AT(AT(k), divide_by_zero);     \
-  STEP_OP2(k, r, r##d == -1 ? wrapSub(0, r##n) : r##n / r##d)
-#define STEP_Mod(k, r, J, x, y)         \
-  const int32_t r##n = (x), r##d = (y); \
-  if (r##d == 0) [[unlikely]]           \
-    FAIL_AT(AT(k), divide_by_zero);     \
-  STEP_OP2(k, r, r##d == -1 ? 0 : r##n % r##d)
+  // The divisor y is a value or a Divisor.
+#define STEP_Div(k, r, J, x, y)             \
+  const int32_t r##n = (x);                 \
+  const auto& r##d = (y);                   \
+  if (divisorValue(r##d) == 0) [[unlikely]] \
+    FAIL_AT(AT(k), divide_by_zero);         \
+  STEP_OP2(k, r, divisorValue(r##d) == -1 ? wrapSub(0, r##n) : quotientOf(r##n, r##d))
+#define STEP_Mod(k, r, J, x, y)             \
+  const int32_t r##n = (x);                 \
+  const auto& r##d = (y);                   \
+  if (divisorValue(r##d) == 0) [[unlikely]] \
+    FAIL_AT(AT(k), divide_by_zero);         \
+  STEP_OP2(k, r, divisorValue(r##d) == -1 ? 0 : remainderOf(r##n, r##d))
 #define STEP_Inc(k, r, J, x) STEP_OP2(k, r, wrapAdd((x), 1))
 #define STEP_Neg(k, r, J, x) STEP_OP2(k, r, wrapSub(0, (x)))
 #define STEP_Goto(k, r, J, x) J(AT(k))
@@ -220,8 +224,9 @@ int exec(int32_t startClock) {
   const int32_t r = tab[r##h].data[r##i]; \
   C(OP(k)) = r
 
-  // A step's inputs: its own operands, Rk, the value of step k, or
-  // P(k, x), operand x (which a twin, below, carries from step k).
+  // A step's inputs: its own operands, Rk, the value of step k, P(k, x),
+  // operand x (which a twin, below, carries from step k), or K(x), operand
+  // x (which a twin reads once, as a Divisor).
 #define IN(k, x) IN_##x(k)
 #define IN_a(k) A(OP(k))
 #define IN_b(k) B(OP(k))
@@ -230,9 +235,8 @@ int exec(int32_t startClock) {
 #define IN_R0(k) r0
 #define IN_R1(k) r1
 #define IN_R2(k) r2
-#define IN_R3(k) r3
-#define IN_R4(k) r4
 #define IN_P(k, x) IN_##x
+#define IN_K(x) IN_##x
 #define CALL_STEP(step, ...) step(__VA_ARGS__)
 #define RUN_STEP(J, k, op, ins, more) \
   CALL_STEP(STEP_##op, k, r##k, RUN_J##more(J), VESK_EACH(IN, k, ins));
@@ -255,7 +259,8 @@ int exec(int32_t startClock) {
   // A twin for each of them that may jump back to its start: it passes
   // through the steps while the last one jumps back and no interrupt has
   // rewritten its handler, and keeps in c0 to c5 what the P inputs carry,
-  // read from the slots before the first pass. Its operands are copied
+  // read from the slots before the first pass, and in inv0 to inv5 the
+  // divisors that K inputs name. Its operands are copied
   // out of the instructions first: no store to a slot can change them, so
   // they stay in registers from pass to pass.
 #undef OP
@@ -263,6 +268,9 @@ int exec(int32_t startClock) {
 #define TWIN_OPS(x, k, op, ins, more) {ip[k].a, ip[k].b, ip[k].c, ip[k].d},
 #undef IN_P
 #define IN_P(k, x) c##k DROP
+#undef IN_K
+#define IN_K(x) INVARIANT
+#define INVARIANT(k) inv##k
 #define DROP(...)
 #define INIT(k, x) INIT_##x(k)
 #define INIT_a(k) (void)0
@@ -272,9 +280,9 @@ int exec(int32_t startClock) {
 #define INIT_R0 INIT_a
 #define INIT_R1 INIT_a
 #define INIT_R2 INIT_a
-#define INIT_R3 INIT_a
-#define INIT_R4 INIT_a
 #define INIT_P(k, x) c##k = IN_##x
+#define INIT_K(x) INIT_K_##x
+#define INIT_K_c(k) inv##k = Divisor(IN_c(k))
 #define CARRY(k, x) CARRY_##x(k)
 #define CARRY_a INIT_a
 #define CARRY_b INIT_a
@@ -283,9 +291,8 @@ int exec(int32_t startClock) {
 #define CARRY_R0 INIT_a
 #define CARRY_R1 INIT_a
 #define CARRY_R2 INIT_a
-#define CARRY_R3 INIT_a
-#define CARRY_R4 INIT_a
 #define CARRY_P(k, x) c##k = r##k DROP
+#define CARRY_K(x) INIT_a
 #define TWIN_INIT(x, k, op, ins, more) (void)(VESK_EACH(INIT, k, ins));
 #define TWIN_CARRY(x, k, op, ins, more) (void)(VESK_EACH(CARRY, k, ins));
 #define AGAIN(p) \
@@ -299,6 +306,7 @@ int exec(int32_t startClock) {
     __label__ again;                                                                    \
     [[maybe_unused]] const Operands ops[] = {VESK_EACH_STEP(TWIN_OPS, _, __VA_ARGS__)}; \
     [[maybe_unused]] int32_t c0, c1, c2, c3, c4, c5;                                    \
+    [[maybe_unused]] Divisor inv0, inv1, inv2, inv3, inv4, inv5;                        \
     VESK_EACH_STEP(TWIN_INIT, _, __VA_ARGS__)                                           \
     for (;;) {                                                                          \
       RUN(AGAIN, __VA_ARGS__)                                                           \

@@ -58,7 +58,9 @@
  * loop only where that holds: operand x names the slot step k writes, k is
  * the last step to write it and no step before this one does. So the value
  * a counter or a sum carries round the loop does not wait on its store and
- * load each pass; the slot is still written each time.
+ * load each pass; the slot is still written each time. K(c), a divisor,
+ * is operand c, which no step of the run writes: the twin reads it once
+ * and divides by multiplying with its reciprocal.
  */
 // clang-format off
 #define VESK_FUSED(FUSE)                                        \
@@ -129,12 +131,12 @@
   FUSE(jumps, SumCpyLoop, Add, (P(1, b), c), Cpy, (R0), Loop, (P(2, c), d))          \
   FUSE(jumps, ArrSetLoop, ArrSet, (a, b, c), Loop, (P(1, c), d))                           \
   /* a loop that sums an expression: s = s + (i * j) % 7, or in steps */      \
-  FUSE(jumps, MulModAddLoop, Mul, (b, c), Mod, (R0, c), Add, (P(2, b), R1), Loop, (P(3, c), d)) \
-  FUSE(jumps, MulModAddCpyLoop, Mul, (b, c), Mod, (R0, c), Add, (P(3, b), R1), Cpy, (R2), Loop, (P(4, c), d)) \
+  FUSE(jumps, MulModAddLoop, Mul, (b, c), Mod, (R0, K(c)), Add, (P(2, b), R1), Loop, (P(3, c), d)) \
+  FUSE(jumps, MulModAddCpyLoop, Mul, (b, c), Mod, (R0, K(c)), Add, (P(3, b), R1), Cpy, (R2), Loop, (P(4, c), d)) \
   /* t = a + b; t = t % m; a = b; b = t; then the loop */                     \
-  FUSE(jumps, AddModCpyCpyLoop, Add, (P(2, b), P(3, c)), Mod, (R0, c), Cpy, (P(3, b)), Cpy, (R1), Loop, (P(4, c), d)) \
+  FUSE(jumps, AddModCpyCpyLoop, Add, (P(2, b), P(3, c)), Mod, (R0, K(c)), Cpy, (P(3, b)), Cpy, (R1), Loop, (P(4, c), d)) \
   /* t = (a + b) % m; a = b; b = t; then the loop */                           \
-  FUSE(jumps, AddModCpyCpyCpyLoop, Add, (P(3, b), P(4, c)), Mod, (R0, c), Cpy, (R1), Cpy, (P(4, b)), \
+  FUSE(jumps, AddModCpyCpyCpyLoop, Add, (P(3, b), P(4, c)), Mod, (R0, K(c)), Cpy, (R1), Cpy, (P(4, b)), \
        Cpy, (R2), Loop, (P(5, c), d))                                                \
   /* longer expressions: s = s + (i * j) % 7; t = (a + b) % m; */             \
   FUSE(moves, MulModAddCpy, Mul, (b, c), Mod, (R0, c), Add, (b, R1), Cpy, (R2))      \

@@ -25,11 +25,15 @@ bool operandsValid(int32_t op, const int32_t* in) {
 }
 
 // The inputs of vm/fused.h as numbers: 1 to 4 name op1 to op4, -1 - k the
-// value that step k of a run wrote, and P(k, x) is x + 8 (k + 1).
+// value that step k of a run wrote, P(k, x) is x + 8 (k + 1) and K(x) is
+// x + 64.
 namespace letters {
-constexpr int8_t none = 0, a = 1, b = 2, c = 3, d = 4, R0 = -1, R1 = -2, R2 = -3, R3 = -4, R4 = -5;
+constexpr int8_t none = 0, a = 1, b = 2, c = 3, d = 4, R0 = -1, R1 = -2, R2 = -3;
 constexpr int8_t P(int k, int8_t x) {
   return static_cast<int8_t>(x + 8 * (k + 1));
+}
+constexpr int8_t K(int8_t x) {
+  return static_cast<int8_t>(x + 64);
 }
 }  // namespace letters
 #define LETTER(k, x)               \
@@ -44,7 +48,11 @@ constexpr int8_t ownOperand(int8_t in) {
   return in > 0 ? in % 8 : 0;
 }
 constexpr int carriedFrom(int8_t in) {
-  return in > 8 ? in / 8 - 1 : -1;
+  return in > 8 && in < 64 ? in / 8 - 1 : -1;
+}
+// Whether a twin reads the input once (no step of the run writes it).
+constexpr bool invariant(int8_t in) {
+  return in > 64;
 }
 
 constexpr int MaxRun = 6;
@@ -116,7 +124,7 @@ constexpr auto singles = [] {
 // input is the step's own operand at that place, the value of an earlier
 // step that writes one, or carried from that step or a later one that
 // writes one; a Goto only ends a run; a run has a twin when its last step
-// jumps, and carries only then.
+// jumps, and carries values or reads them once only then.
 constexpr bool wellFormed(const Run& r) {
   if ((r.self != HBadOp) != steps.s[r.steps[r.len - 1].op].jumps) return false;
   for (int k = 0; k < r.len; k++) {
@@ -131,6 +139,7 @@ constexpr bool wellFormed(const Run& r) {
       if (from >= 0 &&
           (from < k || from >= r.len || steps.s[r.steps[from].op].dest == 0 || r.self == HBadOp))
         return false;
+      if (invariant(in) && r.self == HBadOp) return false;
     }
   }
   return true;
@@ -157,18 +166,19 @@ int32_t destSlot(const Run& r, int32_t i, int k) {
   return dest ? operand(i + k, dest) : -1;
 }
 
-// Whether the twin of run r at instruction i may carry its P inputs: each
-// names the slot its step writes, that step is the last to write it, and
-// no step before the one that reads it writes it.
+// Whether the twin of run r at instruction i may carry its P inputs and
+// read its K inputs once: a P input names the slot its step writes, that
+// step is the last to write it, and no step before the one that reads it
+// writes it; no step writes the slot a K input names.
 bool carriesHold(const Run& r, int32_t i) {
   for (int k = 0; k < r.len; k++)
     for (int8_t in : r.steps[k].inputs) {
       int from = carriedFrom(in);
-      if (from < 0) continue;
+      if (from < 0 && !invariant(in)) continue;
       int32_t slot = operand(i + k, ownOperand(in));
-      if (destSlot(r, i, from) != slot) return false;
+      if (from >= 0 && destSlot(r, i, from) != slot) return false;
       for (int q = 0; q < r.len; q++)
-        if ((q < k || q > from) && destSlot(r, i, q) == slot) return false;
+        if ((from < 0 || q < k || q > from) && destSlot(r, i, q) == slot) return false;
     }
   return true;
 }
@@ -221,7 +231,8 @@ void fuseRuns(uint16_t* ids, int32_t len) {
       bool twin = loopsBack(r, i);
       int handedOn = 0;
       for (const auto& step : r.steps)
-        for (int8_t in : step.inputs) handedOn += in < 0 || (twin && carriedFrom(in) >= 0);
+        for (int8_t in : step.inputs)
+          handedOn += in < 0 || (twin && (carriedFrom(in) >= 0 || invariant(in)));
       int rank = r.len * 16 + handedOn;
       if (c < cost[i] || (c == cost[i] && rank > best)) {
         cost[i] = c;

@@ -14,10 +14,9 @@ struct CallCase {
 
 TEST(CallsMath, ResultsGoToOperandOne) {
   const CallCase cases[] = {
-      {OpFf16Sqrt, 131072, 0, 0, 92681}, {OpFf16Sqrt, -1, 0, 0, INT_MIN},
-      {OpFf16Sin, -8192, 0, 0, -46340},  {OpFf16Cos, 4096, 0, 0, 60547},
-      {OpMul64Shr, 196608, 163840, 16, 491520},
-      {OpMul64Shr, 100000, 100000, 64, 1410065408},
+      {OpFf16Sqrt, 131072, 0, 0, 92681},        {OpFf16Sqrt, -1, 0, 0, INT_MIN},
+      {OpFf16Sin, -8192, 0, 0, -46340},         {OpFf16Cos, 4096, 0, 0, 60547},
+      {OpMul64Shr, 196608, 163840, 16, 491520}, {OpMul64Shr, 100000, 100000, 64, 1410065408},
   };
   for (const CallCase& c : cases) {
     int32_t r = var("_t0", 0);

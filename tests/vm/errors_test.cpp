@@ -16,8 +16,10 @@ struct ErrorCase {
 };
 
 const ErrorCase cases[] = {
-    {"divide", [](Ic& ic) { ic.put(OpDiv, tok("r"), tok("5"), tok("0"), 0, 3); }, "division by zero (line 3)"},
-    {"modulo", [](Ic& ic) { ic.put(OpMod, tok("r"), tok("5"), tok("0"), 0, 4); }, "division by zero (line 4)"},
+    {"divide", [](Ic& ic) { ic.put(OpDiv, tok("r"), tok("5"), tok("0"), 0, 3); },
+     "division by zero (line 3)"},
+    {"modulo", [](Ic& ic) { ic.put(OpMod, tok("r"), tok("5"), tok("0"), 0, 4); },
+     "division by zero (line 4)"},
     {"index past the end",
      [](Ic& ic) {
        ic.put(OpArrNew, tok("arr"), tok("3"));
@@ -30,10 +32,14 @@ const ErrorCase cases[] = {
        ic.put(OpArrSet, tok("arr"), var("minus1", -1), tok("1"));
      },
      "index -1 outside array of 3"},
-    {"number as array", [](Ic& ic) { ic.put(OpArrSet, var("num", 5), tok("0"), tok("1")); }, "not an array: number 5"},
-    {"text as array", [](Ic& ic) { ic.put(OpArrGet, tok("\"txt\""), tok("0"), tok("r")); }, "not an array: text "},
-    {"negative count", [](Ic& ic) { ic.put(OpArrNew, tok("arr"), var("minus1", -1)); }, "negative array size -1"},
-    {"initialiser into a number", [](Ic& ic) { ic.put(OpArrInit, var("num", 5), 0, 0); }, "not an array: number 5"},
+    {"number as array", [](Ic& ic) { ic.put(OpArrSet, var("num", 5), tok("0"), tok("1")); },
+     "not an array: number 5"},
+    {"text as array", [](Ic& ic) { ic.put(OpArrGet, tok("\"txt\""), tok("0"), tok("r")); },
+     "not an array: text "},
+    {"negative count", [](Ic& ic) { ic.put(OpArrNew, tok("arr"), var("minus1", -1)); },
+     "negative array size -1"},
+    {"initialiser into a number", [](Ic& ic) { ic.put(OpArrInit, var("num", 5), 0, 0); },
+     "not an array: number 5"},
     {"initialiser without block",
      [](Ic& ic) {
        ic.put(OpArrNew, tok("arr"), tok("3"));
@@ -66,7 +72,8 @@ const ErrorCase cases[] = {
     {"unknown opcode", [](Ic& ic) { ic.put(OpCount, 0, 0, 0, 0, 9); }, "bad instruction (line 9)"},
     {"negative opcode", [](Ic& ic) { ic.put(-1); }, "bad instruction"},
     {"OpArgs alone", [](Ic& ic) { ic.put(OpArgs, tok("1")); }, "bad instruction"},
-    {"operand outside the tokens", [](Ic& ic) { ic.put(OpCpy, tok("r"), 1000); }, "bad instruction"},
+    {"operand outside the tokens", [](Ic& ic) { ic.put(OpCpy, tok("r"), 1000); },
+     "bad instruction"},
     {"negative operand", [](Ic& ic) { ic.put(OpPrint, -3); }, "bad instruction"},
     {"extension operand",
      [](Ic& ic) {
@@ -74,9 +81,12 @@ const ErrorCase cases[] = {
        ic.put(OpGoto, tok("1"), 1000000);  // read as OpArgs: 1000000 is no token
      },
      "bad instruction"},
-    {"jump past the end", [](Ic& ic) { ic.put(OpGoto, tok("L9"), 500); }, "jump to label L9, which is no instruction of this program"},
-    {"jump between instructions", [](Ic& ic) { ic.put(OpJeq, tok("L9"), 7, tok("1"), tok("1")); }, "jump to label L9"},
-    {"negative jump", [](Ic& ic) { ic.put(OpLoop, tok("L9"), -5, tok("r"), tok("r")); }, "jump to label L9"},
+    {"jump past the end", [](Ic& ic) { ic.put(OpGoto, tok("L9"), 500); },
+     "jump to label L9, which is no instruction of this program"},
+    {"jump between instructions", [](Ic& ic) { ic.put(OpJeq, tok("L9"), 7, tok("1"), tok("1")); },
+     "jump to label L9"},
+    {"negative jump", [](Ic& ic) { ic.put(OpLoop, tok("L9"), -5, tok("r"), tok("r")); },
+     "jump to label L9"},
     {"jump into a call group",
      [](Ic& ic) {
        int32_t at = static_cast<int32_t>(ic.words.size());
@@ -97,7 +107,8 @@ TEST(Errors, EachStopsTheRunAndKeepsTheSlots) {
     ic.put(OpEnd);
     RunResult r = ic.run();
     EXPECT_EQ(r.rc, 1) << c.what;
-    EXPECT_EQ(r.out.rfind(std::string("runtime error : ") + c.message, 0), 0u) << c.what << ": " << r.out;
+    EXPECT_EQ(r.out.rfind(std::string("runtime error : ") + c.message, 0), 0u)
+        << c.what << ": " << r.out;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << c.what << ": " << r.out;
     EXPECT_EQ(val("after"), 0) << c.what;
 
@@ -125,7 +136,8 @@ void allocateTooMuch() {
   ic.put(OpArrNew, tok("arr"), var("big", 1 << 30));
   ic.put(OpEnd);
   RunResult r = ic.run();
-  std::exit(r.rc == 1 && r.out == "runtime error : out of memory for an array of 1073741824\n" ? 0 : 2);
+  std::exit(r.rc == 1 && r.out == "runtime error : out of memory for an array of 1073741824\n" ? 0
+                                                                                               : 2);
 }
 
 TEST(Errors, ArrayThatCannotBeAllocated) {

@@ -13,24 +13,40 @@ struct BinCase {
 
 TEST(Exec, ArithmeticComparisonsAndBits) {
   const BinCase cases[] = {
-      {OpAdd, INT_MAX, 1, INT_MIN},     {OpSub, INT_MIN, 1, INT_MAX},
-      {OpMul, 65536, 65536, 0},         {OpMul, INT_MAX, 2, -2},
+      {OpAdd, INT_MAX, 1, INT_MIN},
+      {OpSub, INT_MIN, 1, INT_MAX},
+      {OpMul, 65536, 65536, 0},
+      {OpMul, INT_MAX, 2, -2},
       {OpMul, -46341, 46341, 2147479015},  // -2147488281 mod 2^32
-      {OpDiv, 7, -2, -3},               {OpMod, 7, -2, 1},
-      {OpDiv, -7, 2, -3},               {OpMod, -7, 2, -1},
-      {OpDiv, INT_MIN, -1, INT_MIN},    {OpMod, INT_MIN, -1, 0},
-      {OpDiv, INT_MIN, 1, INT_MIN},     {OpMod, 5, INT_MIN, 5},
-      {OpShr, -8, 1, -4},               {OpShr, 1, 33, 0},
-      {OpShr, 8, 33, 4},                {OpShr, INT_MIN, 31, -1},
-      {OpShr, 8, -1, 0},                {OpShr, 8, 32, 8},
-      {OpAnd, 12, 10, 8},               {OpXor, 12, 10, 6},
+      {OpDiv, 7, -2, -3},
+      {OpMod, 7, -2, 1},
+      {OpDiv, -7, 2, -3},
+      {OpMod, -7, 2, -1},
+      {OpDiv, INT_MIN, -1, INT_MIN},
+      {OpMod, INT_MIN, -1, 0},
+      {OpDiv, INT_MIN, 1, INT_MIN},
+      {OpMod, 5, INT_MIN, 5},
+      {OpShr, -8, 1, -4},
+      {OpShr, 1, 33, 0},
+      {OpShr, 8, 33, 4},
+      {OpShr, INT_MIN, 31, -1},
+      {OpShr, 8, -1, 0},
+      {OpShr, 8, 32, 8},
+      {OpAnd, 12, 10, 8},
+      {OpXor, 12, 10, 6},
       {OpXor, -1, 5, -6},
-      {OpCeq, 3, 3, 1},                 {OpCeq, 3, 4, 0},
-      {OpCne, 3, 4, 1},                 {OpCne, 3, 3, 0},
-      {OpClt, -1, 1, 1},                {OpClt, 1, -1, 0},
-      {OpClt, 2, 2, 0},                 {OpCge, 2, 2, 1},
-      {OpCge, INT_MIN, INT_MAX, 0},     {OpCle, 2, 2, 1},
-      {OpCle, 3, 2, 0},                 {OpCgt, 0, -1, 1},
+      {OpCeq, 3, 3, 1},
+      {OpCeq, 3, 4, 0},
+      {OpCne, 3, 4, 1},
+      {OpCne, 3, 3, 0},
+      {OpClt, -1, 1, 1},
+      {OpClt, 1, -1, 0},
+      {OpClt, 2, 2, 0},
+      {OpCge, 2, 2, 1},
+      {OpCge, INT_MIN, INT_MAX, 0},
+      {OpCle, 2, 2, 1},
+      {OpCle, 3, 2, 0},
+      {OpCgt, 0, -1, 1},
       {OpCgt, 2, 2, 0},
   };
   for (const BinCase& c : cases) {
@@ -78,10 +94,9 @@ struct JumpCase {
 
 TEST(Exec, ConditionalJumps) {
   const JumpCase cases[] = {
-      {OpJeq, 2, 2, true},  {OpJeq, 2, 3, false}, {OpJne, 2, 3, true},
-      {OpJne, 2, 2, false}, {OpJlt, -5, 2, true}, {OpJlt, 2, 2, false},
-      {OpJge, 2, 2, true},  {OpJge, -5, 2, false}, {OpJle, 2, 2, true},
-      {OpJle, 3, 2, false}, {OpJgt, 3, 2, true},  {OpJgt, 2, 2, false},
+      {OpJeq, 2, 2, true},  {OpJeq, 2, 3, false}, {OpJne, 2, 3, true}, {OpJne, 2, 2, false},
+      {OpJlt, -5, 2, true}, {OpJlt, 2, 2, false}, {OpJge, 2, 2, true}, {OpJge, -5, 2, false},
+      {OpJle, 2, 2, true},  {OpJle, 3, 2, false}, {OpJgt, 3, 2, true}, {OpJgt, 2, 2, false},
   };
   for (const JumpCase& c : cases) {
     int32_t a = var("a", c.a), b = var("b", c.b), r = var("r", 0);
@@ -157,7 +172,8 @@ TEST(Exec, ArrayInitialiserFillsAndIsCutToTheArray) {
   Obj* oa = objGet(val("a"), ObjArray);
   Obj* oc = objGet(val("c"), ObjArray);
   ASSERT_TRUE(oa && oc);
-  EXPECT_EQ(std::vector<int32_t>(oa->data, oa->data + oa->count), (std::vector<int32_t>{1, -2, 3, 0}));
+  EXPECT_EQ(std::vector<int32_t>(oa->data, oa->data + oa->count),
+            (std::vector<int32_t>{1, -2, 3, 0}));
   EXPECT_EQ(std::vector<int32_t>(oc->data, oc->data + oc->count), (std::vector<int32_t>{1, -2}));
   EXPECT_EQ(oc->count, 2u);
 }

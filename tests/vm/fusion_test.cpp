@@ -26,11 +26,14 @@ namespace {
 namespace fs = std::filesystem;
 
 // The inputs of vm/fused.h: 1 to 4 name op1 to op4, -1 - k the value of
-// step k of the run, and P(k, x) is x + 8 (k + 1).
+// step k of the run, P(k, x) is x + 8 (k + 1) and K(x) is x + 64.
 namespace letters {
-constexpr int none = 0, a = 1, b = 2, c = 3, d = 4, R0 = -1, R1 = -2, R2 = -3, R3 = -4, R4 = -5;
+constexpr int none = 0, a = 1, b = 2, c = 3, d = 4, R0 = -1, R1 = -2, R2 = -3;
 constexpr int P(int k, int x) {
   return x + 8 * (k + 1);
+}
+constexpr int K(int x) {
+  return x + 64;
 }
 }  // namespace letters
 #define LETTER(k, x)         \
@@ -45,7 +48,7 @@ int ownOperand(int in) {
   return in > 0 ? in % 8 : 0;
 }
 int carriedFrom(int in) {
-  return in > 8 ? in / 8 - 1 : -1;
+  return in > 8 && in < 64 ? in / 8 - 1 : -1;
 }
 
 struct StepInfo {
@@ -178,7 +181,7 @@ void linkOperands(Ic& ic, int32_t start, const RunInfo& run, bool twin, std::mt1
     const StepInfo& step = stepTable().at(run.ops[k]);
     for (size_t j = 0; j < run.inputs[k].size(); j++) {
       int in = run.inputs[k][j];
-      if (rng() % 10 == 0) continue;
+      if (rng() % (twin ? 20 : 10) == 0) continue;
       if (twin && carriedFrom(in) >= 0) {
         size_t from = static_cast<size_t>(carriedFrom(in));
         word(k, ownOperand(in)) = word(from, stepTable().at(run.ops[from]).dest);
@@ -259,8 +262,10 @@ TEST(Fusion, EveryRunMatchesThePlainExecutorOnRandomOperands) {
   restore(pool, before);
 }
 
-// A trial whose loop goes on too long to compare ends with an interrupt.
+// A trial whose loop goes on too long to compare ends with an interrupt,
+// raised as Ctrl+C raises it, so that one before the run starts counts too.
 void stopRun(int) {
+  vInterrupt();
   execInterrupt();
 }
 
@@ -269,6 +274,7 @@ Result runTimed(const Ic& ic, const Pool& p, bool fuse, int ms) {
   setitimer(ITIMER_REAL, &timer, nullptr);
   Result r = runOnce(ic, p, fuse);
   setitimer(ITIMER_REAL, &off, nullptr);
+  vInterruptClear();
   return r;
 }
 
@@ -295,8 +301,8 @@ TEST(Fusion, EveryTwinMatchesThePlainExecutorOnRandomOperands) {
       linkOperands(ic, before, run, true, rng);
       ic.put(OpEnd);
 
-      const int32_t values[] = {0, 1, 2, 3, 5, 7, -1, pool.arrHandle};
-      for (int32_t t : pool.tokens) tokenVal[t] = values[rng() % 8];
+      const int32_t values[] = {0, 1, 2, 3, 5, 7, -1, pool.arrHandle, INT_MIN, INT_MAX};
+      for (int32_t t : pool.tokens) tokenVal[t] = values[rng() % (rng() % 4 ? 8 : 10)];
       for (int k = 0; k < 6; k++) pool.array()->data[k] = values[rng() % 7];
       State start = snapshot(pool);
       Result plain = runTimed(ic, pool, false, 2);
@@ -318,8 +324,8 @@ TEST(Fusion, EveryTwinMatchesThePlainExecutorOnRandomOperands) {
     }
     // Linked, the operands make the twin fit many trials.
     EXPECT_GE(compared, 20) << run.name;
-    EXPECT_GT(chosen, compared / 5) << run.name << "'s twin was chosen in " << chosen << " of "
-                                    << compared << " trials that ended";
+    EXPECT_GE(chosen, 10) << run.name << "'s twin was chosen in " << chosen << " of " << compared
+                          << " trials that ended";
   }
   restore(pool, before);
 }

@@ -40,7 +40,9 @@ std::vector<int32_t> cat(std::initializer_list<std::vector<int32_t>> parts) {
   return w;
 }
 
-int32_t text(const char* s) { return objNewText(strdup(s)); }
+int32_t text(const char* s) {
+  return objNewText(strdup(s));
+}
 
 struct Printed {
   int rc;
@@ -65,11 +67,15 @@ struct FormatCase {
 TEST(Printf, ConversionsMatchTheCLibrary) {
   int32_t hello = text("hello");
   const FormatCase cases[] = {
-      {"%d %i %u %x %X %o", {-1, -7, -1, 255, 255, 8}, host("%d %i %u %x %X %o", -1, -7, -1u, 255, 255, 8)},
+      {"%d %i %u %x %X %o",
+       {-1, -7, -1, 255, 255, 8},
+       host("%d %i %u %x %X %o", -1, -7, -1u, 255, 255, 8)},
       {"[%c]", {'A'}, "[A]"},
       {"%hd %hhu %hx", {70000, 300, -1}, host("%hd %hhu %hx", 70000, 300, -1)},
       // long, size_t and ptrdiff_t are one word, as on the 32-bit target.
-      {"%ld %lu %lx %zu %td %li", {-5, -1, -1, 7, -8, 9}, host("%d %u %x %u %d %i", -5, -1u, -1u, 7, -8, 9)},
+      {"%ld %lu %lx %zu %td %li",
+       {-5, -1, -1, 7, -8, 9},
+       host("%d %u %x %u %d %i", -5, -1u, -1u, 7, -8, 9)},
       {"%lld|%llu", cat({pair(0xFFFFFFFFFFFFFFFEull), pair(0x8000000000000000ull)}),
        host("%lld|%llu", -2LL, 0x8000000000000000ull)},
       {"%jd %llx %qd", cat({pair(1ull << 40), pair(0x123456789ABCDEFull), pair(5)}),
@@ -80,9 +86,12 @@ TEST(Printf, ConversionsMatchTheCLibrary) {
       {"%G %A %lf", cat({dbl(1e100), dbl(0.1), dbl(7.25)}), host("%G %A %f", 1e100, 0.1, 7.25)},
       {"%Lf|%8.2lf", cat({dbl(-1.5), dbl(2.345)}), host("%f|%8.2f", -1.5, 2.345)},
       {"%*d|%-*d|", {6, 42, 4, 7}, host("%*d|%-*d|", 6, 42, 4, 7)},
-      {"%+05d|% d|%#x|%#o|%'d|%-4d|", {42, 7, 255, 8, 1234567, 3},
+      {"%+05d|% d|%#x|%#o|%'d|%-4d|",
+       {42, 7, 255, 8, 1234567, 3},
        host("%+05d|% d|%#x|%#o|%'d|%-4d|", 42, 7, 255, 8, 1234567, 3)},
-      {"%s|%.2s|%7s|%-7s|", {hello, hello, hello, hello}, host("%s|%.2s|%7s|%-7s|", "hello", "hello", "hello", "hello")},
+      {"%s|%.2s|%7s|%-7s|",
+       {hello, hello, hello, hello},
+       host("%s|%.2s|%7s|%-7s|", "hello", "hello", "hello", "hello")},
       {"%p %p", {0, 0x40000000}, host("%p %p", nullptr, reinterpret_cast<void*>(0x40000000))},
       {"100%% %5%|", {}, "100% %|"},
       {"[%4096d]", {7}, host("[%4096d]", 7)},
@@ -108,8 +117,9 @@ TEST(Printf, WordsRunOutAtTheCallsCount) {
   const struct {
     const char* format;
     int nwords;
-  } tooMany[] = {{"%d %d %d", 2}, {"%d %f", 2}, {"%lld %d", 2}, {"%*d %d", 2},
-                 {"%d %d %d %d %d %d %d", 6}, {"%f %f %f %d", 6}};
+  } tooMany[] = {
+      {"%d %d %d", 2},   {"%d %f", 2}, {"%lld %d", 2}, {"%*d %d", 2}, {"%d %d %d %d %d %d %d", 6},
+      {"%f %f %f %d", 6}};
   for (const auto& c : tooMany) {
     Printed p = run(c.format, {1, 2, 3, 4, 5, 6}, c.nwords);
     EXPECT_EQ(p.rc, 1) << c.format;
@@ -167,7 +177,8 @@ TEST(Printf, RefusedConversions) {
     Printed p = run(c.format, c.words);
     EXPECT_EQ(p.rc, 1) << c.format;
     EXPECT_EQ(p.out, "") << c.format;
-    EXPECT_EQ(std::string(vmErrorText()).rfind(c.error, 0), 0u) << c.format << ": " << vmErrorText();
+    EXPECT_EQ(std::string(vmErrorText()).rfind(c.error, 0), 0u)
+        << c.format << ": " << vmErrorText();
   }
 }
 
