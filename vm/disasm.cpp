@@ -9,7 +9,7 @@ namespace {
 // every other operand is a token.
 bool isNumberOperand(int32_t op, int k) {
   if (op >= OpGoto && op <= OpLoop) return k == JumpTarget;
-  return op == OpArrInit && (k == 2 || k == 3);
+  return op == OpArrInit && (k == ArrInitBlock || k == ArrInitCount);
 }
 
 // A token's text; a word that names no token shows as a number.

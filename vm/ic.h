@@ -52,3 +52,6 @@ int opcodeWords(int32_t op);
 // Words of a jump (OpGoto to OpLoop): the label's token, and the target
 // that compile resolves from the label's value.
 enum JumpWord : int { JumpLabel = 1, JumpTarget = 2 };
+// Words of an OpArrInit that are numbers: the constant block's handle and
+// the count of its values.
+enum ArrInitWord : int { ArrInitBlock = 2, ArrInitCount = 3 };

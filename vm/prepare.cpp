@@ -16,43 +16,12 @@ bool isTokenWord(int32_t w) {
 // Whether the operand words of an instruction that runs as op name tokens
 // where op reads tokens (an OpArgs extension reads all four).
 bool operandsValid(int32_t op, const int32_t* in) {
-  for (int k = 1; k <= 4; k++) {
-    if (isJump(op) && k == 2) continue;                   // the target
-    if (op == OpArrInit && (k == 2 || k == 3)) continue;  // block handle, count
+  for (int k = 1; k < IcInstrWords; k++) {
+    if (isJump(op) && k == JumpTarget) continue;
+    if (op == OpArrInit && (k == ArrInitBlock || k == ArrInitCount)) continue;
     if (!isTokenWord(in[k])) return false;
   }
   return true;
-}
-
-// The inputs of vm/fused.h as numbers: 1 to 4 name op1 to op4, -1 - k the
-// value that step k of a run wrote, P(k, x) is x + 8 (k + 1) and K(x) is
-// x + 64.
-namespace letters {
-constexpr int8_t none = 0, a = 1, b = 2, c = 3, d = 4, R0 = -1, R1 = -2, R2 = -3;
-constexpr int8_t P(int k, int8_t x) {
-  return static_cast<int8_t>(x + 8 * (k + 1));
-}
-constexpr int8_t K(int8_t x) {
-  return static_cast<int8_t>(x + 64);
-}
-}  // namespace letters
-#define LETTER(k, x)               \
-  [] {                             \
-    using namespace letters;       \
-    return static_cast<int8_t>(x); \
-  }()
-
-// The operand an input reads itself (0 for the value of a step), and the
-// step it is carried from in a twin (-1 for none).
-constexpr int8_t ownOperand(int8_t in) {
-  return in > 0 ? in % 8 : 0;
-}
-constexpr int carriedFrom(int8_t in) {
-  return in > 8 && in < 64 ? in / 8 - 1 : -1;
-}
-// Whether a twin reads the input once (no step of the run writes it).
-constexpr bool invariant(int8_t in) {
-  return in > 64;
 }
 
 constexpr int MaxRun = 6;
@@ -74,7 +43,7 @@ constexpr auto steps = [] {
   } t;
 #define STEP(kind, op, ins, out) \
   t.s[Op##op] = {                \
-      {VESK_EACH(LETTER, 0, ins)}, letters::out, SELF_##kind(op) != HBadOp, SELF_##kind(op)};
+      {VESK_EACH(VESK_INPUT, 0, ins)}, letters::out, SELF_##kind(op) != HBadOp, SELF_##kind(op)};
   VESK_STEPS(STEP)
 #undef STEP
   return t;
@@ -94,7 +63,7 @@ struct Run {
   } steps[MaxRun];
 };
 
-#define RUN_STEP(x, k, o, ins, more) {Op##o, {VESK_EACH(LETTER, k, ins)}},
+#define RUN_STEP(x, k, o, ins, more) {Op##o, {VESK_EACH(VESK_INPUT, k, ins)}},
 constexpr Run runs[] = {
 #define FUSE(kind, name, ...) \
   {H##name,                   \
@@ -118,7 +87,6 @@ constexpr auto singles = [] {
 #undef RUN_STEP
 #undef SELF_moves
 #undef SELF_jumps
-#undef LETTER
 
 // The steps that jump are the jumps; every step of a run is a step; each
 // input is the step's own operand at that place, the value of an earlier
@@ -233,7 +201,7 @@ void fuseRuns(uint16_t* ids, int32_t len) {
       for (const auto& step : r.steps)
         for (int8_t in : step.inputs)
           handedOn += in < 0 || (twin && (carriedFrom(in) >= 0 || invariant(in)));
-      int rank = r.len * 16 + handedOn;
+      int rank = r.len * (MaxRun * MaxInputs + 1) + handedOn;
       if (c < cost[i] || (c == cost[i] && rank > best)) {
         cost[i] = c;
         best = rank;

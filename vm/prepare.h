@@ -33,6 +33,38 @@ enum HandlerId : uint16_t {
 // clang-format on
 static_assert(int{HBadOp} == int{OpCount}, "the internal handlers follow the opcodes");
 
+// The inputs of vm/fused.h as numbers, for the tables of runs: 1 to 4 name
+// op1 to op4, -1 - k the value that step k of a run wrote, P(k, x) is
+// x + Span (k + 1) and K(x) is x + Invariant. VESK_INPUT(k, x) is the
+// number of input x.
+namespace letters {
+constexpr int8_t none = 0, a = 1, b = 2, c = 3, d = 4, R0 = -1, R1 = -2, R2 = -3;
+constexpr int8_t Span = 8, Invariant = 64;
+constexpr int8_t P(int k, int8_t x) {
+  return static_cast<int8_t>(x + Span * (k + 1));
+}
+constexpr int8_t K(int8_t x) {
+  return static_cast<int8_t>(x + Invariant);
+}
+}  // namespace letters
+#define VESK_INPUT(k, x)           \
+  [] {                             \
+    using namespace letters;       \
+    return static_cast<int8_t>(x); \
+  }()
+
+// The operand an input names (0 for the value of a step), the step a twin
+// carries it from (-1 for none), and whether a twin reads it once.
+constexpr int8_t ownOperand(int8_t in) {
+  return in > 0 ? in % letters::Span : 0;
+}
+constexpr int carriedFrom(int8_t in) {
+  return in > letters::Span && in < letters::Invariant ? in / letters::Span - 1 : -1;
+}
+constexpr bool invariant(int8_t in) {
+  return in > letters::Invariant;
+}
+
 // One prepared instruction: the address of its handler (the executor's
 // label), the operands as in the ic, and for a jump the instruction it
 // goes to; for a built-in call, its words in the ic (its OpArgs follow).

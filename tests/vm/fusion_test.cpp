@@ -25,32 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The inputs of vm/fused.h: 1 to 4 name op1 to op4, -1 - k the value of
-// step k of the run, P(k, x) is x + 8 (k + 1) and K(x) is x + 64.
-namespace letters {
-constexpr int none = 0, a = 1, b = 2, c = 3, d = 4, R0 = -1, R1 = -2, R2 = -3;
-constexpr int P(int k, int x) {
-  return x + 8 * (k + 1);
-}
-constexpr int K(int x) {
-  return x + 64;
-}
-}  // namespace letters
-#define LETTER(k, x)         \
-  [] {                       \
-    using namespace letters; \
-    return x;                \
-  }()
-
-// The operand an input names (0 for the value of a step), and the step a
-// twin carries it from (-1 for none).
-int ownOperand(int in) {
-  return in > 0 ? in % 8 : 0;
-}
-int carriedFrom(int in) {
-  return in > 8 && in < 64 ? in / 8 - 1 : -1;
-}
-
 struct StepInfo {
   std::vector<int> inputs;
   int dest;
@@ -58,7 +32,7 @@ struct StepInfo {
 
 const std::map<Opcode, StepInfo>& stepTable() {
   static const std::map<Opcode, StepInfo> steps = {
-#define STEP(kind, op, ins, dest) {Op##op, {{VESK_EACH(LETTER, 0, ins)}, letters::dest}},
+#define STEP(kind, op, ins, dest) {Op##op, {{VESK_EACH(VESK_INPUT, 0, ins)}, VESK_INPUT(0, dest)}},
       VESK_STEPS(STEP)
 #undef STEP
   };
@@ -72,7 +46,7 @@ struct RunInfo {
   std::vector<std::vector<int>> inputs;
 };
 
-#define STEP_OF(x, k, op, ins, more) {Op##op, {VESK_EACH(LETTER, k, ins)}},
+#define STEP_OF(x, k, op, ins, more) {Op##op, {VESK_EACH(VESK_INPUT, k, ins)}},
 #define SELF_moves(name) HBadOp
 #define SELF_jumps(name) H##name##Self
 
