@@ -140,7 +140,7 @@ void putRandom(Ic& ic, Opcode op, int32_t index, int32_t count, const Pool& p, s
   if (op == OpArrGet || op == OpArrSet) w[0] = rng() % 8 ? p.arr : any();
   if (isJumpOp(op)) {
     w[0] = tok("fl");
-    w[1] = 5 * (index + 1 + static_cast<int32_t>(rng() % (count - index)));
+    w[1] = IcInstrWords * (index + 1 + static_cast<int32_t>(rng() % (count - index)));
   }
   ic.put(op, w[0], w[1], w[2], w[3], 100 + index);
 }
@@ -150,7 +150,9 @@ void putRandom(Ic& ic, Opcode op, int32_t index, int32_t count, const Pool& p, s
 // now and then leaves one as it was or has a step in between write that
 // slot too, so that the run must not fit.
 void linkOperands(Ic& ic, int32_t start, const RunInfo& run, bool twin, std::mt19937& rng) {
-  auto word = [&](size_t k, int letter) -> int32_t& { return ic.words[5 * (start + k) + letter]; };
+  auto word = [&](size_t k, int letter) -> int32_t& {
+    return ic.words[IcInstrWords * (start + k) + letter];
+  };
   for (size_t k = 0; k < run.ops.size(); k++) {
     const StepInfo& step = stepTable().at(run.ops[k]);
     for (size_t j = 0; j < run.inputs[k].size(); j++) {
@@ -237,7 +239,10 @@ TEST(Fusion, EveryRunMatchesThePlainExecutorOnRandomOperands) {
 }
 
 // A trial whose loop goes on too long to compare ends with an interrupt,
-// raised as Ctrl+C raises it, so that one before the run starts counts too.
+// raised as Ctrl+C raises it, so that one before the run starts counts too:
+// a plain run still going after EndlessAfterMs is left out, and a fused
+// run of a trial that ended plainly gets StuckAfterMs to end too.
+constexpr int EndlessAfterMs = 2, StuckAfterMs = 2000;
 void stopRun(int) {
   vInterrupt();
   execInterrupt();
@@ -271,7 +276,7 @@ TEST(Fusion, EveryTwinMatchesThePlainExecutorOnRandomOperands) {
         bool inRun = i >= before && i < before + len;
         putRandom(ic, inRun ? run.ops[i - before] : OpCpy, i, count, pool, rng);
       }
-      ic.words[5 * (before + len - 1) + JumpTarget] = 5 * before;
+      ic.words[IcInstrWords * (before + len - 1) + JumpTarget] = IcInstrWords * before;
       linkOperands(ic, before, run, true, rng);
       ic.put(OpEnd);
 
@@ -279,10 +284,10 @@ TEST(Fusion, EveryTwinMatchesThePlainExecutorOnRandomOperands) {
       for (int32_t t : pool.tokens) tokenVal[t] = values[rng() % (rng() % 4 ? 8 : 10)];
       for (int k = 0; k < 6; k++) pool.array()->data[k] = values[rng() % 7];
       State start = snapshot(pool);
-      Result plain = runTimed(ic, pool, false, 2);
+      Result plain = runTimed(ic, pool, false, EndlessAfterMs);
       if (plain.out.find("interrupted") != std::string::npos) continue;
       restore(pool, start);
-      Result fused = runTimed(ic, pool, true, 2000);
+      Result fused = runTimed(ic, pool, true, StuckAfterMs);
 
       std::string what = std::string(run.name) + " twin trial " + std::to_string(trial);
       ASSERT_EQ(fused.rc, plain.rc) << what;
