@@ -2,8 +2,10 @@
 // when both ends are a terminal.
 #include "shell/lines.h"
 
+#if !defined(VESK_NO_EDITOR)
 #include <editline/readline.h>
 #include <unistd.h>
+#endif
 
 #include <clocale>
 #include <cstdio>
@@ -21,6 +23,7 @@ bool plainLine(char* buf) {
   return std::fgets(buf, LineMax + 1, stdin) != nullptr;
 }
 
+#if !defined(VESK_NO_EDITOR)
 // An edited line is handed out in pieces exactly as fgets would cut it,
 // so that a long line behaves the same at a terminal and from a pipe.
 std::string pending;
@@ -56,6 +59,10 @@ bool useEditing() {
   }();
   return tty;
 }
+#else
+bool useEditing() { return false; }
+bool editedLine(char*) { return false; }
+#endif
 
 }  // namespace
 

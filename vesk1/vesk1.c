@@ -402,6 +402,64 @@ VApi int32_t vPlatClockMs(void) {
   return (int32_t)(vesk__monotonicMs() - start);
 }
 /**** End file runtime/platform/clock_posix.c ****/
+/**** Begin file runtime/platform/console_web.c ****/
+/* Standard input in the web build: a queue of bytes in shared memory that
+ * the host fills (the page's console, or node's main thread with its own
+ * standard input) and the interpreter's thread drains. The link wraps
+ * __wasi_fd_read, so that reads of descriptor 0 are served here, in the
+ * thread that reads: a wait for input then never blocks the host's thread,
+ * which must go on drawing, playing and taking keys. */
+#if defined(VGraph_Web)
+#include <emscripten/emscripten.h>
+#include <emscripten/threading.h>
+#include <stdatomic.h>
+#include <wasi/api.h>
+
+/* runtime/vesk.h is already included above */
+
+enum { VWebInputSize = 1 << 16 };
+
+/* The host appends at head (bytes written so far, modulo 2^32) and raises
+ * ended after its last byte; the reader alone moves tail. */
+typedef struct VWebInput {
+  _Atomic uint32_t head;
+  _Atomic uint32_t tail;
+  _Atomic int32_t ended;
+  uint32_t size; /* VWebInputSize, for the host */
+  unsigned char bytes[VWebInputSize];
+} VWebInput;
+
+static VWebInput vesk__webInput = {0, 0, 0, VWebInputSize, {0}};
+
+/* For the host (web_api.js): where the queue is. */
+EMSCRIPTEN_KEEPALIVE VApi VWebInput *vWebInput(void) {
+  return &vesk__webInput;
+}
+
+__wasi_errno_t __real___wasi_fd_read(__wasi_fd_t fd, const __wasi_iovec_t *iovs, size_t count,
+                                     __wasi_size_t *nread);
+
+/* A read of descriptor 0 waits until the queue holds bytes (or has ended:
+ * 0 bytes, the end of the input) and takes what fits; others go on to the
+ * file system. */
+VApi __wasi_errno_t __wrap___wasi_fd_read(__wasi_fd_t fd, const __wasi_iovec_t *iovs, size_t count,
+                                          __wasi_size_t *nread) {
+  if (fd != 0) return __real___wasi_fd_read(fd, iovs, count, nread);
+  VWebInput *in = &vesk__webInput;
+  uint32_t tail = atomic_load(&in->tail), head;
+  while ((head = atomic_load(&in->head)) == tail && !atomic_load(&in->ended))
+    emscripten_futex_wait(&in->head, head, 100);
+  __wasi_size_t got = 0;
+  for (size_t i = 0; i < count && tail != head; i++)
+    for (size_t j = 0; j < iovs[i].buf_len && tail != head; j++, tail++)
+      iovs[i].buf[j] = in->bytes[tail % VWebInputSize], got++;
+  atomic_store(&in->tail, tail);
+  *nread = got;
+  return __WASI_ERRNO_SUCCESS;
+}
+
+#endif
+/**** End file runtime/platform/console_web.c ****/
 /**** Begin file runtime/mem.c ****/
 /* The allocator table VMem0 over the process heap. */
 /* runtime/vesk.h is already included above */
@@ -923,6 +981,9 @@ VApi const VPlatVideo *vPlatVideoHeadless(void);
 #if defined(VGraph_X11)
 VApi const VPlatVideo *vPlatVideoX11(void);
 #endif
+#if defined(VGraph_Web)
+VApi const VPlatVideo *vPlatVideoCanvas(void);
+#endif
 
 /* ---- Used by the window records (interpreter thread) ------------------ */
 
@@ -975,6 +1036,50 @@ VApi void vPlatFramesWrite(const VWin *win, uint32_t n);
 #include <string.h>
 
 /* runtime/platform/video.h is already included above */
+#if defined(VGraph_Web)
+/**** Begin file runtime/platform/web.h ****/
+/* What the web build's backends ask of their host: the page (canvases, the
+ * synthesizer, the console) or, under node, the host script. These run on
+ * the host's thread (platform/web_library.js); the calling thread waits
+ * for each. */
+#ifndef VESK_PLATFORM_WEB_H
+#define VESK_PLATFORM_WEB_H
+
+#include <stdint.h>
+
+/* runtime/vesk.h is already included above */
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* 1 when the host is a page that shows windows and plays music. */
+int vWebHasPage(void);
+
+/* Puts a black canvas of width x height with the title on the page for
+ * window slot; 0 when the page cannot. */
+int vWebWinOpen(int32_t slot, const char *title, int32_t width, int32_t height);
+
+/* Copies width x height RGBA pixels to the canvas of window slot. */
+void vWebWinPaint(int32_t slot, const uint32_t *rgba, int32_t width, int32_t height);
+
+/* The window of slot has closed: the page marks its canvas so. */
+void vWebWinGone(int32_t slot);
+
+/* A short MIDI message (status in the low byte) to play at ms on the
+ * player's planned timeline. */
+void vWebMidiSend(uint32_t msg, double ms);
+
+/* Silences every note at ms on the planned timeline. */
+void vWebMidiReset(double ms);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
+/**** End file runtime/platform/web.h ****/
+#endif
 
 VLocal const VPlatVideo *vesk__videoChosen(void) {
 #if defined(VGraph_X11)
@@ -982,6 +1087,11 @@ VLocal const VPlatVideo *vesk__videoChosen(void) {
   if (v && *v) return strcmp(v, "x11") == 0 ? vPlatVideoX11() : vPlatVideoHeadless();
   const char *display = getenv("DISPLAY");
   if (display && *display) return vPlatVideoX11();
+#elif defined(VGraph_Web)
+  /* canvases on a page; under node there is none */
+  const char *v = getenv("VESK_VIDEO");
+  if (v && *v) return strcmp(v, "canvas") == 0 ? vPlatVideoCanvas() : vPlatVideoHeadless();
+  if (vWebHasPage()) return vPlatVideoCanvas();
 #endif
   return vPlatVideoHeadless();
 }
@@ -1418,6 +1528,103 @@ VApi const VPlatVideo *vPlatVideoX11(void) {
 }
 #endif
 /**** End file runtime/platform/video_x11.c ****/
+/**** Begin file runtime/platform/video_canvas.c ****/
+/* The canvas backend of the web build: each window is a canvas on the page
+ * with the window's title and a close box. A paint converts the
+ * framebuffer into the canvas's RGBA bytes on the window thread and hands
+ * them to the page's thread, which puts them on the canvas before the paint
+ * is answered; the close box makes the same close request as winClose. */
+#if defined(VGraph_Web)
+#include <emscripten/emscripten.h>
+#include <stdlib.h>
+
+/* runtime/platform/video.h is already included above */
+/* runtime/platform/web.h is already included above */
+
+typedef struct CanvasWin {
+  uint32_t *rgba; /* the picture in the canvas's byte order */
+} CanvasWin;
+
+VLocal int vesk__canvasCreate(struct VPlatWin *pw) {
+  VWin *win = pw->win;
+  CanvasWin *c = calloc(1, sizeof *c);
+  if (c) c->rgba = malloc((size_t)win->width * (size_t)win->height * 4);
+  if (!c || !c->rgba || !vWebWinOpen(win->slot, win->title, win->width, win->height)) {
+    if (c) free(c->rgba);
+    free(c);
+    return -1;
+  }
+  pw->os = c;
+  return 0;
+}
+
+VLocal void vesk__canvasShow(struct VPlatWin *pw) {
+  (void)pw; /* the page shows a canvas as it makes it, black */
+}
+
+/* 0x00RRGGBB words are the bytes B, G, R, 0 in memory; a canvas wants R, G,
+ * B and an opaque alpha. */
+VLocal void vesk__canvasPaint(struct VPlatWin *pw) {
+  VWin *win = pw->win;
+  uint32_t *out = ((CanvasWin *)pw->os)->rgba;
+  const uint32_t *in = win->pixels;
+  size_t n = (size_t)win->width * (size_t)win->height;
+  for (size_t i = 0; i < n; i++) {
+    uint32_t p = in[i];
+    out[i] = 0xFF000000u | ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16);
+  }
+  vWebWinPaint(win->slot, out, win->width, win->height);
+}
+
+/* The page is called with the lock released: its thread takes the same
+ * lock for the close box. */
+VLocal void vesk__canvasRun(struct VPlatWin *pw) {
+  pthread_mutex_lock(&pw->lock);
+  for (;;) {
+    while (pw->paintAsked == pw->paintDone && !pw->closeAsked)
+      pthread_cond_wait(&pw->cond, &pw->lock);
+    if (pw->closeAsked) break;
+    uint32_t id = pw->paintAsked;
+    pthread_mutex_unlock(&pw->lock);
+    vesk__canvasPaint(pw);
+    pthread_mutex_lock(&pw->lock);
+    pw->paintDone = id;
+    pthread_cond_broadcast(&pw->cond);
+  }
+  pthread_mutex_unlock(&pw->lock);
+}
+
+VLocal void vesk__canvasDestroy(struct VPlatWin *pw) {
+  CanvasWin *c = pw->os;
+  vWebWinGone(pw->win->slot);
+  free(c->rgba);
+  free(c);
+  pw->os = NULL;
+}
+
+VLocal void vesk__canvasWake(struct VPlatWin *pw) {
+  pthread_cond_broadcast(&pw->cond);
+}
+
+VApi const VPlatVideo *vPlatVideoCanvas(void) {
+  static const VPlatVideo video = {
+      "canvas",           1,
+      vesk__canvasCreate, vesk__canvasShow,
+      vesk__canvasRun,    vesk__canvasDestroy,
+      vesk__canvasWake,
+  };
+  return &video;
+}
+
+/* The page's close box on the canvas of window slot. */
+EMSCRIPTEN_KEEPALIVE VApi void vWebWinCloseBox(int32_t slot) {
+  if (slot < 0 || slot >= VWinMax) return;
+  struct VPlatWin *pw = atomic_load(&hwndTable[slot]);
+  if (pw && pw->video == vPlatVideoCanvas()) vPlatWinRequestClose(pw);
+}
+
+#endif
+/**** End file runtime/platform/video_canvas.c ****/
 /**** Begin file runtime/platform/frames_png.c ****/
 /* Frame files: with VESK_FRAMES set, every finished flush of a window is
  * also written as a PNG picture of its framebuffer (libpng). */
@@ -1475,6 +1682,19 @@ VApi void vPlatFramesWrite(const VWin *win, uint32_t n) {
   free(path);
 }
 /**** End file runtime/platform/frames_png.c ****/
+/**** Begin file runtime/platform/frames_web.c ****/
+/* The web build writes no frame files: there the page's canvas is the
+ * picture of every flush. */
+#if defined(VGraph_Web)
+/* runtime/platform/video.h is already included above */
+
+VApi void vPlatFramesWrite(const VWin *win, uint32_t n) {
+  (void)win;
+  (void)n;
+}
+
+#endif
+/**** End file runtime/platform/frames_web.c ****/
 /**** Begin file runtime/win.c ****/
 /* Window records, the window table, opening, closing, flushing and the
  * per-window argument rules. The OS side lives behind platform/video.h. */
@@ -2102,6 +2322,9 @@ VApi struct VPlatMidi *vMidiSmfOpen(const char *path);
 VApi struct VPlatMidi *vMidiWavOpen(const char *path);
 VApi struct VPlatMidi *vMidiAlsaOpen(void);
 VApi struct VPlatMidi *vMidiSynthOpen(void);
+#if defined(VGraph_Web)
+VApi struct VPlatMidi *vMidiWebOpen(void);
+#endif
 
 /* Channel messages: 0xC0 to 0xDF carry one data byte. */
 static inline int vMidiMsgLen(uint32_t msg) {
@@ -2160,6 +2383,14 @@ VApi void vMidiAlsaQuiet(void);
 
 /* runtime/platform/clock.h is already included above */
 
+#if defined(VGraph_Web)
+/* In a browser the page plays the music; smf:PATH works under node. */
+VLocal struct VPlatMidi *vesk__midiChosen(const char *v) {
+  if (!v || !*v || strcmp(v, "auto") == 0 || strcmp(v, "web") == 0) return vMidiWebOpen();
+  if (strncmp(v, "smf:", 4) == 0) return vMidiSmfOpen(v + 4);
+  return NULL; /* "none", and names this build does not know */
+}
+#else
 VLocal struct VPlatMidi *vesk__midiAuto(void) {
   struct VPlatMidi *m = vMidiAlsaOpen();
   return m ? m : vMidiSynthOpen();
@@ -2173,6 +2404,7 @@ VLocal struct VPlatMidi *vesk__midiChosen(const char *v) {
   if (strcmp(v, "fluidsynth") == 0) return vMidiSynthOpen();
   return NULL; /* "none", and names this build does not know */
 }
+#endif
 
 VApi struct VPlatMidi *vPlatMidiOpen(void) {
   struct VPlatMidi *m = vesk__midiChosen(getenv("VESK_MIDI"));
@@ -2841,6 +3073,51 @@ VApi struct VPlatMidi *vMidiAlsaOpen(void) {
   return &o->base;
 }
 /**** End file runtime/platform/midi_alsa.c ****/
+/**** Begin file runtime/platform/midi_web.c ****/
+/* The web output: every message goes to the page with its time on the
+ * player's planned timeline, and the page plays it then, on its
+ * synthesizer or on a Web MIDI output. Like smf:PATH, one timeline holds
+ * every player of the process, so the page's record of a run matches the
+ * native MIDI file of the same program. */
+#if defined(VGraph_Web)
+/* runtime/platform/midi.h is already included above */
+/* runtime/platform/web.h is already included above */
+
+typedef struct WebOut {
+  struct VPlatMidi base;
+  int64_t now; /* planned ms */
+} WebOut;
+
+static WebOut vesk__webOut;
+
+VLocal void vesk__webSend(struct VPlatMidi *m, uint32_t msg) {
+  vWebMidiSend(msg, (double)((WebOut *)m)->now);
+}
+
+VLocal void vesk__webPass(struct VPlatMidi *m, int32_t ms) {
+  if (ms > 0) ((WebOut *)m)->now += ms;
+}
+
+VLocal void vesk__webFlush(struct VPlatMidi *m) {
+  (void)m;
+}
+
+VLocal void vesk__webReset(struct VPlatMidi *m) {
+  vWebMidiReset((double)((WebOut *)m)->now);
+}
+
+/* Null without a page: node's build plays nothing, as a machine without a
+ * sound card does. */
+VApi struct VPlatMidi *vMidiWebOpen(void) {
+  static const VPlatMidiOps webOps = {vesk__webSend, vesk__webPass, vesk__webFlush, vesk__webReset,
+                                      vesk__webReset};
+  if (!vWebHasPage()) return NULL;
+  vesk__webOut.base.ops = &webOps;
+  return &vesk__webOut.base;
+}
+
+#endif
+/**** End file runtime/platform/midi_web.c ****/
 /**** Begin file runtime/mml.c ****/
 /* The tone-string player: tone strings become timed events per track when
  * they are appended; VPlay_run merges the 16 tracks by time and sends the

@@ -6,6 +6,14 @@
 
 #include "platform/clock.h"
 
+#if defined(VGraph_Web)
+/* In a browser the page plays the music; smf:PATH works under node. */
+VLocal struct VPlatMidi *vesk__midiChosen(const char *v) {
+  if (!v || !*v || strcmp(v, "auto") == 0 || strcmp(v, "web") == 0) return vMidiWebOpen();
+  if (strncmp(v, "smf:", 4) == 0) return vMidiSmfOpen(v + 4);
+  return NULL; /* "none", and names this build does not know */
+}
+#else
 VLocal struct VPlatMidi *vesk__midiAuto(void) {
   struct VPlatMidi *m = vMidiAlsaOpen();
   return m ? m : vMidiSynthOpen();
@@ -19,6 +27,7 @@ VLocal struct VPlatMidi *vesk__midiChosen(const char *v) {
   if (strcmp(v, "fluidsynth") == 0) return vMidiSynthOpen();
   return NULL; /* "none", and names this build does not know */
 }
+#endif
 
 VApi struct VPlatMidi *vPlatMidiOpen(void) {
   struct VPlatMidi *m = vesk__midiChosen(getenv("VESK_MIDI"));

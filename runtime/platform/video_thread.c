@@ -8,6 +8,9 @@
 #include <string.h>
 
 #include "platform/video.h"
+#if defined(VGraph_Web)
+#include "platform/web.h"
+#endif
 
 VLocal const VPlatVideo *vesk__videoChosen(void) {
 #if defined(VGraph_X11)
@@ -15,6 +18,11 @@ VLocal const VPlatVideo *vesk__videoChosen(void) {
   if (v && *v) return strcmp(v, "x11") == 0 ? vPlatVideoX11() : vPlatVideoHeadless();
   const char *display = getenv("DISPLAY");
   if (display && *display) return vPlatVideoX11();
+#elif defined(VGraph_Web)
+  /* canvases on a page; under node there is none */
+  const char *v = getenv("VESK_VIDEO");
+  if (v && *v) return strcmp(v, "canvas") == 0 ? vPlatVideoCanvas() : vPlatVideoHeadless();
+  if (vWebHasPage()) return vPlatVideoCanvas();
 #endif
   return vPlatVideoHeadless();
 }

@@ -1,0 +1,56 @@
+/* Standard input in the web build: a queue of bytes in shared memory that
+ * the host fills (the page's console, or node's main thread with its own
+ * standard input) and the interpreter's thread drains. The link wraps
+ * __wasi_fd_read, so that reads of descriptor 0 are served here, in the
+ * thread that reads: a wait for input then never blocks the host's thread,
+ * which must go on drawing, playing and taking keys. */
+#if defined(VGraph_Web)
+#include <emscripten/emscripten.h>
+#include <emscripten/threading.h>
+#include <stdatomic.h>
+#include <wasi/api.h>
+
+#include "vesk.h"
+
+enum { VWebInputSize = 1 << 16 };
+
+/* The host appends at head (bytes written so far, modulo 2^32) and raises
+ * ended after its last byte; the reader alone moves tail. */
+typedef struct VWebInput {
+  _Atomic uint32_t head;
+  _Atomic uint32_t tail;
+  _Atomic int32_t ended;
+  uint32_t size; /* VWebInputSize, for the host */
+  unsigned char bytes[VWebInputSize];
+} VWebInput;
+
+static VWebInput vesk__webInput = {0, 0, 0, VWebInputSize, {0}};
+
+/* For the host (web_api.js): where the queue is. */
+EMSCRIPTEN_KEEPALIVE VApi VWebInput *vWebInput(void) {
+  return &vesk__webInput;
+}
+
+__wasi_errno_t __real___wasi_fd_read(__wasi_fd_t fd, const __wasi_iovec_t *iovs, size_t count,
+                                     __wasi_size_t *nread);
+
+/* A read of descriptor 0 waits until the queue holds bytes (or has ended:
+ * 0 bytes, the end of the input) and takes what fits; others go on to the
+ * file system. */
+VApi __wasi_errno_t __wrap___wasi_fd_read(__wasi_fd_t fd, const __wasi_iovec_t *iovs, size_t count,
+                                          __wasi_size_t *nread) {
+  if (fd != 0) return __real___wasi_fd_read(fd, iovs, count, nread);
+  VWebInput *in = &vesk__webInput;
+  uint32_t tail = atomic_load(&in->tail), head;
+  while ((head = atomic_load(&in->head)) == tail && !atomic_load(&in->ended))
+    emscripten_futex_wait(&in->head, head, 100);
+  __wasi_size_t got = 0;
+  for (size_t i = 0; i < count && tail != head; i++)
+    for (size_t j = 0; j < iovs[i].buf_len && tail != head; j++, tail++)
+      iovs[i].buf[j] = in->bytes[tail % VWebInputSize], got++;
+  atomic_store(&in->tail, tail);
+  *nread = got;
+  return __WASI_ERRNO_SUCCESS;
+}
+
+#endif

@@ -1,0 +1,95 @@
+/* The canvas backend of the web build: each window is a canvas on the page
+ * with the window's title and a close box. A paint converts the
+ * framebuffer into the canvas's RGBA bytes on the window thread and hands
+ * them to the page's thread, which puts them on the canvas before the paint
+ * is answered; the close box makes the same close request as winClose. */
+#if defined(VGraph_Web)
+#include <emscripten/emscripten.h>
+#include <stdlib.h>
+
+#include "platform/video.h"
+#include "platform/web.h"
+
+typedef struct CanvasWin {
+  uint32_t *rgba; /* the picture in the canvas's byte order */
+} CanvasWin;
+
+VLocal int vesk__canvasCreate(struct VPlatWin *pw) {
+  VWin *win = pw->win;
+  CanvasWin *c = calloc(1, sizeof *c);
+  if (c) c->rgba = malloc((size_t)win->width * (size_t)win->height * 4);
+  if (!c || !c->rgba || !vWebWinOpen(win->slot, win->title, win->width, win->height)) {
+    if (c) free(c->rgba);
+    free(c);
+    return -1;
+  }
+  pw->os = c;
+  return 0;
+}
+
+VLocal void vesk__canvasShow(struct VPlatWin *pw) {
+  (void)pw; /* the page shows a canvas as it makes it, black */
+}
+
+/* 0x00RRGGBB words are the bytes B, G, R, 0 in memory; a canvas wants R, G,
+ * B and an opaque alpha. */
+VLocal void vesk__canvasPaint(struct VPlatWin *pw) {
+  VWin *win = pw->win;
+  uint32_t *out = ((CanvasWin *)pw->os)->rgba;
+  const uint32_t *in = win->pixels;
+  size_t n = (size_t)win->width * (size_t)win->height;
+  for (size_t i = 0; i < n; i++) {
+    uint32_t p = in[i];
+    out[i] = 0xFF000000u | ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16);
+  }
+  vWebWinPaint(win->slot, out, win->width, win->height);
+}
+
+/* The page is called with the lock released: its thread takes the same
+ * lock for the close box. */
+VLocal void vesk__canvasRun(struct VPlatWin *pw) {
+  pthread_mutex_lock(&pw->lock);
+  for (;;) {
+    while (pw->paintAsked == pw->paintDone && !pw->closeAsked)
+      pthread_cond_wait(&pw->cond, &pw->lock);
+    if (pw->closeAsked) break;
+    uint32_t id = pw->paintAsked;
+    pthread_mutex_unlock(&pw->lock);
+    vesk__canvasPaint(pw);
+    pthread_mutex_lock(&pw->lock);
+    pw->paintDone = id;
+    pthread_cond_broadcast(&pw->cond);
+  }
+  pthread_mutex_unlock(&pw->lock);
+}
+
+VLocal void vesk__canvasDestroy(struct VPlatWin *pw) {
+  CanvasWin *c = pw->os;
+  vWebWinGone(pw->win->slot);
+  free(c->rgba);
+  free(c);
+  pw->os = NULL;
+}
+
+VLocal void vesk__canvasWake(struct VPlatWin *pw) {
+  pthread_cond_broadcast(&pw->cond);
+}
+
+VApi const VPlatVideo *vPlatVideoCanvas(void) {
+  static const VPlatVideo video = {
+      "canvas",           1,
+      vesk__canvasCreate, vesk__canvasShow,
+      vesk__canvasRun,    vesk__canvasDestroy,
+      vesk__canvasWake,
+  };
+  return &video;
+}
+
+/* The page's close box on the canvas of window slot. */
+EMSCRIPTEN_KEEPALIVE VApi void vWebWinCloseBox(int32_t slot) {
+  if (slot < 0 || slot >= VWinMax) return;
+  struct VPlatWin *pw = atomic_load(&hwndTable[slot]);
+  if (pw && pw->video == vPlatVideoCanvas()) vPlatWinRequestClose(pw);
+}
+
+#endif
