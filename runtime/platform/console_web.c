@@ -15,16 +15,19 @@
 enum { VWebInputSize = 1 << 16 };
 
 /* The host appends at head (bytes written so far, modulo 2^32) and raises
- * ended after its last byte; the reader alone moves tail. */
+ * ended after its last byte; the reader alone moves tail, and shows in
+ * waiting that it waits for input (the page's "ready"). web_api.js reads
+ * the same layout. */
 typedef struct VWebInput {
   _Atomic uint32_t head;
   _Atomic uint32_t tail;
   _Atomic int32_t ended;
+  _Atomic int32_t waiting;
   uint32_t size; /* VWebInputSize, for the host */
   unsigned char bytes[VWebInputSize];
 } VWebInput;
 
-static VWebInput vesk__webInput = {0, 0, 0, VWebInputSize, {0}};
+static VWebInput vesk__webInput = {0, 0, 0, 0, VWebInputSize, {0}};
 
 /* For the host (web_api.js): where the queue is. */
 EMSCRIPTEN_KEEPALIVE VApi VWebInput *vWebInput(void) {
@@ -42,8 +45,11 @@ VApi __wasi_errno_t __wrap___wasi_fd_read(__wasi_fd_t fd, const __wasi_iovec_t *
   if (fd != 0) return __real___wasi_fd_read(fd, iovs, count, nread);
   VWebInput *in = &vesk__webInput;
   uint32_t tail = atomic_load(&in->tail), head;
-  while ((head = atomic_load(&in->head)) == tail && !atomic_load(&in->ended))
+  while ((head = atomic_load(&in->head)) == tail && !atomic_load(&in->ended)) {
+    atomic_store(&in->waiting, 1);
     emscripten_futex_wait(&in->head, head, 100);
+  }
+  atomic_store(&in->waiting, 0);
   __wasi_size_t got = 0;
   for (size_t i = 0; i < count && tail != head; i++)
     for (size_t j = 0; j < iovs[i].buf_len && tail != head; j++, tail++)

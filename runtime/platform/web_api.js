@@ -5,6 +5,7 @@
 //   vesk.feed(bytes)     appends bytes to standard input; returns how many
 //                        fit (the host keeps the rest and feeds it later)
 //   vesk.end()           the end of standard input, after the last byte
+//   vesk.waiting()       true while the program waits for input
 //   vesk.interrupt()     what Ctrl+C does at a terminal: stops the run
 //   vesk.closeBox(slot)  the user closed the window of slot
 Module['preRun'] = [].concat(Module['preRun'] || [], function() {
@@ -13,26 +14,30 @@ Module['preRun'] = [].concat(Module['preRun'] || [], function() {
 });
 
 Module['vesk'] = (function() {
-  // The queue of platform/console_web.c: head, tail, ended, size, bytes.
-  function queue() {
-    var base = Module['_vWebInput']();
-    return {base: base, i32: new Int32Array(wasmMemory.buffer), u8: new Uint8Array(wasmMemory.buffer)};
+  // The queue of platform/console_web.c, in 32-bit words: head, tail,
+  // ended, waiting, size, then the bytes.
+  var Head = 0, Tail = 1, Ended = 2, Waiting = 3, Size = 4, Bytes = 20;
+  function words() {
+    return new Int32Array(wasmMemory.buffer, Module['_vWebInput'](), Bytes / 4);
   }
   return {
     feed: function(bytes) {
-      var q = queue(), w = q.base >> 2;
-      var head = Atomics.load(q.i32, w) >>> 0, tail = Atomics.load(q.i32, w + 1) >>> 0;
-      var size = q.i32[w + 3];
+      var w = words(), size = w[Size];
+      var data = new Uint8Array(wasmMemory.buffer, w.byteOffset + Bytes, size);
+      var head = Atomics.load(w, Head) >>> 0, tail = Atomics.load(w, Tail) >>> 0;
       var n = Math.min(size - ((head - tail) >>> 0), bytes.length);
-      for (var k = 0; k < n; k++) q.u8[q.base + 16 + ((head + k) >>> 0) % size] = bytes[k];
-      Atomics.store(q.i32, w, (head + n) | 0);
-      Atomics.notify(q.i32, w);
+      for (var k = 0; k < n; k++) data[((head + k) >>> 0) % size] = bytes[k];
+      Atomics.store(w, Head, (head + n) | 0);
+      Atomics.notify(w, Head);
       return n;
     },
     end: function() {
-      var q = queue(), w = q.base >> 2;
-      Atomics.store(q.i32, w + 2, 1);
-      Atomics.notify(q.i32, w);
+      var w = words();
+      Atomics.store(w, Ended, 1);
+      Atomics.notify(w, Head);
+    },
+    waiting: function() {
+      return Atomics.load(words(), Waiting) !== 0;
     },
     interrupt: function() {
       Module['_vWebInterrupt']();
