@@ -1,75 +1,102 @@
-// The built-in calls: template, argument count and opcode, tried in this
-// order (ascending ID) at every operand.
+// The built-in calls as the compiler sees them: one template per CALL row
+// of vm/opcodes.h and argument count, "vRnd(%2)", with its pattern ID,
+// argument count and opcode, in ascending ID (the order compileExpr tries
+// them at every operand).
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "compiler/templates.h"
 #include "vm/ic.h"
 
 struct Builtin {
   int id;
-  const char* text;
+  char text[64];
   int argCount;
   Opcode opcode;
 };
 
-inline constexpr Builtin builtins[] = {
-    {200, "printf(%2)", 1, OpPrintf},
-    {201, "printf(%2, %4)", 2, OpPrintf},
-    {202, "printf(%2, %4, %6)", 3, OpPrintf},
-    {203, "printf(%2, %4, %6, %8)", 4, OpPrintf5},
-    {204, "printf(%2, %4, %6, %8, %10)", 5, OpPrintf5},
-    {210, "vOpenWin(%2, %4, %6)", 3, OpOpenWin},
-    {211, "vSetPix(%2, %4, %6, %8)", 4, OpSetPix},
-    {212, "vRgb8(%2, %4, %6)", 3, OpRgb8},
-    {213, "vFillRect(%2, %4, %6, %8, %10, %12)", 6, OpFillRect},
-    {214, "vSetMode(%2, %4)", 2, OpSetMode},
-    {215, "vDrawLine(%2, %4, %6, %8, %10, %12)", 6, OpDrawLine},
-    {216, "vFillOvalCent(%2, %4, %6, %8, %10, %12)", 6, OpFillOvalCent},
-    {217, "vWait(%2)", 1, OpWait},
-    {218, "vFf16Sqrt(%2)", 1, OpFf16Sqrt},
-    {219, "vFf16Sin(%2)", 1, OpFf16Sin},
-    {220, "vFf16Cos(%2)", 1, OpFf16Cos},
-    {221, "VWin_isClose(%2)", 1, OpWinIsClose},
-    {222, "vMul64Shr(%2, %4, %6)", 3, OpMul64Shr},
-    {223, "vArgMaxLstInt(%2, %4, %6)", 3, OpArgMaxLstInt},
-    {224, "VWin_col16(%2)", 1, OpWinCol16},
-    {225, "VUpdateMinMax(%2, %4, %6)", 3, OpUpdateMinMax},
-    {226, "VSwapTmp(%2, %4, %6)", 3, OpSwapTmp},
-    {227, "vEchBox(%2, %4, %6, %8, %10, %12, %14, %16)", 8, OpEchBox},
-    {228, "vEch(%2, %4, %6, %8, %10, %12)", 6, OpEch},
-    {229, "vRnd(%2)", 1, OpRnd},
-    {230, "vGetEch(%2, %4, %6)", 3, OpGetEch},
-    {231, "vArgMaxRndInt(%2, %4, %6)", 3, OpArgMaxRndInt},
-    {232, "vOpenWinEx(%2, %4, %6)", 3, OpOpenWinEx},
-    {233, "vOpenPlay16(%2)", 1, OpOpenPlay16},
-    {234, "VPlay_mml(%2, %4, %6)", 3, OpPlayMml},
-    {235, "VPlay_run(%2)", 1, OpPlayRun},
-    {236, "vPrintTime()", 0, OpTime},
-    {237, "vInput(%2)", 1, OpInput},
+namespace builtins_detail {
+
+struct Row {
+  Opcode opcode;
+  int id;
+  std::string_view call;
+  int minArgs, maxArgs;
 };
 
-// Words of the call group: the call, then one OpArgs per four more
-// arguments beyond the first three.
-constexpr int callGroupWords(int argCount) {
-  return IcInstrWords * (1 + (argCount > 3) + (argCount > 7));
+constexpr Row rows[] = {
+#define CALL(name, num, words, id, call, minArgs, maxArgs, handler, arguments) \
+  {Op##name, id, call, minArgs, maxArgs},
+#include "vm/opcodes.h"
+};
+
+constexpr int count() {
+  int n = 0;
+  for (const Row& r : rows) n += r.maxArgs - r.minArgs + 1;
+  return n;
 }
 
-namespace builtins_check {
-constexpr int opWords[] = {
-#define OPCODE(name, num, words, operands, effect) words,
-#include "vm/opcodes.h"
-#undef OPCODE
+// "call(%2, %4, ...)": argument k is the stretch in slots 2k and 2k + 1.
+// False when the text does not fit.
+constexpr bool writeTemplate(char (&out)[64], std::string_view call, int argCount) {
+  constexpr std::string_view marks[] = {"%2", "%4", "%6", "%8", "%10", "%12", "%14", "%16"};
+  size_t at = 0;
+  bool fits = true;
+  auto put = [&](std::string_view s) {
+    for (char c : s) {
+      if (at + 1 < sizeof out)
+        out[at++] = c;
+      else
+        fits = false;
+    }
+  };
+  put(call);
+  put("(");
+  for (int k = 0; k < argCount; k++) {
+    if (k > 0) put(", ");
+    put(marks[k]);
+  }
+  put(")");
+  out[at] = 0;
+  return fits;
+}
+
+struct Table {
+  std::array<Builtin, count()> b{};
+  bool fits = true;
 };
-constexpr bool consistent() {
+
+constexpr Table make() {
+  Table t;
+  int n = 0;
+  for (const Row& r : rows) {
+    for (int a = r.minArgs; a <= r.maxArgs; a++, n++) {
+      t.b[n].id = r.id + (a - r.minArgs);
+      t.fits = writeTemplate(t.b[n].text, r.call, a) && t.fits;
+      t.b[n].argCount = a;
+      t.b[n].opcode = r.opcode;
+    }
+  }
+  std::sort(t.b.begin(), t.b.end(), [](const Builtin& x, const Builtin& y) { return x.id < y.id; });
+  return t;
+}
+
+inline constexpr Table table = make();
+static_assert(table.fits, "a call's template fits Builtin::text");
+
+}  // namespace builtins_detail
+
+inline constexpr auto builtins = builtins_detail::table.b;
+
+static_assert([] {
   int prev = -1;
   for (const Builtin& b : builtins) {
-    if (b.id <= prev || templateTexts[b.id] != nullptr) return false;
-    if (b.argCount > 8 || opWords[b.opcode] != callGroupWords(b.argCount)) return false;
+    if (b.id <= prev || b.id >= PatternSlots || templateTexts[b.id] != nullptr) return false;
     prev = b.id;
   }
   return true;
-}
-static_assert(consistent(), "built-ins: ascending IDs of their own, group lengths as the opcodes'");
-}  // namespace builtins_check
+}(), "every call template has a pattern ID of its own");

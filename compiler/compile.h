@@ -3,6 +3,11 @@
 
 #include <cstdint>
 
+// Starts the compiler once per process, before the first compile: the fixed
+// tokens get codes 1 to 43 and token 0 the empty text. Calling it again
+// changes nothing.
+void compilerInit();
+
 // Compiles text into icBuf (OpEnd last, jumps resolved, icLine filled).
 // Returns 0, or 1 after printing the message of the first error; a null
 // text gives 1.

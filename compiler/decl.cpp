@@ -11,11 +11,13 @@
 
 namespace {
 
-constexpr int DeclSlots = 5;
+// The wildcard slots of the declarator templates: "!2" the name declared,
+// "%3" the element count of an array or the value assigned.
+enum DeclSlot : int { SlotName = 2, SlotExpr = 3, DeclSlots = 5 };
 
 int32_t stretch(const int32_t* tokens, const int32_t* r) {
-  int32_t q = r[3];
-  return compileExpr(ExprTop, tokens, q, r[4]);
+  int32_t q = r[SlotExpr];
+  return compileExpr(ExprTop, tokens, q, r[SlotExpr + 1]);
 }
 
 // The constant block of the list that starts at tokens[pos] (behind the
@@ -46,38 +48,38 @@ int32_t initList(const int32_t* tokens, int32_t pos, int32_t& handle, int32_t& c
 int32_t compileDecl(const int32_t* tokens, int32_t start, int32_t& errRef) {
   int32_t r[DeclSlots];
   int32_t pos = start;
-  r[0] = pos;
+  r[SlotStart] = pos;
   if (matchPattern(TpDeclStatic, tokens, r)) pos++;
   pos++;  // the type keyword
   while (tokens[pos - 1] != TkSemi) {
-    r[0] = pos;
+    r[SlotStart] = pos;
     int32_t value = 0;
     int32_t next;
     if (matchPattern(TpArrLast, tokens, r) || matchPattern(TpArrMore, tokens, r)) {
       value = stretch(tokens, r);
-      putIc(OpArrNew, tokens[r[2]], value, 0, 0);
-      next = r[1];
+      putIc(OpArrNew, tokens[r[SlotName]], value, 0, 0);
+      next = r[SlotEnd];
     } else if (matchPattern(TpArrInit, tokens, r)) {
       value = stretch(tokens, r);
-      putIc(OpArrNew, tokens[r[2]], value, 0, 0);
+      putIc(OpArrNew, tokens[r[SlotName]], value, 0, 0);
       int32_t handle = 0, count = 0;
-      int32_t close = initList(tokens, r[1], handle, count);
+      int32_t close = initList(tokens, r[SlotEnd], handle, count);
       if (close < 0) {
         tmpFree(value);
         errRef = -1;
         return pos;
       }
-      putIc(OpArrInit, tokens[r[2]], handle, count, 0);
+      putIc(OpArrInit, tokens[r[SlotName]], handle, count, 0);
       next = close + 2;  // the "}" and the "," or ";" behind it
     } else if (matchPattern(TpStar, tokens, r)) {
-      pos = r[1];
+      pos = r[SlotEnd];
       continue;
     } else if (matchPattern(TpScalarMore, tokens, r) || matchPattern(TpScalarLast, tokens, r)) {
-      next = r[1];
+      next = r[SlotEnd];
     } else if (matchPattern(TpInitMore, tokens, r) || matchPattern(TpInitLast, tokens, r)) {
       value = stretch(tokens, r);
-      putIc(OpCpy, tokens[r[2]], value, 0, 0);
-      next = r[1];
+      putIc(OpCpy, tokens[r[SlotName]], value, 0, 0);
+      next = r[SlotEnd];
     } else {
       return pos;
     }

@@ -8,7 +8,8 @@
 int32_t emitLine;
 
 namespace {
-bool tmpUsed[10];
+constexpr int TmpCount = TkT9 - TkT0 + 1;
+bool tmpUsed[TmpCount];
 int32_t labelCounter;
 }  // namespace
 
@@ -31,7 +32,7 @@ void putIc(int32_t op, int32_t a, int32_t b, int32_t c, int32_t d) {
 }
 
 int32_t tmpAlloc() {
-  for (int i = 0; i < 10; i++) {
+  for (int i = 0; i < TmpCount; i++) {
     if (!tmpUsed[i]) {
       tmpUsed[i] = true;
       return TkT0 + i;

@@ -24,7 +24,13 @@ struct Infix {
   int32_t opcode;  // OpCpy for "=", the jump opcode for && and ||
 };
 
+// The operand of a prefix "-" or "++" takes postfix operators only.
+constexpr int PrefixLevel = 2;
+// "(%2)", "[%2]=" and "[%2]": the stretch inside the brackets.
+constexpr int SlotInner = 2;
+
 // Levels 10 and 13 have no operators. "=" takes its right operand at 15.
+// clang-format off
 constexpr Infix infixOps[] = {
     {TkStar, 3, OpMul},   {TkSlash, 3, OpDiv}, {TkPercent, 3, OpMod}, {TkPlus, 4, OpAdd},
     {TkMinus, 4, OpSub},  {TkShr, 5, OpShr},   {TkLt, 6, OpClt},      {TkGe, 6, OpCge},
@@ -32,6 +38,7 @@ constexpr Infix infixOps[] = {
     {TkAmp, 8, OpAnd},    {TkCaret, 9, OpXor}, {TkAndAnd, 11, OpJeq}, {TkOrOr, 12, OpJne},
     {TkAssign, 14, OpCpy},
 };
+// clang-format on
 constexpr int AssignLevel = 14;
 
 static_assert([] {
@@ -80,27 +87,27 @@ int32_t compileExpr(int level, const int32_t* tokens, int32_t& pos, int32_t end)
   int32_t res = 0, left = 0, right = 0;
 
   // The operand.
-  r[0] = p;
+  r[SlotStart] = p;
   if (matchPattern(TpParen, tokens, r)) {
-    int32_t q = r[2];
-    res = compileExpr(ExprTop, tokens, q, r[3]);
-    p = r[1];
+    int32_t q = r[SlotInner];
+    res = compileExpr(ExprTop, tokens, q, r[SlotInner + 1]);
+    p = r[SlotEnd];
   } else if (tokens[p] == TkInc) {
     p++;
-    res = compileExpr(2, tokens, p, end);
+    res = compileExpr(PrefixLevel, tokens, p, end);
     putIc(OpInc, res, 0, 0, 0);
   } else if (tokens[p] == TkMinus) {
     p++;
-    right = compileExpr(2, tokens, p, end);  // released with the first step below
+    right = compileExpr(PrefixLevel, tokens, p, end);  // released with the first step below
     res = takeTmp(right);
     putIc(OpNeg, res, right, 0, 0);
   } else {
     bool call = false;
     for (const Builtin& b : builtins) {
-      r[0] = p;
+      r[SlotStart] = p;
       if ((call = compileBuiltin(b.id, b.text, tokens, r, b.argCount, b.opcode, res))) break;
     }
-    p = call ? r[1] : p + 1;
+    p = call ? r[SlotEnd] : p + 1;
     if (!call) res = tokens[p - 1];
   }
 
@@ -116,22 +123,22 @@ int32_t compileExpr(int level, const int32_t* tokens, int32_t& pos, int32_t end)
     right = 0;
     if (p >= end) break;
     int32_t tk = tokens[p];
-    r[0] = p;
+    r[SlotStart] = p;
     if (tk == TkInc) {  // postfix: the old value
       p++;
       res = tmpAlloc();
       putIc(OpCpy, res, left, 0, 0);
       putIc(OpInc, left, 0, 0, 0);
     } else if (level > AssignLevel && matchPattern(TpArrSet, tokens, r)) {
-      int32_t q = r[2];
-      right = compileExpr(ExprTop, tokens, q, r[3]);
-      p = r[1];
+      int32_t q = r[SlotInner];
+      right = compileExpr(ExprTop, tokens, q, r[SlotInner + 1]);
+      p = r[SlotEnd];
       res = compileExpr(AssignLevel + 1, tokens, p, end);
       putIc(OpArrSet, left, right, res, 0);
     } else if (matchPattern(TpArrGet, tokens, r)) {
-      int32_t q = r[2];
-      right = compileExpr(ExprTop, tokens, q, r[3]);
-      p = r[1];
+      int32_t q = r[SlotInner];
+      right = compileExpr(ExprTop, tokens, q, r[SlotInner + 1]);
+      p = r[SlotEnd];
       res = takeTmp(right);
       putIc(OpArrGet, left, right, res, 0);
     } else if (const Infix* o = infixOf(tk); o && o->level < level) {

@@ -15,10 +15,12 @@ int32_t* lexTemplate(const char* text) {
   int32_t* t = lexer(text);
   if (!t || text[0] == ' ') return t;  // a leading blank: marks match literally
   for (int32_t* w = t; w[0] && w[1]; w++) {  // a mark needs its number
+    // clang-format off
     if (*w == TkBang) *w = TkWildOne;
     else if (*w == TkPercent) *w = TkWildExpr;
     else if (*w == TkAmp) *w = TkWildOpt;
     else continue;
+    // clang-format on
     w++;
     *w = static_cast<int32_t>(std::strtol(tokenStr[*w], nullptr, 10));
   }
@@ -34,7 +36,7 @@ int matchPattern(int id, const char* templateText, const int32_t* tokens, int32_
   if (id < 0 || id >= PatternSlots) return 0;
   int32_t*& tp = cache[id];
   if (!tp && !(tp = lexTemplate(templateText))) return 0;
-  int32_t pos = result[0];
+  int32_t pos = result[SlotStart];
   for (const int32_t* t = tp; *t; t++) {
     int32_t c = *t;
     if (c == TkWildOne) {
@@ -58,6 +60,6 @@ int matchPattern(int id, const char* templateText, const int32_t* tokens, int32_
       pos++;
     }
   }
-  result[1] = pos;
+  result[SlotEnd] = pos;
   return 1;
 }

@@ -1,62 +1,75 @@
 // The compiler's pattern templates with their cache IDs (built-in calls
 // are in builtins.h). Each template has an ID of its own: the cache keeps
-// the first text lexed under an ID.
+// the first text lexed under an ID. Wildcards and their slots are described
+// in pattern.h.
 #pragma once
 
 #include <array>
 
-// TEMPLATE(name, id, text)
-#define VESK_TEMPLATES(TEMPLATE)                                       \
-  /* statements, in the order compile tries them */                   \
-  TEMPLATE(Copy, 0, "!2 = !3;")                                        \
-  TEMPLATE(IncLoop, 10, "!2 = !3 + 1; if (!4 < !5) goto !6;")          \
-  TEMPLATE(Inc, 9, "!2 = !3 + 1;")                                     \
-  TEMPLATE(Arith, 1, "!2 = !3 !4 !5;")                                 \
-  TEMPLATE(Print, 3, "print %2;")                                      \
-  TEMPLATE(Goto, 4, "goto !2;")                                        \
-  TEMPLATE(IfGoto, 5, "if (%2) goto !4;")                              \
-  TEMPLATE(Time, 6, "time;")                                           \
-  TEMPLATE(Label, 7, "!2:")                                            \
-  TEMPLATE(If, 11, "if (%2) {")                                        \
-  TEMPLATE(Else, 12, "} else {")                                       \
-  TEMPLATE(EndIf, 13, "}")                                             \
-  TEMPLATE(For, 14, "for (&2; &4; &6) {")                              \
-  TEMPLATE(EndFor, 15, "}")                                            \
-  TEMPLATE(Continue, 16, "continue;")                                  \
-  TEMPLATE(Break, 17, "break;")                                        \
-  TEMPLATE(IfContinue, 18, "if (%2) continue;")                        \
-  TEMPLATE(IfBreak, 19, "if (%2) break;")                              \
-  TEMPLATE(Prints, 20, "prints %2;")                                   \
-  TEMPLATE(Int, 21, "int")                                             \
-  TEMPLATE(VWin, 22, "VWin")                                           \
-  TEMPLATE(VInt, 24, "VInt")                                           \
-  TEMPLATE(Static, 23, "static")                                       \
-  TEMPLATE(VPlay, 25, "VPlay")                                         \
-  TEMPLATE(VInt32, 26, "VInt32")                                       \
-  TEMPLATE(Char, 27, "char")                                           \
-  TEMPLATE(Pr, 28, "pr %2;")                                           \
-  TEMPLATE(Prs, 29, "prs %2;")                                         \
-  TEMPLATE(Prsp, 30, "prsp;")                                          \
-  TEMPLATE(Prlf, 31, "prlf;")                                          \
-  TEMPLATE(ExprStmt, 8, "&2;")                                         \
-  /* expressions */                                                    \
-  TEMPLATE(Paren, 80, "(%2)")                                          \
-  TEMPLATE(ArrSet, 81, "[%2]=")                                        \
-  TEMPLATE(ArrGet, 82, "[%2]")                                         \
-  /* declarators, in the order compileDecl tries them */              \
-  TEMPLATE(DeclStatic, 150, "static")                                  \
-  TEMPLATE(ArrLast, 100, "!2[%3];")                                    \
-  TEMPLATE(ArrMore, 101, "!2[%3],")                                    \
-  TEMPLATE(ArrInit, 102, "!2[%3] = {")                                 \
-  TEMPLATE(Star, 103, "*")                                             \
-  TEMPLATE(ScalarMore, 104, "!2,")                                     \
-  TEMPLATE(ScalarLast, 105, "!2;")                                     \
-  TEMPLATE(InitMore, 106, "!2 = %3,")                                  \
-  TEMPLATE(InitLast, 107, "!2 = %3;")
+// STATEMENT(name, id, text, guard, emit): the statement forms in the order
+// compile tries them. The first form whose template matches and whose
+// guard holds compiles the statement with its emit function (both in
+// statements.cpp); when none does, the statement is a syntax error.
+// clang-format off
+#define VESK_STATEMENTS(STATEMENT)                                                                      \
+  STATEMENT(Copy,       0,  "!2 = !3;",                           always,        copy)                  \
+  STATEMENT(IncLoop,    10, "!2 = !3 + 1; if (!4 < !5) goto !6;", oneCounter,    incLoop)               \
+  STATEMENT(Inc,        9,  "!2 = !3 + 1;",                       sameVariable,  inc)                   \
+  STATEMENT(Arith,      1,  "!2 = !3 !4 !5;",                     arithOperator, arith)                 \
+  STATEMENT(Print,      3,  "print %2;",                          always,        valueOp<OpPrint>)      \
+  STATEMENT(Goto,       4,  "goto !2;",                           always,        jump)                  \
+  STATEMENT(IfGoto,     5,  "if (%2) goto !4;",                   always,        jumpIf)                \
+  STATEMENT(Time,       6,  "time;",                              always,        plainOp<OpTime>)       \
+  STATEMENT(Label,      7,  "!2:",                                always,        label)                 \
+  STATEMENT(If,         11, "if (%2) {",                          always,        openIf)                \
+  STATEMENT(Else,       12, "} else {",                           ifWithoutElse, openElse)              \
+  STATEMENT(EndIf,      13, "}",                                  inIf,          closeIf)               \
+  STATEMENT(For,        14, "for (&2; &4; &6) {",                 always,        openFor)               \
+  STATEMENT(EndFor,     15, "}",                                  inFor,         closeFor)              \
+  STATEMENT(Continue,   16, "continue;",                          inLoop,        loopJump<FContinue>)   \
+  STATEMENT(Break,      17, "break;",                             inLoop,        loopJump<FBreak>)      \
+  STATEMENT(IfContinue, 18, "if (%2) continue;",                  inLoop,        loopJumpIf<FContinue>) \
+  STATEMENT(IfBreak,    19, "if (%2) break;",                     inLoop,        loopJumpIf<FBreak>)    \
+  STATEMENT(Prints,     20, "prints %2;",                         always,        valueOp<OpPrints>)     \
+  /* the declaration keywords, with "static" alone between them */                                      \
+  STATEMENT(Int,        21, "int",                                always,        declaration)           \
+  STATEMENT(VWin,       22, "VWin",                               always,        declaration)           \
+  STATEMENT(VInt,       24, "VInt",                               always,        declaration)           \
+  STATEMENT(Static,     23, "static",                             always,        nothing)               \
+  STATEMENT(VPlay,      25, "VPlay",                              always,        declaration)           \
+  STATEMENT(VInt32,     26, "VInt32",                             always,        declaration)           \
+  STATEMENT(Char,       27, "char",                               always,        declaration)           \
+  STATEMENT(Pr,         28, "pr %2;",                             always,        valueOp<OpPrint>)      \
+  STATEMENT(Prs,        29, "prs %2;",                            always,        valueOp<OpPrs>)        \
+  STATEMENT(Prsp,       30, "prsp;",                              always,        plainOp<OpPrsp>)       \
+  STATEMENT(Prlf,       31, "prlf;",                              always,        plainOp<OpPrlf>)       \
+  STATEMENT(ExprStmt,   8,  "&2;",                                always,        value)
+
+// TEMPLATE(name, id, text): the templates of expressions and declarators.
+#define VESK_TEMPLATES(TEMPLATE)                                  \
+  /* expressions */                                               \
+  TEMPLATE(Paren,      80,  "(%2)")                               \
+  TEMPLATE(ArrSet,     81,  "[%2]=")                              \
+  TEMPLATE(ArrGet,     82,  "[%2]")                               \
+  /* declarators, in the order compileDecl tries them */         \
+  TEMPLATE(DeclStatic, 150, "static")                             \
+  TEMPLATE(ArrLast,    100, "!2[%3];")                            \
+  TEMPLATE(ArrMore,    101, "!2[%3],")                            \
+  TEMPLATE(ArrInit,    102, "!2[%3] = {")                         \
+  TEMPLATE(Star,       103, "*")                                  \
+  TEMPLATE(ScalarMore, 104, "!2,")                                \
+  TEMPLATE(ScalarLast, 105, "!2;")                                \
+  TEMPLATE(InitMore,   106, "!2 = %3,")                           \
+  TEMPLATE(InitLast,   107, "!2 = %3;")
+// clang-format on
+
+// Both tables, for a TEMPLATE(name, id, text, ...) that takes the rows of
+// either.
+#define VESK_ALL_TEMPLATES(TEMPLATE) VESK_STATEMENTS(TEMPLATE) VESK_TEMPLATES(TEMPLATE)
 
 enum TemplateId : int {
-#define TEMPLATE(name, id, text) Tp##name = id,
-  VESK_TEMPLATES(TEMPLATE)
+#define TEMPLATE(name, id, text, ...) Tp##name = id,
+  VESK_ALL_TEMPLATES(TEMPLATE)
 #undef TEMPLATE
 };
 
@@ -65,8 +78,8 @@ constexpr int PatternSlots = 1000;  // pattern IDs 0 to 999
 // The text of each template ID, null where there is none.
 inline constexpr auto templateTexts = [] {
   std::array<const char*, PatternSlots> t{};
-#define TEMPLATE(name, id, text) t[id] = text;
-  VESK_TEMPLATES(TEMPLATE)
+#define TEMPLATE(name, id, text, ...) t[id] = text;
+  VESK_ALL_TEMPLATES(TEMPLATE)
 #undef TEMPLATE
   return t;
 }();
@@ -74,8 +87,8 @@ inline constexpr auto templateTexts = [] {
 static_assert([] {
   int n = 0;
   for (const char* t : templateTexts) n += t != nullptr;
-#define TEMPLATE(name, id, text) n--;
-  VESK_TEMPLATES(TEMPLATE)
+#define TEMPLATE(name, id, text, ...) n--;
+  VESK_ALL_TEMPLATES(TEMPLATE)
 #undef TEMPLATE
   return n == 0;
 }(), "every template has an ID of its own");

@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "compiler/compile.h"
+#include "runtime/vesk.h"
 #include "vm/objects.h"
 
-char* tokenStr[TokenSlots];
-int32_t tokenVal[TokenSlots];
 int32_t tokenCount = 1;
 
 const char fixedTokenList[] =
@@ -67,7 +67,24 @@ std::string unquote(const char* s) {
   return out;
 }
 
+// A VKey_ name holds its key code from the moment it is first used, so
+// the names take token codes only in the programs that use them.
+int32_t keyNameValue(const char* text) {
+  static constexpr struct {
+    const char* name;
+    int32_t code;
+  } keys[] = {
+#define KEY_NAME(name, code) {"VKey_" #name, code},
+      VKEY_LIST(KEY_NAME)
+#undef KEY_NAME
+  };
+  for (const auto& k : keys)
+    if (std::strcmp(text, k.name) == 0) return k.code;
+  return 0;
+}
+
 int32_t literalValue(const char* text) {
+  if (std::strncmp(text, "VKey_", 5) == 0) return keyNameValue(text);
   if (text[0] == '"') {
     std::string s = unquote(text);
     char* copy = static_cast<char*>(std::malloc(s.size() + 1));
@@ -110,7 +127,7 @@ void tokenReset() {
   for (int32_t code = 1; code < TokenSlots; code++) tokenStr[code] = nullptr;
   for (int32_t& v : tokenVal) v = 0;
   tokenCount = 1;
-  std::free(lexer(fixedTokenList));
+  compilerInit();
 }
 #endif
 

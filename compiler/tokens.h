@@ -5,14 +5,12 @@
 
 #include <cstdint>
 
-constexpr int TokenSlots = 1000;   // entries of tokenStr and tokenVal
-constexpr int TokenMaxCode = 998;  // highest code given out
+#include "vm/slots.h"
 
-extern char* tokenStr[TokenSlots];
-extern int32_t tokenVal[TokenSlots];
 extern int32_t tokenCount;  // the next code to give out; starts at 1
 
 // Fixed codes 1 to 43, in the order of the fixed token list.
+// clang-format off
 enum FixedToken : int32_t {
   TkSemi = 1, TkColon, TkBang, TkEq, TkNe, TkLt, TkGe, TkLe, TkGt,
   TkLParen, TkRParen, TkLBracket, TkRBracket, TkLBrace, TkRBrace,
@@ -21,6 +19,7 @@ enum FixedToken : int32_t {
   TkZero, TkOne, TkAndAnd, TkOrOr, TkT0,
   TkT9 = TkT0 + 9
 };
+// clang-format on
 static_assert(TkT9 == 43);
 
 extern const char fixedTokenList[];
@@ -41,7 +40,8 @@ int32_t* lexer(const char* text, int32_t** lines = nullptr);
 
 #ifdef VESK_FUZZ_BUILD
 // Fuzz builds only: called by compileFatal instead of exiting when set (it
-// must not return), and the token table back to the fixed list alone.
+// must not return), and the token table back to the fixed list alone (as
+// compilerInit leaves it).
 extern void (*compileFatalHook)();
 void tokenReset();
 #endif

@@ -17,8 +17,6 @@ extern int64_t fuzzSleeps;
 
 namespace {
 
-char emptyText[] = "";
-
 void* fuzzSelf(VAlloc* obj) { return obj; }
 void* fuzzFree(VAlloc*, size_t, void* block) {
   std::free(block);
@@ -87,7 +85,6 @@ void fuzzInit() {
   vMainArg = &fuzzArg;
   compileFatalHook = stop;
   normalizeExitHook = stop;
-  tokenStr[0] = emptyText;
   fuzzReset();
 }
 

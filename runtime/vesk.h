@@ -119,6 +119,46 @@ enum { VWinMax = 16 };
 /* VWin.state: a window counts as open while its state is below closed. */
 enum { VWinState_Open = 0, VWinState_Closed = 2 };
 
+/* Key codes. A printable key gives its character (Latin-1), Ctrl with a
+ * letter its control character; the keys below have names, and those that
+ * are no character have codes above 255. Shift, Ctrl and Alt are never
+ * queued; vKeyDown sees them held. */
+// clang-format off
+#define VKEY_LIST(X) \
+  X(Backspace,   8) X(Tab,        9) X(Enter,     13) X(Escape,    27) \
+  X(Space,      32) X(Up,       256) X(Down,     257) X(Left,     258) \
+  X(Right,     259) X(Home,     260) X(End,      261) X(PageUp,   262) \
+  X(PageDown,  263) X(Insert,   264) X(Delete,   265) X(F1,       266) \
+  X(F2,        267) X(F3,       268) X(F4,       269) X(F5,       270) \
+  X(F6,        271) X(F7,       272) X(F8,       273) X(F9,       274) \
+  X(F10,       275) X(F11,      276) X(F12,      277) X(Shift,    278) \
+  X(Ctrl,      279) X(Alt,      280)
+// clang-format on
+
+enum {
+#define VKEY_ENUM(name, code) VKey_##name = code,
+  VKEY_LIST(VKEY_ENUM)
+#undef VKEY_ENUM
+  VKeyCodes = 288 /* every key code is below this */
+};
+
+/* Buttons: bits of vMouseBtn, and (as 1, 2, 3) the top two bits of a click. */
+enum { VMouse_Left = 1, VMouse_Middle = 2, VMouse_Right = 4 };
+
+enum { VWinKeyQueue = 64, VWinClickQueue = 64 };
+
+/* What the window's thread has seen of the keyboard and the mouse, kept
+ * under its lock (platform/video.h pushes, the input calls read). */
+typedef struct VWinInput {
+  int32_t keys[VWinKeyQueue]; /* ring: keys pressed and not yet read */
+  uint32_t keyFirst, keyCount;
+  int32_t clicks[VWinClickQueue]; /* ring: packed clicks in pixels */
+  uint32_t clickFirst, clickCount;
+  uint32_t held[VKeyCodes / 32]; /* a bit per key code; letters in lower case */
+  int32_t mouseX, mouseY;        /* pixels, -1 while the pointer is outside */
+  int32_t buttons;               /* VMouse_ bits */
+} VWinInput;
+
 typedef struct Ech {
   int32_t glyph, fg, bg;
 } Ech;
@@ -139,6 +179,10 @@ typedef struct VWin {
   unsigned char drawFlags;
   VAtomic(struct VPlatWin *) hwnd; /* null until the window thread has made it */
   VAtomic(uint32_t) flushes;       /* finished flushes, for frame files */
+  VWinInput input;
+  /* The program has seen the window closed: VWin_isClose said so, or a
+   * vWait or a later open came after the close. */
+  unsigned char closeSeen;
 } VWin;
 
 VData VWin *winTable[VWinMax];
@@ -180,6 +224,26 @@ VApi void vEch(VWin *win, int32_t x, int32_t y, int32_t glyph, int32_t fg, int32
 VApi void vEchBox(VWin *win, int32_t w, int32_t h, int32_t x, int32_t y, int32_t glyph, int32_t fg,
                   int32_t bg);
 VApi int32_t vGetEch(VWin *win, int32_t x, int32_t y);
+
+/* ---- Keys, mouse and text --------------------------------------------- */
+
+/* The input calls never wait, and give 0 for a null or closed window. */
+VApi int32_t vInkey(VWin *win);                /* next key of the queue, 0 when none */
+VApi int32_t vKeyDown(VWin *win, int32_t key); /* 1 while the key is held */
+VApi int32_t vMouseX(VWin *win);               /* pixels, or cells in a grid window; */
+VApi int32_t vMouseY(VWin *win);               /* -1 while the pointer is outside */
+VApi int32_t vMouseBtn(VWin *win);             /* VMouse_ bits of the buttons held */
+/* Next click of the queue, 0 when none: button (1 left, 2 middle, 3 right)
+ * << 30 | y << 15 | x, positions as vMouseX's, at most 32767. */
+VApi int32_t vMouseClick(VWin *win);
+
+/* Draws text (UTF-8; a line feed starts a new line) with its top-left
+ * corner at x, y in DejaVu Sans Mono at VTextPixels: a line is VTextLine
+ * pixels high. The drawing mode and the window's colour and coordinate
+ * rules apply. Returns the width of the widest line, in the window's units
+ * (cells rounded up in a grid window); 0 and nothing drawn without a font. */
+enum { VTextPixels = 14, VTextLine = 16 };
+VApi int32_t vDrawText(VWin *win, int32_t x, int32_t y, const char *text, int32_t c);
 
 /* ---- Tone-string player ----------------------------------------------- */
 

@@ -71,16 +71,22 @@ VLocal VWin *vesk__winMake(VComArg *owner, int32_t width, int32_t height, const 
   atomic_init(&win->state, VWinState_Open);
   atomic_init(&win->hwnd, NULL);
   atomic_init(&win->flushes, 0);
+  win->input.mouseX = win->input.mouseY = -1;
   winTable[slot] = win;
   atomic_store(&hwndTable[slot], NULL);
   return win;
 }
 
+/* Instead of a fixed pause, the opener waits until the thread has shown
+ * its window (or given up); the record is usable either way. */
+VLocal void vesk__winStart(VWin *win) {
+  vPlatWinStart(win);
+  win->closeSeen = atomic_load(&win->state) == VWinState_Closed;
+}
+
 VApi VWin *winOpen(VComArg *owner, int32_t width, int32_t height, const char *title) {
   VWin *win = vesk__winMake(owner, width, height, title, 0, 0);
-  /* Instead of a fixed pause, the opener waits until the thread has shown
-   * its window (or given up); the record is usable either way. */
-  if (win) vPlatWinStart(win);
+  if (win) vesk__winStart(win);
   return win;
 }
 
@@ -96,17 +102,19 @@ VApi VWin *vOpenWinEx(int32_t cellsW, int32_t cellsH, const char *title) {
   if (cellsW <= 0 || cellsH <= 0 || cellsW > INT32_MAX / 16 || cellsH > INT32_MAX / 16) return NULL;
   VWin *win = vesk__winMake(vMainArg, cellsW * 16, cellsH * 16, title, cellsW, cellsH);
   if (!win) return NULL;
-  vPlatWinStart(win);
+  vesk__winStart(win);
   curWin = win;
   return win;
 }
 
 VApi void winClose(VWin *win) {
-  if (!win || atomic_load(&win->state) == VWinState_Closed) return;
+  if (!win) return;
   struct VPlatWin *pw = atomic_load(&win->hwnd);
-  if (!pw) return;
-  vPlatWinRequestClose(pw);
-  vPlatWinAwaitEnd(pw);
+  if (pw && atomic_load(&win->state) != VWinState_Closed) {
+    vPlatWinRequestClose(pw);
+    vPlatWinAwaitEnd(pw);
+  }
+  win->closeSeen = atomic_load(&win->state) == VWinState_Closed;
 }
 
 VApi void winFlush(VWin *win) {
@@ -141,13 +149,22 @@ VApi void sleepSliced(int32_t ms) {
   if (ms > 0) vPlatSleep(ms);
 }
 
+/* A close during the sleep is seen at the next wait, so that a program
+ * that asks VWin_isClose right after waiting never meets a closed window
+ * it has not been told of. */
 VApi void vWait(int32_t ms) {
   winRefresh(NULL);
+  for (int i = 0; i < VWinMax; i++)
+    if (winTable[i] && atomic_load(&winTable[i]->state) == VWinState_Closed)
+      winTable[i]->closeSeen = 1;
   sleepSliced(ms);
 }
 
 VApi int32_t VWin_isClose(VWin *win) {
-  return !win || atomic_load(&win->state) == VWinState_Closed;
+  if (!win) return 1;
+  if (atomic_load(&win->state) != VWinState_Closed) return 0;
+  win->closeSeen = 1;
+  return 1;
 }
 
 VApi int32_t winUserOpenCount(void) {

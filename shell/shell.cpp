@@ -3,14 +3,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "compiler/tokens.h"
+#include "compiler/compile.h"
 #include "runtime/vesk.h"
 #include "shell/lines.h"
 #include "shell/run.h"
 
 namespace {
 
-char emptyText[] = "";
 char line[LineMax + 1];
 
 // One prompt line; the first matching form wins, case-sensitively.
@@ -35,8 +34,7 @@ void handleLine(char* text) {
 
 void vMain(VComArg* vCA) {
   vMainArg = vCA;
-  std::free(lexer(fixedTokenList));  // gives the fixed tokens codes 1 to 43
-  tokenStr[0] = emptyText;
+  compilerInit();
   runProgram("VWinMode_Xor=3", 0);
   if (vCA->args->argc > 1) std::exit(runProgram(readFile(vCA->args->argv[1]), 1));
   // The end of the input ends the process as "exit" does.

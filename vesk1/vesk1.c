@@ -197,6 +197,46 @@ enum { VWinMax = 16 };
 /* VWin.state: a window counts as open while its state is below closed. */
 enum { VWinState_Open = 0, VWinState_Closed = 2 };
 
+/* Key codes. A printable key gives its character (Latin-1), Ctrl with a
+ * letter its control character; the keys below have names, and those that
+ * are no character have codes above 255. Shift, Ctrl and Alt are never
+ * queued; vKeyDown sees them held. */
+// clang-format off
+#define VKEY_LIST(X) \
+  X(Backspace,   8) X(Tab,        9) X(Enter,     13) X(Escape,    27) \
+  X(Space,      32) X(Up,       256) X(Down,     257) X(Left,     258) \
+  X(Right,     259) X(Home,     260) X(End,      261) X(PageUp,   262) \
+  X(PageDown,  263) X(Insert,   264) X(Delete,   265) X(F1,       266) \
+  X(F2,        267) X(F3,       268) X(F4,       269) X(F5,       270) \
+  X(F6,        271) X(F7,       272) X(F8,       273) X(F9,       274) \
+  X(F10,       275) X(F11,      276) X(F12,      277) X(Shift,    278) \
+  X(Ctrl,      279) X(Alt,      280)
+// clang-format on
+
+enum {
+#define VKEY_ENUM(name, code) VKey_##name = code,
+  VKEY_LIST(VKEY_ENUM)
+#undef VKEY_ENUM
+  VKeyCodes = 288 /* every key code is below this */
+};
+
+/* Buttons: bits of vMouseBtn, and (as 1, 2, 3) the top two bits of a click. */
+enum { VMouse_Left = 1, VMouse_Middle = 2, VMouse_Right = 4 };
+
+enum { VWinKeyQueue = 64, VWinClickQueue = 64 };
+
+/* What the window's thread has seen of the keyboard and the mouse, kept
+ * under its lock (platform/video.h pushes, the input calls read). */
+typedef struct VWinInput {
+  int32_t keys[VWinKeyQueue]; /* ring: keys pressed and not yet read */
+  uint32_t keyFirst, keyCount;
+  int32_t clicks[VWinClickQueue]; /* ring: packed clicks in pixels */
+  uint32_t clickFirst, clickCount;
+  uint32_t held[VKeyCodes / 32]; /* a bit per key code; letters in lower case */
+  int32_t mouseX, mouseY;        /* pixels, -1 while the pointer is outside */
+  int32_t buttons;               /* VMouse_ bits */
+} VWinInput;
+
 typedef struct Ech {
   int32_t glyph, fg, bg;
 } Ech;
@@ -217,6 +257,10 @@ typedef struct VWin {
   unsigned char drawFlags;
   VAtomic(struct VPlatWin *) hwnd; /* null until the window thread has made it */
   VAtomic(uint32_t) flushes;       /* finished flushes, for frame files */
+  VWinInput input;
+  /* The program has seen the window closed: VWin_isClose said so, or a
+   * vWait or a later open came after the close. */
+  unsigned char closeSeen;
 } VWin;
 
 VData VWin *winTable[VWinMax];
@@ -258,6 +302,26 @@ VApi void vEch(VWin *win, int32_t x, int32_t y, int32_t glyph, int32_t fg, int32
 VApi void vEchBox(VWin *win, int32_t w, int32_t h, int32_t x, int32_t y, int32_t glyph, int32_t fg,
                   int32_t bg);
 VApi int32_t vGetEch(VWin *win, int32_t x, int32_t y);
+
+/* ---- Keys, mouse and text --------------------------------------------- */
+
+/* The input calls never wait, and give 0 for a null or closed window. */
+VApi int32_t vInkey(VWin *win);                /* next key of the queue, 0 when none */
+VApi int32_t vKeyDown(VWin *win, int32_t key); /* 1 while the key is held */
+VApi int32_t vMouseX(VWin *win);               /* pixels, or cells in a grid window; */
+VApi int32_t vMouseY(VWin *win);               /* -1 while the pointer is outside */
+VApi int32_t vMouseBtn(VWin *win);             /* VMouse_ bits of the buttons held */
+/* Next click of the queue, 0 when none: button (1 left, 2 middle, 3 right)
+ * << 30 | y << 15 | x, positions as vMouseX's, at most 32767. */
+VApi int32_t vMouseClick(VWin *win);
+
+/* Draws text (UTF-8; a line feed starts a new line) with its top-left
+ * corner at x, y in DejaVu Sans Mono at VTextPixels: a line is VTextLine
+ * pixels high. The drawing mode and the window's colour and coordinate
+ * rules apply. Returns the width of the widest line, in the window's units
+ * (cells rounded up in a grid window); 0 and nothing drawn without a font. */
+enum { VTextPixels = 14, VTextLine = 16 };
+VApi int32_t vDrawText(VWin *win, int32_t x, int32_t y, const char *text, int32_t c);
 
 /* ---- Tone-string player ----------------------------------------------- */
 
@@ -420,16 +484,19 @@ VApi int32_t vPlatClockMs(void) {
 enum { VWebInputSize = 1 << 16 };
 
 /* The host appends at head (bytes written so far, modulo 2^32) and raises
- * ended after its last byte; the reader alone moves tail. */
+ * ended after its last byte; the reader alone moves tail, and shows in
+ * waiting that it waits for input (the page's "ready"). web_api.js reads
+ * the same layout. */
 typedef struct VWebInput {
   _Atomic uint32_t head;
   _Atomic uint32_t tail;
   _Atomic int32_t ended;
+  _Atomic int32_t waiting;
   uint32_t size; /* VWebInputSize, for the host */
   unsigned char bytes[VWebInputSize];
 } VWebInput;
 
-static VWebInput vesk__webInput = {0, 0, 0, VWebInputSize, {0}};
+static VWebInput vesk__webInput = {0, 0, 0, 0, VWebInputSize, {0}};
 
 /* For the host (web_api.js): where the queue is. */
 EMSCRIPTEN_KEEPALIVE VApi VWebInput *vWebInput(void) {
@@ -447,8 +514,11 @@ VApi __wasi_errno_t __wrap___wasi_fd_read(__wasi_fd_t fd, const __wasi_iovec_t *
   if (fd != 0) return __real___wasi_fd_read(fd, iovs, count, nread);
   VWebInput *in = &vesk__webInput;
   uint32_t tail = atomic_load(&in->tail), head;
-  while ((head = atomic_load(&in->head)) == tail && !atomic_load(&in->ended))
+  while ((head = atomic_load(&in->head)) == tail && !atomic_load(&in->ended)) {
+    atomic_store(&in->waiting, 1);
     emscripten_futex_wait(&in->head, head, 100);
+  }
+  atomic_store(&in->waiting, 0);
   __wasi_size_t got = 0;
   for (size_t i = 0; i < count && tail != head; i++)
     for (size_t j = 0; j < iovs[i].buf_len && tail != head; j++, tail++)
@@ -1016,6 +1086,69 @@ VApi int vPlatWinTake(struct VPlatWin *pw, uint32_t *paintId);
 /* Answers the paint requests up to id. */
 VApi void vPlatWinPainted(struct VPlatWin *pw, uint32_t id);
 
+/* ---- Input: what a backend's run() pushes into the window record -------
+ * Each takes pw->lock itself, so a backend calls them without holding it. */
+
+/* A key went down (down 1) or up (down 0). A press is queued for vInkey
+ * (unless it is Shift, Ctrl or Alt, or the queue is full) and marks the
+ * key held, also when it repeats; the release clears the mark. */
+VApi void vPlatInputKey(struct VPlatWin *pw, int32_t code, int down);
+
+/* The window lost the keyboard focus: no key is held any more. */
+VApi void vPlatInputFocusOut(struct VPlatWin *pw);
+
+/* The pointer is at pixel x, y of the window; a position outside the
+ * framebuffer (also -1, -1 when it left) reads as outside. */
+VApi void vPlatInputPointer(struct VPlatWin *pw, int32_t x, int32_t y);
+
+/* A button (VMouse_Left, _Middle or _Right) went down at x, y, which
+ * queues a click, or up. */
+VApi void vPlatInputButton(struct VPlatWin *pw, int32_t button, int down, int32_t x, int32_t y);
+
+/* ---- Input scripts: VESK_INPUT=FILE plays a session into a window ------
+ * One event a line: the time in milliseconds since the window opened (not
+ * decreasing), then
+ *   key K | down K | up K        a key typed (pressed and released), held, let go
+ *   move X Y | leave             the pointer at pixel X, Y; out of the window
+ *   press B | release B          button B (left, middle, right) at the pointer
+ *   click B X Y                  move, press and release
+ *   focusout                     the window lost the focus
+ *   sync                         waits until the program has read every key
+ *                                queued; the script's clock stands still
+ *                                meanwhile, so later times count from then
+ * K is one printable character other than a blank, or a key's name as in
+ * VKey_ without the prefix (Left, Enter, F1; any case). Blank lines and
+ * lines starting with # are skipped. */
+
+enum {
+  VInputEv_Key,
+  VInputEv_Down,
+  VInputEv_Up,
+  VInputEv_Move,
+  VInputEv_Leave,
+  VInputEv_Press,
+  VInputEv_Release,
+  VInputEv_Click,
+  VInputEv_FocusOut,
+  VInputEv_Sync
+};
+
+typedef struct VInputEvent {
+  int32_t ms;
+  int32_t kind; /* VInputEv_ */
+  int32_t code; /* the key, or the VMouse_ button */
+  int32_t x, y;
+} VInputEvent;
+
+/* The events of VESK_INPUT, read once per process: null and 0 without the
+ * variable, and after one message on standard error when the file cannot
+ * be read or a line is no event. */
+VApi const VInputEvent *vPlatInputScript(int32_t *count);
+
+/* Pushes one event of a script into the window's record (a sync is the
+ * player's to wait for). */
+VApi void vPlatInputPlay(struct VPlatWin *pw, const VInputEvent *ev);
+
 /* ---- Frame files ------------------------------------------------------ */
 
 /* When VESK_FRAMES names a directory, writes the framebuffer of win as
@@ -1034,6 +1167,7 @@ VApi void vPlatFramesWrite(const VWin *win, uint32_t n);
 #endif
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 /* runtime/platform/video.h is already included above */
 #if defined(VGraph_Web)
@@ -1143,7 +1277,13 @@ VApi int vPlatWinStart(VWin *win) {
   pw->video = vesk__videoChosen();
   pw->win = win;
   pthread_mutex_init(&pw->lock, NULL);
-  pthread_cond_init(&pw->cond, NULL);
+  /* Backends that also wait for a time (headless input scripts) use the
+   * monotonic clock, as vPlatClockMs does. */
+  pthread_condattr_t condAttr;
+  pthread_condattr_init(&condAttr);
+  pthread_condattr_setclock(&condAttr, CLOCK_MONOTONIC);
+  pthread_cond_init(&pw->cond, &condAttr);
+  pthread_condattr_destroy(&condAttr);
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
@@ -1202,11 +1342,31 @@ VApi void vPlatWinPainted(struct VPlatWin *pw, uint32_t id) {
 /**** Begin file runtime/platform/video_headless.c ****/
 /* The headless backend: no OS window, the same thread, states and
  * hand-offs, so that every program runs on a machine without a display. A
- * paint is answered at once; VESK_FRAMES still records every flush. */
+ * paint is answered at once; VESK_FRAMES still records every flush, and
+ * VESK_INPUT plays its session into every window from its opening. */
+#ifndef _POSIX_C_SOURCE
+#define _POSIX_C_SOURCE 200809L
+#endif
+#include <stdlib.h>
+#include <time.h>
+
+/* runtime/platform/clock.h is already included above */
 /* runtime/platform/video.h is already included above */
 
+typedef struct vesk__HeadlessWin {
+  int32_t openedMs; /* the clock when the window was made */
+  const VInputEvent *events;
+  int32_t count, next; /* events, and the first not played yet */
+} vesk__HeadlessWin;
+
 VLocal int vesk__headlessCreate(struct VPlatWin *pw) {
-  (void)pw;
+  vesk__HeadlessWin *h = malloc(sizeof *h);
+  if (!h) return -1;
+  /* Read here, so that a script's message comes before the open returns. */
+  h->events = vPlatInputScript(&h->count);
+  h->next = 0;
+  h->openedMs = vPlatClockMs();
+  pw->os = h;
   return 0;
 }
 
@@ -1214,22 +1374,64 @@ VLocal void vesk__headlessShow(struct VPlatWin *pw) {
   (void)pw;
 }
 
+/* Waits on the condition variable (a monotonic clock's, see
+ * video_thread.c) for at most ms milliseconds. */
+VLocal void vesk__headlessWaitFor(struct VPlatWin *pw, int32_t ms) {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  t.tv_sec += ms / 1000;
+  t.tv_nsec += (long)(ms % 1000) * 1000000L;
+  if (t.tv_nsec >= 1000000000L) {
+    t.tv_sec++;
+    t.tv_nsec -= 1000000000L;
+  }
+  pthread_cond_timedwait(&pw->cond, &pw->lock, &t);
+}
+
+/* Plays the script's events that are due; called locked. 1 while a sync
+ * waits for the program to read its keys. */
+VLocal int vesk__headlessPlay(struct VPlatWin *pw, vesk__HeadlessWin *h) {
+  for (; h->next < h->count; h->next++) {
+    const VInputEvent *ev = &h->events[h->next];
+    int32_t now = vPlatClockMs() - h->openedMs;
+    if (ev->ms > now) return 0;
+    if (ev->kind == VInputEv_Sync) {
+      if (pw->win->input.keyCount) return 1;
+      h->openedMs += now - ev->ms; /* the clock stood still until now */
+      continue;
+    }
+    /* The input functions take the lock themselves. */
+    pthread_mutex_unlock(&pw->lock);
+    vPlatInputPlay(pw, ev);
+    pthread_mutex_lock(&pw->lock);
+  }
+  return 0;
+}
+
 VLocal void vesk__headlessRun(struct VPlatWin *pw) {
+  vesk__HeadlessWin *h = pw->os;
   pthread_mutex_lock(&pw->lock);
   for (;;) {
-    while (pw->paintAsked == pw->paintDone && !pw->closeAsked)
-      pthread_cond_wait(&pw->cond, &pw->lock);
+    int syncing = vesk__headlessPlay(pw, h);
     if (pw->paintAsked != pw->paintDone) {
       pw->paintDone = pw->paintAsked;
       pthread_cond_broadcast(&pw->cond);
     }
     if (pw->closeAsked) break;
+    /* Reading a key signals nothing, so a sync looks again every 2 ms. */
+    if (syncing)
+      vesk__headlessWaitFor(pw, 2);
+    else if (h->next < h->count)
+      vesk__headlessWaitFor(pw, h->events[h->next].ms - (vPlatClockMs() - h->openedMs));
+    else if (pw->paintAsked == pw->paintDone)
+      pthread_cond_wait(&pw->cond, &pw->lock);
   }
   pthread_mutex_unlock(&pw->lock);
 }
 
 VLocal void vesk__headlessDestroy(struct VPlatWin *pw) {
-  (void)pw;
+  free(pw->os);
+  pw->os = NULL;
 }
 
 /* The loop above waits on the same condition variable. */
@@ -1252,15 +1454,18 @@ VApi const VPlatVideo *vPlatVideoHeadless(void) {
 /**** Begin file runtime/platform/video_x11.c ****/
 /* The X11 backend: one Display per window thread, a 24-bit TrueColor
  * window whose client area is exactly the framebuffer, painted 1:1 (through
- * MIT-SHM where the server offers it, plain XPutImage otherwise), and the
- * close box through WM_DELETE_WINDOW. */
+ * MIT-SHM where the server offers it, plain XPutImage otherwise), the close
+ * box through WM_DELETE_WINDOW, and keys and the pointer translated through
+ * the server's keyboard mapping into the window record. */
 #if defined(VGraph_X11)
 #ifndef _POSIX_C_SOURCE
 #define _POSIX_C_SOURCE 200809L
 #endif
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/keysym.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <string.h>
@@ -1281,9 +1486,57 @@ typedef struct X11Win {
   int useShm;
   Atom wmDelete;
   int wakeFd;
-  int gone; /* the window was destroyed from outside */
-  int lost; /* the connection broke */
+  int gone;             /* the window was destroyed from outside */
+  int lost;             /* the connection broke */
+  int32_t pressed[256]; /* by X keycode: the key code its press gave, for the release */
 } X11Win;
+
+/* Keys that are no character, or whose character is not their code, by
+ * the two keysyms that give each (the main key and its twin). */
+// clang-format off
+static const struct {
+  KeySym sym, twin;
+  int32_t code;
+} vesk__x11Keys[] = {
+    {XK_BackSpace, XK_BackSpace,    VKey_Backspace},
+    {XK_Tab,       XK_ISO_Left_Tab, VKey_Tab},
+    {XK_Return,    XK_KP_Enter,     VKey_Enter},
+    {XK_Escape,    XK_Escape,       VKey_Escape},
+    {XK_Up,        XK_KP_Up,        VKey_Up},
+    {XK_Down,      XK_KP_Down,      VKey_Down},
+    {XK_Left,      XK_KP_Left,      VKey_Left},
+    {XK_Right,     XK_KP_Right,     VKey_Right},
+    {XK_Home,      XK_KP_Home,      VKey_Home},
+    {XK_End,       XK_KP_End,       VKey_End},
+    {XK_Prior,     XK_KP_Prior,     VKey_PageUp},
+    {XK_Next,      XK_KP_Next,      VKey_PageDown},
+    {XK_Insert,    XK_KP_Insert,    VKey_Insert},
+    {XK_Delete,    XK_KP_Delete,    VKey_Delete},
+    {XK_Shift_L,   XK_Shift_R,      VKey_Shift},
+    {XK_Control_L, XK_Control_R,    VKey_Ctrl},
+    {XK_Alt_L,     XK_Alt_R,        VKey_Alt},
+    {XK_Meta_L,    XK_Meta_R,       VKey_Alt},
+};
+// clang-format on
+
+/* The key code of a press: a named key, else its one Latin-1 character
+ * under the current modifiers; 0 for a key that gives neither. */
+VLocal int32_t vesk__x11KeyCode(XKeyEvent *ev) {
+  char text[8];
+  KeySym sym = NoSymbol;
+  int n = XLookupString(ev, text, sizeof text, &sym, NULL);
+  if (sym >= XK_F1 && sym <= XK_F12) return VKey_F1 + (int32_t)(sym - XK_F1);
+  for (size_t i = 0; i < sizeof vesk__x11Keys / sizeof vesk__x11Keys[0]; i++)
+    if (vesk__x11Keys[i].sym == sym || vesk__x11Keys[i].twin == sym) return vesk__x11Keys[i].code;
+  return n == 1 ? (unsigned char)text[0] : 0;
+}
+
+VLocal int32_t vesk__x11Button(unsigned button) {
+  return button == Button1 ? VMouse_Left
+         : button == Button2 ? VMouse_Middle
+         : button == Button3 ? VMouse_Right
+                             : 0;
+}
 
 /* Xlib's error handlers are process-wide; what they saw is per thread. */
 static _Thread_local int vesk__x11ErrorSeen;
@@ -1381,7 +1634,9 @@ VLocal int vesk__x11Create(struct VPlatWin *pw) {
   attrs.colormap = x->colormap;
   attrs.background_pixel = 0;
   attrs.border_pixel = 0;
-  attrs.event_mask = ExposureMask | StructureNotifyMask;
+  attrs.event_mask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask |
+                     ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
+                     LeaveWindowMask | FocusChangeMask;
   x->window = XCreateWindow(x->dpy, root, 0, 0, (unsigned)win->width, (unsigned)win->height, 0, 24,
                             InputOutput, vi.visual,
                             CWColormap | CWBackPixel | CWBorderPixel | CWEventMask, &attrs);
@@ -1397,6 +1652,8 @@ VLocal int vesk__x11Create(struct VPlatWin *pw) {
   x->wmDelete = XInternAtom(x->dpy, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(x->dpy, x->window, &x->wmDelete, 1);
   x->gc = XCreateGC(x->dpy, x->window, 0, NULL);
+  /* A held key then repeats as presses only, with no release between. */
+  XkbSetDetectableAutoRepeat(x->dpy, True, NULL);
   /* A window the server refused would never be mapped. */
   XSync(x->dpy, False);
   if (vesk__x11ErrorSeen) return vesk__x11Fail(x);
@@ -1449,6 +1706,38 @@ VLocal int vesk__x11Event(struct VPlatWin *pw, XEvent *ev) {
       if (ev->xdestroywindow.window != x->window) return 0;
       x->gone = 1;
       return 1;
+    case KeyPress: {
+      int32_t code = vesk__x11KeyCode(&ev->xkey);
+      if (code) {
+        x->pressed[ev->xkey.keycode & 255] = code;
+        vPlatInputKey(pw, code, 1);
+      }
+      return 0;
+    }
+    case KeyRelease: {
+      int32_t *code = &x->pressed[ev->xkey.keycode & 255];
+      if (*code) vPlatInputKey(pw, *code, 0);
+      *code = 0;
+      return 0;
+    }
+    case FocusOut:
+      memset(x->pressed, 0, sizeof x->pressed);
+      vPlatInputFocusOut(pw);
+      return 0;
+    case MotionNotify:
+      vPlatInputPointer(pw, ev->xmotion.x, ev->xmotion.y);
+      return 0;
+    case EnterNotify:
+      vPlatInputPointer(pw, ev->xcrossing.x, ev->xcrossing.y);
+      return 0;
+    case LeaveNotify:
+      vPlatInputPointer(pw, -1, -1);
+      return 0;
+    case ButtonPress:
+    case ButtonRelease:
+      vPlatInputButton(pw, vesk__x11Button(ev->xbutton.button), ev->type == ButtonPress, ev->xbutton.x,
+                       ev->xbutton.y);
+      return 0;
     default:
       return 0;
   }
@@ -1528,6 +1817,326 @@ VApi const VPlatVideo *vPlatVideoX11(void) {
 }
 #endif
 /**** End file runtime/platform/video_x11.c ****/
+/**** Begin file runtime/platform/video_input.c ****/
+/* The input that a backend's window thread pushes into the window record,
+ * under the lock that the hand-offs use; runtime/input.c reads it. */
+/* runtime/platform/video.h is already included above */
+
+/* Held keys are kept by the letter whatever the case, since Shift can
+ * change between a key's press and its release. */
+VLocal int32_t vesk__inputHeldCode(int32_t code) {
+  return code >= 'A' && code <= 'Z' ? code + 32 : code;
+}
+
+VLocal void vesk__inputSetHeld(VWinInput *in, int32_t code, int down) {
+  code = vesk__inputHeldCode(code);
+  if (code <= 0 || code >= VKeyCodes) return;
+  uint32_t bit = 1u << (code & 31);
+  if (down)
+    in->held[code >> 5] |= bit;
+  else
+    in->held[code >> 5] &= ~bit;
+}
+
+VApi void vPlatInputKey(struct VPlatWin *pw, int32_t code, int down) {
+  if (code <= 0 || code >= VKeyCodes) return;
+  pthread_mutex_lock(&pw->lock);
+  VWinInput *in = &pw->win->input;
+  vesk__inputSetHeld(in, code, down);
+  int modifier = code == VKey_Shift || code == VKey_Ctrl || code == VKey_Alt;
+  if (down && !modifier && in->keyCount < VWinKeyQueue) {
+    in->keys[(in->keyFirst + in->keyCount) % VWinKeyQueue] = code;
+    in->keyCount++;
+  }
+  pthread_mutex_unlock(&pw->lock);
+}
+
+VApi void vPlatInputFocusOut(struct VPlatWin *pw) {
+  pthread_mutex_lock(&pw->lock);
+  VWinInput *in = &pw->win->input;
+  for (int i = 0; i < VKeyCodes / 32; i++) in->held[i] = 0;
+  pthread_mutex_unlock(&pw->lock);
+}
+
+VLocal void vesk__inputSetPointer(VWin *win, int32_t x, int32_t y) {
+  int inside = x >= 0 && y >= 0 && x < win->width && y < win->height;
+  win->input.mouseX = inside ? x : -1;
+  win->input.mouseY = inside ? y : -1;
+}
+
+VApi void vPlatInputPointer(struct VPlatWin *pw, int32_t x, int32_t y) {
+  pthread_mutex_lock(&pw->lock);
+  vesk__inputSetPointer(pw->win, x, y);
+  pthread_mutex_unlock(&pw->lock);
+}
+
+VApi void vPlatInputButton(struct VPlatWin *pw, int32_t button, int down, int32_t x, int32_t y) {
+  int32_t number = button == VMouse_Left     ? 1
+                   : button == VMouse_Middle ? 2
+                   : button == VMouse_Right  ? 3
+                                             : 0;
+  if (!number) return;
+  pthread_mutex_lock(&pw->lock);
+  VWin *win = pw->win;
+  VWinInput *in = &win->input;
+  vesk__inputSetPointer(win, x, y);
+  if (!down) {
+    in->buttons &= ~button;
+  } else {
+    in->buttons |= button;
+    /* A press outside the framebuffer (a grabbed pointer) is no click. */
+    if (in->mouseX >= 0 && in->clickCount < VWinClickQueue) {
+      int32_t cx = in->mouseX < 32767 ? in->mouseX : 32767;
+      int32_t cy = in->mouseY < 32767 ? in->mouseY : 32767;
+      in->clicks[(in->clickFirst + in->clickCount) % VWinClickQueue] =
+          (int32_t)((uint32_t)number << 30 | (uint32_t)cy << 15 | (uint32_t)cx);
+      in->clickCount++;
+    }
+  }
+  pthread_mutex_unlock(&pw->lock);
+}
+/**** End file runtime/platform/video_input.c ****/
+/**** Begin file runtime/platform/input_script.c ****/
+/* VESK_INPUT: a recorded session of keys and pointer events, read once per
+ * process and played into every headless window from its opening, so that
+ * tests and pictures can run a session exactly. The format is in
+ * platform/video.h. */
+#ifndef _POSIX_C_SOURCE
+#define _POSIX_C_SOURCE 200809L
+#endif
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <strings.h>
+
+/* runtime/platform/video.h is already included above */
+
+static const struct {
+  const char *name;
+  int32_t code;
+} vesk__scriptKeys[] = {
+#define SCRIPT_KEY(name, code) {#name, code},
+    VKEY_LIST(SCRIPT_KEY)
+#undef SCRIPT_KEY
+};
+
+VLocal int32_t vesk__scriptKey(const char *word) {
+  if (word[0] > ' ' && word[0] < 127 && !word[1]) return (unsigned char)word[0];
+  for (size_t i = 0; i < sizeof vesk__scriptKeys / sizeof vesk__scriptKeys[0]; i++)
+    if (strcasecmp(word, vesk__scriptKeys[i].name) == 0) return vesk__scriptKeys[i].code;
+  return 0;
+}
+
+VLocal int32_t vesk__scriptButton(const char *word) {
+  if (strcasecmp(word, "left") == 0) return VMouse_Left;
+  if (strcasecmp(word, "middle") == 0) return VMouse_Middle;
+  if (strcasecmp(word, "right") == 0) return VMouse_Right;
+  return 0;
+}
+
+/* A decimal number from 0 to INT32_MAX (the whole word), else -1. */
+VLocal int32_t vesk__scriptNumber(const char *word) {
+  int64_t n = 0;
+  if (!*word) return -1;
+  for (; *word; word++) {
+    if (*word < '0' || *word > '9') return -1;
+    n = n * 10 + (*word - '0');
+    if (n > INT32_MAX) return -1;
+  }
+  return (int32_t)n;
+}
+
+/* shape: what follows the event's name: k a key, b a button, p the two
+ * numbers of a position. */
+static const struct {
+  const char *name;
+  int32_t kind;
+  const char *shape;
+} vesk__scriptEvents[] = {
+    {"key", VInputEv_Key, "k"},
+    {"down", VInputEv_Down, "k"},
+    {"up", VInputEv_Up, "k"},
+    {"move", VInputEv_Move, "p"},
+    {"leave", VInputEv_Leave, ""},
+    {"press", VInputEv_Press, "b"},
+    {"release", VInputEv_Release, "b"},
+    {"click", VInputEv_Click, "bp"},
+    {"focusout", VInputEv_FocusOut, ""},
+    {"sync", VInputEv_Sync, ""},
+};
+
+/* One line's words into ev; null on success, else what is wrong. */
+VLocal const char *vesk__scriptLine(char **words, int n, int32_t lastMs, VInputEvent *ev) {
+  memset(ev, 0, sizeof *ev);
+  ev->ms = vesk__scriptNumber(words[0]);
+  if (ev->ms < 0) return "the time is no number of milliseconds";
+  if (ev->ms < lastMs) return "the time is before the line above's";
+  if (n < 2) return "no event after the time";
+  for (size_t i = 0; i < sizeof vesk__scriptEvents / sizeof vesk__scriptEvents[0]; i++) {
+    if (strcmp(words[1], vesk__scriptEvents[i].name) != 0) continue;
+    const char *shape = vesk__scriptEvents[i].shape;
+    int args = 0;
+    for (const char *s = shape; *s; s++) args += *s == 'p' ? 2 : 1;
+    if (n - 2 != args) return "wrong number of words for the event";
+    ev->kind = vesk__scriptEvents[i].kind;
+    char **arg = words + 2;
+    for (const char *s = shape; *s; s++) {
+      if (*s == 'k' && !(ev->code = vesk__scriptKey(*arg++))) return "no such key";
+      if (*s == 'b' && !(ev->code = vesk__scriptButton(*arg++))) return "no such button";
+      if (*s == 'p') {
+        ev->x = vesk__scriptNumber(*arg++);
+        ev->y = vesk__scriptNumber(*arg++);
+        if (ev->x < 0 || ev->y < 0) return "a position is no pair of numbers";
+      }
+    }
+    return NULL;
+  }
+  return "no such event";
+}
+
+/* Parses text; the events, or null after printing what is wrong. */
+VLocal VInputEvent *vesk__scriptParse(const char *path, char *text, int32_t *count) {
+  VInputEvent *events = NULL;
+  int32_t used = 0, cap = 0, lastMs = 0, lineNo = 0;
+  for (char *line = text; line;) {
+    char *end = strchr(line, '\n');
+    if (end) *end = 0;
+    lineNo++;
+    char *words[6], *rest;
+    int n = 0;
+    for (char *w = strtok_r(line, " \t\r", &rest); w; w = strtok_r(NULL, " \t\r", &rest)) {
+      if (n == 6) {
+        n = 7;
+        break;
+      }
+      words[n++] = w;
+    }
+    line = end ? end + 1 : NULL;
+    if (n == 0 || words[0][0] == '#') continue;
+    const char *wrong = n > 6 ? "too many words" : NULL;
+    VInputEvent ev;
+    if (!wrong) wrong = vesk__scriptLine(words, n, lastMs, &ev);
+    if (!wrong && used == cap) {
+      cap = cap ? cap * 2 : 64;
+      VInputEvent *grown = realloc(events, (size_t)cap * sizeof *events);
+      if (grown)
+        events = grown;
+      else
+        wrong = "out of memory";
+    }
+    if (wrong) {
+      fprintf(stderr, "VESK_INPUT %s line %d: %s; no input is played\n", path, (int)lineNo, wrong);
+      free(events);
+      return NULL;
+    }
+    events[used++] = ev;
+    lastMs = ev.ms;
+  }
+  *count = used;
+  return events;
+}
+
+static struct {
+  pthread_once_t once;
+  VInputEvent *events;
+  int32_t count;
+} vesk__script = {PTHREAD_ONCE_INIT, NULL, 0};
+
+VLocal void vesk__scriptRead(void) {
+  const char *path = getenv("VESK_INPUT");
+  if (!path || !*path) return;
+  FILE *f = fopen(path, "rb");
+  char *text = NULL;
+  size_t len = 0;
+  int err = 0;
+  if (f) {
+    for (;;) {
+      char *grown = realloc(text, len + 65537);
+      if (!grown) {
+        err = ENOMEM;
+        break;
+      }
+      text = grown;
+      size_t got = fread(text + len, 1, 65536, f);
+      len += got;
+      if (got < 65536) {
+        if (ferror(f)) err = errno ? errno : EIO;
+        break;
+      }
+    }
+    fclose(f);
+  } else {
+    err = errno;
+  }
+  if (!f || err) {
+    fprintf(stderr, "VESK_INPUT %s: cannot read it: %s; no input is played\n", path, strerror(err));
+    free(text);
+    return;
+  }
+  text[len] = 0;
+  if (memchr(text, 0, len)) {
+    fprintf(stderr, "VESK_INPUT %s: a zero byte is no text; no input is played\n", path);
+  } else {
+    vesk__script.events = vesk__scriptParse(path, text, &vesk__script.count);
+  }
+  free(text);
+}
+
+VApi const VInputEvent *vPlatInputScript(int32_t *count) {
+  pthread_once(&vesk__script.once, vesk__scriptRead);
+  *count = vesk__script.events ? vesk__script.count : 0;
+  return vesk__script.events;
+}
+
+/* A letter typed while Shift is held is a capital, as on a keyboard. */
+VLocal int32_t vesk__scriptShifted(struct VPlatWin *pw, int32_t code) {
+  if (code < 'a' || code > 'z') return code;
+  pthread_mutex_lock(&pw->lock);
+  int shift = pw->win->input.held[VKey_Shift >> 5] >> (VKey_Shift & 31) & 1;
+  pthread_mutex_unlock(&pw->lock);
+  return shift ? code - 32 : code;
+}
+
+VApi void vPlatInputPlay(struct VPlatWin *pw, const VInputEvent *ev) {
+  VWinInput *in = &pw->win->input;
+  switch (ev->kind) {
+    case VInputEv_Key:
+      vPlatInputKey(pw, vesk__scriptShifted(pw, ev->code), 1);
+      vPlatInputKey(pw, ev->code, 0);
+      break;
+    case VInputEv_Down:
+      vPlatInputKey(pw, vesk__scriptShifted(pw, ev->code), 1);
+      break;
+    case VInputEv_Up:
+      vPlatInputKey(pw, ev->code, 0);
+      break;
+    case VInputEv_Move:
+      vPlatInputPointer(pw, ev->x, ev->y);
+      break;
+    case VInputEv_Leave:
+      vPlatInputPointer(pw, -1, -1);
+      break;
+    case VInputEv_Press:
+    case VInputEv_Release: {
+      pthread_mutex_lock(&pw->lock);
+      int32_t x = in->mouseX, y = in->mouseY;
+      pthread_mutex_unlock(&pw->lock);
+      vPlatInputButton(pw, ev->code, ev->kind == VInputEv_Press, x, y);
+      break;
+    }
+    case VInputEv_Click:
+      vPlatInputButton(pw, ev->code, 1, ev->x, ev->y);
+      vPlatInputButton(pw, ev->code, 0, ev->x, ev->y);
+      break;
+    case VInputEv_FocusOut:
+      vPlatInputFocusOut(pw);
+      break;
+    default:
+      break;
+  }
+}
+/**** End file runtime/platform/input_script.c ****/
 /**** Begin file runtime/platform/video_canvas.c ****/
 /* The canvas backend of the web build: each window is a canvas on the page
  * with the window's title and a close box. A paint converts the
@@ -1769,16 +2378,22 @@ VLocal VWin *vesk__winMake(VComArg *owner, int32_t width, int32_t height, const 
   atomic_init(&win->state, VWinState_Open);
   atomic_init(&win->hwnd, NULL);
   atomic_init(&win->flushes, 0);
+  win->input.mouseX = win->input.mouseY = -1;
   winTable[slot] = win;
   atomic_store(&hwndTable[slot], NULL);
   return win;
 }
 
+/* Instead of a fixed pause, the opener waits until the thread has shown
+ * its window (or given up); the record is usable either way. */
+VLocal void vesk__winStart(VWin *win) {
+  vPlatWinStart(win);
+  win->closeSeen = atomic_load(&win->state) == VWinState_Closed;
+}
+
 VApi VWin *winOpen(VComArg *owner, int32_t width, int32_t height, const char *title) {
   VWin *win = vesk__winMake(owner, width, height, title, 0, 0);
-  /* Instead of a fixed pause, the opener waits until the thread has shown
-   * its window (or given up); the record is usable either way. */
-  if (win) vPlatWinStart(win);
+  if (win) vesk__winStart(win);
   return win;
 }
 
@@ -1794,17 +2409,19 @@ VApi VWin *vOpenWinEx(int32_t cellsW, int32_t cellsH, const char *title) {
   if (cellsW <= 0 || cellsH <= 0 || cellsW > INT32_MAX / 16 || cellsH > INT32_MAX / 16) return NULL;
   VWin *win = vesk__winMake(vMainArg, cellsW * 16, cellsH * 16, title, cellsW, cellsH);
   if (!win) return NULL;
-  vPlatWinStart(win);
+  vesk__winStart(win);
   curWin = win;
   return win;
 }
 
 VApi void winClose(VWin *win) {
-  if (!win || atomic_load(&win->state) == VWinState_Closed) return;
+  if (!win) return;
   struct VPlatWin *pw = atomic_load(&win->hwnd);
-  if (!pw) return;
-  vPlatWinRequestClose(pw);
-  vPlatWinAwaitEnd(pw);
+  if (pw && atomic_load(&win->state) != VWinState_Closed) {
+    vPlatWinRequestClose(pw);
+    vPlatWinAwaitEnd(pw);
+  }
+  win->closeSeen = atomic_load(&win->state) == VWinState_Closed;
 }
 
 VApi void winFlush(VWin *win) {
@@ -1839,13 +2456,22 @@ VApi void sleepSliced(int32_t ms) {
   if (ms > 0) vPlatSleep(ms);
 }
 
+/* A close during the sleep is seen at the next wait, so that a program
+ * that asks VWin_isClose right after waiting never meets a closed window
+ * it has not been told of. */
 VApi void vWait(int32_t ms) {
   winRefresh(NULL);
+  for (int i = 0; i < VWinMax; i++)
+    if (winTable[i] && atomic_load(&winTable[i]->state) == VWinState_Closed)
+      winTable[i]->closeSeen = 1;
   sleepSliced(ms);
 }
 
 VApi int32_t VWin_isClose(VWin *win) {
-  return !win || atomic_load(&win->state) == VWinState_Closed;
+  if (!win) return 1;
+  if (atomic_load(&win->state) != VWinState_Closed) return 0;
+  win->closeSeen = 1;
+  return 1;
 }
 
 VApi int32_t winUserOpenCount(void) {
@@ -2252,6 +2878,401 @@ VApi int32_t vGetEch(VWin *win, int32_t x, int32_t y) {
   return win->cells[(size_t)y * (size_t)win->cellW + (size_t)x].glyph;
 }
 /**** End file runtime/glyph.c ****/
+/**** Begin file runtime/input.c ****/
+/* The input calls: keys, held keys, the pointer and clicks of a window, as
+ * its thread recorded them (platform/video_input.c). None of them waits. */
+/* runtime/platform/video.h is already included above */
+/* runtime/vesk.h is already included above */
+
+/* The window's thread state, locked, or null when the window is null or
+ * closed, or has no thread (which then has pushed nothing). */
+VLocal struct VPlatWin *vesk__inputLock(VWin *win) {
+  if (!win || atomic_load(&win->state) == 2) return NULL;
+  struct VPlatWin *pw = atomic_load(&win->hwnd);
+  if (pw) pthread_mutex_lock(&pw->lock);
+  return pw;
+}
+
+VLocal int32_t vesk__inputCell(const VWin *win, int32_t v) {
+  return v >= 0 && !(win->drawFlags & VDraw_Pixels) ? v >> 4 : v;
+}
+
+VApi int32_t vInkey(VWin *win) {
+  struct VPlatWin *pw = vesk__inputLock(win);
+  if (!pw) return 0;
+  VWinInput *in = &win->input;
+  int32_t key = 0;
+  if (in->keyCount) {
+    key = in->keys[in->keyFirst];
+    in->keyFirst = (in->keyFirst + 1) % VWinKeyQueue;
+    in->keyCount--;
+  }
+  pthread_mutex_unlock(&pw->lock);
+  return key;
+}
+
+VApi int32_t vKeyDown(VWin *win, int32_t key) {
+  if (key >= 'A' && key <= 'Z') key += 32;
+  if (key <= 0 || key >= VKeyCodes) return 0;
+  struct VPlatWin *pw = vesk__inputLock(win);
+  if (!pw) return 0;
+  int32_t held = (win->input.held[key >> 5] >> (key & 31)) & 1;
+  pthread_mutex_unlock(&pw->lock);
+  return held;
+}
+
+VApi int32_t vMouseX(VWin *win) {
+  struct VPlatWin *pw = vesk__inputLock(win);
+  if (!pw) return 0;
+  int32_t x = vesk__inputCell(win, win->input.mouseX);
+  pthread_mutex_unlock(&pw->lock);
+  return x;
+}
+
+VApi int32_t vMouseY(VWin *win) {
+  struct VPlatWin *pw = vesk__inputLock(win);
+  if (!pw) return 0;
+  int32_t y = vesk__inputCell(win, win->input.mouseY);
+  pthread_mutex_unlock(&pw->lock);
+  return y;
+}
+
+VApi int32_t vMouseBtn(VWin *win) {
+  struct VPlatWin *pw = vesk__inputLock(win);
+  if (!pw) return 0;
+  int32_t buttons = win->input.buttons;
+  pthread_mutex_unlock(&pw->lock);
+  return buttons;
+}
+
+VApi int32_t vMouseClick(VWin *win) {
+  struct VPlatWin *pw = vesk__inputLock(win);
+  if (!pw) return 0;
+  VWinInput *in = &win->input;
+  uint32_t click = 0;
+  if (in->clickCount) {
+    click = (uint32_t)in->clicks[in->clickFirst];
+    in->clickFirst = (in->clickFirst + 1) % VWinClickQueue;
+    in->clickCount--;
+  }
+  pthread_mutex_unlock(&pw->lock);
+  if (click && !(win->drawFlags & VDraw_Pixels))
+    click = (click & 0xC0000000u) | ((click >> 15 & 0x7FFF) >> 4) << 15 | (click & 0x7FFF) >> 4;
+  return (int32_t)click;
+}
+/**** End file runtime/input.c ****/
+/**** Begin file runtime/platform/font.h ****/
+/* Text services of the platform layer: one font at one size, rendered to
+ * coverage bitmaps. The font is VESK_FONT, else DejaVu Sans Mono. */
+#ifndef VESK_PLATFORM_FONT_H
+#define VESK_PLATFORM_FONT_H
+
+#include <stdint.h>
+
+/* runtime/vesk.h is already included above */
+
+typedef struct VPlatGlyph {
+  const unsigned char *coverage; /* rows of width bytes, 0 (none) to 255 (full) */
+  int32_t width, rows, pitch;    /* pitch: bytes from one row to the next */
+  int32_t left, top;             /* the bitmap's top-left from the pen on the baseline
+                                    (top counts upwards) */
+  int32_t advance;               /* pixels from this pen position to the next */
+} VPlatGlyph;
+
+/* Loads the font at VTextPixels, once per process; later calls return
+ * what the first one did. 0 with *ascent (the baseline's distance from the
+ * top of a line) set, or -1 after one message on standard error. */
+VApi int vPlatFontOpen(int32_t *ascent);
+
+/* Renders one character; 0 on success (the coverage stays valid until the
+ * next call), -1 when the font has no such glyph or the library failed.
+ * Only after vPlatFontOpen succeeded, and not from two threads at once. */
+VApi int vPlatFontGlyph(uint32_t ch, VPlatGlyph *g);
+
+#endif
+/**** End file runtime/platform/font.h ****/
+/**** Begin file runtime/platform/font_freetype.c ****/
+/* Text through FreeType, loaded with dlopen like the synthesizer, so that
+ * programs link no font library and run without one. The structures below
+ * are the leading members of FreeType's public records, as far as this
+ * file reads them (tests/runtime checks them against the library's own
+ * header). */
+#ifndef _POSIX_C_SOURCE
+#define _POSIX_C_SOURCE 200809L
+#endif
+#include <dlfcn.h>
+#include <pthread.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+/* runtime/platform/font.h is already included above */
+/* runtime/vesk.h is already included above */
+
+typedef long vesk__FtPos;
+
+typedef struct vesk__FtGeneric {
+  void *data;
+  void (*finalizer)(void *);
+} vesk__FtGeneric;
+
+typedef struct vesk__FtBitmap {
+  unsigned int rows, width;
+  int pitch;
+  unsigned char *buffer;
+  unsigned short numGrays;
+  unsigned char pixelMode, paletteMode;
+  void *palette;
+} vesk__FtBitmap;
+
+typedef struct vesk__FtGlyphSlot {
+  void *library, *face, *next;
+  unsigned int glyphIndex;
+  vesk__FtGeneric generic;
+  vesk__FtPos metrics[8];
+  long linearHoriAdvance, linearVertAdvance;
+  vesk__FtPos advanceX, advanceY;
+  int format;
+  vesk__FtBitmap bitmap;
+  int bitmapLeft, bitmapTop;
+} vesk__FtGlyphSlot;
+
+typedef struct vesk__FtSize {
+  void *face;
+  vesk__FtGeneric generic;
+  unsigned short xPpem, yPpem;
+  long xScale, yScale;
+  vesk__FtPos ascender, descender, height, maxAdvance;
+} vesk__FtSize;
+
+typedef struct vesk__FtFace {
+  long numFaces, faceIndex, faceFlags, styleFlags, numGlyphs;
+  char *familyName, *styleName;
+  int numFixedSizes;
+  void *availableSizes;
+  int numCharmaps;
+  void *charmaps;
+  vesk__FtGeneric generic;
+  vesk__FtPos bbox[4];
+  unsigned short unitsPerEm;
+  short ascender, descender, height;
+  short maxAdvanceWidth, maxAdvanceHeight, underlinePosition, underlineThickness;
+  vesk__FtGlyphSlot *glyph;
+  vesk__FtSize *size;
+} vesk__FtFace;
+
+enum { vesk__FtLoadRender = 1 << 2, vesk__FtPixelModeGray = 2 };
+
+static struct {
+  pthread_once_t once;
+  int ok;
+  int32_t ascent;
+  vesk__FtFace *face;
+  int (*loadChar)(vesk__FtFace *, unsigned long, int);
+} vesk__ft = {PTHREAD_ONCE_INIT, 0, 0, NULL, NULL};
+
+VLocal const char *vesk__fontPath(void) {
+  const char *path = getenv("VESK_FONT");
+  return path && *path ? path : "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+}
+
+VLocal void vesk__fontLoad(void) {
+  void *lib = dlopen("libfreetype.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (!lib) {
+    fprintf(stderr, "vDrawText: no font: libfreetype.so.6 cannot be loaded; no text is drawn\n");
+    return;
+  }
+  int (*init)(void **);
+  int (*newFace)(void *, const char *, long, vesk__FtFace **);
+  int (*setPixelSizes)(vesk__FtFace *, unsigned, unsigned);
+  int (*done)(void *);
+  *(void **)&init = dlsym(lib, "FT_Init_FreeType");
+  *(void **)&newFace = dlsym(lib, "FT_New_Face");
+  *(void **)&setPixelSizes = dlsym(lib, "FT_Set_Pixel_Sizes");
+  *(void **)&done = dlsym(lib, "FT_Done_FreeType");
+  *(void **)&vesk__ft.loadChar = dlsym(lib, "FT_Load_Char");
+  void *library = NULL;
+  if (!init || !newFace || !setPixelSizes || !done || !vesk__ft.loadChar || init(&library) != 0) {
+    fprintf(stderr, "vDrawText: no font: libfreetype.so.6 does not start; no text is drawn\n");
+    return;
+  }
+  const char *path = vesk__fontPath();
+  if (newFace(library, path, 0, &vesk__ft.face) != 0) {
+    fprintf(stderr,
+            "vDrawText: no font: %s cannot be read as a font (VESK_FONT names another); "
+            "no text is drawn\n",
+            path);
+    done(library);
+    return;
+  }
+  if (setPixelSizes(vesk__ft.face, 0, VTextPixels) != 0) {
+    fprintf(stderr, "vDrawText: no font: %s has no size of %d pixels; no text is drawn\n", path,
+            (int)VTextPixels);
+    done(library); /* and the face with it */
+    return;
+  }
+  vesk__ft.ascent = (int32_t)((vesk__ft.face->size->ascender + 63) >> 6);
+  vesk__ft.ok = 1;
+}
+
+VApi int vPlatFontOpen(int32_t *ascent) {
+  pthread_once(&vesk__ft.once, vesk__fontLoad);
+  *ascent = vesk__ft.ascent;
+  return vesk__ft.ok ? 0 : -1;
+}
+
+VApi int vPlatFontGlyph(uint32_t ch, VPlatGlyph *g) {
+  if (!vesk__ft.ok || vesk__ft.loadChar(vesk__ft.face, ch, vesk__FtLoadRender) != 0) return -1;
+  const vesk__FtGlyphSlot *slot = vesk__ft.face->glyph;
+  int empty = !slot->bitmap.rows || !slot->bitmap.width;
+  if (!empty && (slot->bitmap.pixelMode != vesk__FtPixelModeGray || slot->bitmap.pitch < 0)) return -1;
+  g->coverage = slot->bitmap.buffer;
+  g->width = (int32_t)slot->bitmap.width;
+  g->rows = (int32_t)slot->bitmap.rows;
+  g->pitch = slot->bitmap.pitch;
+  g->left = slot->bitmapLeft;
+  g->top = slot->bitmapTop;
+  g->advance = (int32_t)((slot->advanceX + 32) >> 6);
+  return 0;
+}
+/**** End file runtime/platform/font_freetype.c ****/
+/**** Begin file runtime/platform/font_web.c ****/
+/* The web build's font: none. A browser build has no font library to
+ * load, so vDrawText draws nothing there, as on a machine without
+ * FreeType. */
+#if defined(VGraph_Web)
+#include <stdio.h>
+
+/* runtime/platform/font.h is already included above */
+
+VApi int vPlatFontOpen(int32_t *ascent) {
+  static int told;
+  if (!told) fprintf(stderr, "vDrawText: no font: the web build has no font library; no text is drawn\n");
+  told = 1;
+  *ascent = 0;
+  return -1;
+}
+
+VApi int vPlatFontGlyph(uint32_t ch, VPlatGlyph *g) {
+  (void)ch;
+  (void)g;
+  return -1;
+}
+
+#endif
+/**** End file runtime/platform/font_web.c ****/
+/**** Begin file runtime/text.c ****/
+/* Text in a window: characters from the platform's font, placed along a
+ * baseline and combined into the framebuffer under the drawing mode. */
+#include <pthread.h>
+#include <stdlib.h>
+#include <string.h>
+
+/* runtime/platform/font.h is already included above */
+/* runtime/vesk.h is already included above */
+
+/* Rendered Latin-1 characters, kept for the life of the process: a program
+ * draws the same few again on every frame. */
+static struct {
+  pthread_mutex_t lock;
+  unsigned char tried[256];
+  int ok[256];
+  VPlatGlyph glyph[256];
+} vesk__textCache = {PTHREAD_MUTEX_INITIALIZER, {0}, {0}, {{0}}};
+
+/* The glyph of ch, from the cache where it can be kept; called locked. */
+VLocal int vesk__textGlyph(uint32_t ch, VPlatGlyph *g) {
+  if (ch >= 256) return vPlatFontGlyph(ch, g);
+  if (!vesk__textCache.tried[ch]) {
+    vesk__textCache.tried[ch] = 1;
+    VPlatGlyph r;
+    if (vPlatFontGlyph(ch, &r) == 0) {
+      size_t bytes = (size_t)r.width * (size_t)r.rows;
+      unsigned char *copy = malloc(bytes ? bytes : 1);
+      if (copy) {
+        for (int32_t row = 0; row < r.rows; row++)
+          memcpy(copy + (size_t)row * (size_t)r.width, r.coverage + (size_t)row * (size_t)r.pitch,
+                 (size_t)r.width);
+        r.coverage = copy;
+        r.pitch = r.width;
+        vesk__textCache.glyph[ch] = r;
+        vesk__textCache.ok[ch] = 1;
+      }
+    }
+  }
+  *g = vesk__textCache.glyph[ch];
+  return vesk__textCache.ok[ch] ? 0 : -1;
+}
+
+/* One character of s (UTF-8), advancing s; U+FFFD for a malformed one. */
+VLocal uint32_t vesk__textNext(const unsigned char **s) {
+  const unsigned char *p = *s;
+  uint32_t ch = *p++;
+  int more = ch < 0x80 ? 0 : ch < 0xC2 ? -1 : ch < 0xE0 ? 1 : ch < 0xF0 ? 2 : ch < 0xF5 ? 3 : -1;
+  if (more > 0) ch &= 0x7Fu >> (more + 1);
+  for (; more > 0; more--, p++) {
+    if ((*p & 0xC0) != 0x80) break; /* a zero byte ends it here too */
+    ch = ch << 6 | (*p & 0x3Fu);
+  }
+  *s = p;
+  return more ? 0xFFFD : ch;
+}
+
+VLocal uint32_t vesk__textBlend(uint32_t d, uint32_t c, uint32_t a) {
+  uint32_t out = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    uint32_t dc = d >> shift & 255, cc = c >> shift & 255;
+    out |= ((dc * (255 - a) + cc * a + 127) / 255) << shift;
+  }
+  return out;
+}
+
+/* In mode set the coverage blends the colour over the picture; the other
+ * modes combine the colour into the pixels covered at least half, so that
+ * xor drawn twice gives the picture back. */
+VLocal void vesk__textBlit(VWin *win, int64_t x0, int64_t y0, const VPlatGlyph *g, uint32_t c) {
+  for (int32_t row = 0; row < g->rows; row++) {
+    int64_t y = y0 + row;
+    if (y < 0 || y >= win->height) continue;
+    uint32_t *line = win->pixels + (size_t)y * (size_t)win->width;
+    const unsigned char *cover = g->coverage + (size_t)row * (size_t)g->pitch;
+    for (int32_t col = 0; col < g->width; col++) {
+      int64_t x = x0 + col;
+      uint32_t a = cover[col];
+      if (!a || x < 0 || x >= win->width) continue;
+      if (win->mode == VWinMode_Set)
+        line[x] = vesk__textBlend(line[x], c, a);
+      else if (a >= 128)
+        plotPixel(win, (int32_t)x, (int32_t)y, (int32_t)c);
+    }
+  }
+}
+
+VApi int32_t vDrawText(VWin *win, int32_t x, int32_t y, const char *text, int32_t c) {
+  int32_t ascent;
+  if (!win || !text || vPlatFontOpen(&ascent) != 0) return 0;
+  c = resolveColour(win, c);
+  int64_t left = scaleCoord(win, x), pen = left, baseline = (int64_t)scaleCoord(win, y) + ascent;
+  int64_t widest = 0;
+  pthread_mutex_lock(&vesk__textCache.lock);
+  for (const unsigned char *s = (const unsigned char *)text; *s;) {
+    uint32_t ch = vesk__textNext(&s);
+    if (ch == '\n') {
+      if (pen - left > widest) widest = pen - left;
+      pen = left;
+      baseline += VTextLine;
+      continue;
+    }
+    VPlatGlyph g;
+    if (ch < 32 || ch == 127 || vesk__textGlyph(ch, &g) != 0) continue;
+    if (c >= 0) vesk__textBlit(win, pen + g.left, baseline - g.top, &g, (uint32_t)c);
+    pen += g.advance;
+  }
+  pthread_mutex_unlock(&vesk__textCache.lock);
+  if (pen - left > widest) widest = pen - left;
+  if (!(win->drawFlags & VDraw_Pixels)) widest = (widest + 15) / 16;
+  return widest > INT32_MAX ? INT32_MAX : (int32_t)widest;
+}
+/**** End file runtime/text.c ****/
 /**** Begin file runtime/platform/midi.h ****/
 /* MIDI output of the platform layer, for the tone-string player.
  *

@@ -1,4 +1,4 @@
-// Handlers of the built-in call opcodes (36 to 61).
+// Handlers of the built-in calls, one per CALL row of vm/opcodes.h.
 //
 // A handler gets the call instruction's words (its OpArgs extensions
 // follow) and the value slots, does the call and stores the result in
@@ -11,8 +11,36 @@
 
 using CallHandler = int (*)(const int32_t* ins, int32_t* V);
 
+#define CALL_HANDLER(name) int call##name(const int32_t* ins, int32_t* V)
+
+#define CALL(name, num, words, id, call, minArgs, maxArgs, handler, arguments) \
+  int handler(const int32_t* ins, int32_t* V);
+#include "vm/opcodes.h"
+
 // Indexed by opcode; null for the opcodes that are not calls.
-extern const CallHandler callHandlers[OpCount];
+inline constexpr CallHandler callHandlers[OpCount] = {
+#define OPCODE(name, num, words, operands, effect) nullptr,
+#define CALL(name, num, words, id, call, minArgs, maxArgs, handler, arguments) handler,
+#include "vm/opcodes.h"
+};
+
+// For an opcode 0 to OpCount - 1: whether it starts a call group.
+inline constexpr bool isCall(int32_t op) { return callHandlers[op] != nullptr; }
+
+// Words of a call group: the call, then one OpArgs per four more
+// arguments beyond the first three.
+constexpr int callGroupWords(int argCount) {
+  return IcInstrWords * (1 + (argCount > 3) + (argCount > 7));
+}
+
+static_assert([] {
+  bool ok = true;
+#define CALL(name, num, words, id, call, minArgs, maxArgs, handler, arguments)      \
+  ok = ok && 0 <= minArgs && minArgs <= maxArgs && maxArgs <= 8 &&                 \
+       words == callGroupWords(minArgs) && words == callGroupWords(maxArgs);
+#include "vm/opcodes.h"
+  return ok;
+}(), "a call takes 0 to 8 arguments, and its group has the same words for each count");
 
 // The argument words of a call group: arguments 1 to 3 are ins[2..4],
 // 4 to 7 the first OpArgs' operands, 8 the second's first.
@@ -22,34 +50,3 @@ inline int32_t callArgWord(const int32_t* ins, int k) {
 inline int32_t callArg(const int32_t* ins, const int32_t* V, int k) {
   return V[callArgWord(ins, k)];
 }
-
-#define CALL_HANDLER(name) int call##name(const int32_t* ins, int32_t* V)
-// Math and utilities (calls_math.cpp).
-CALL_HANDLER(Ff16Sqrt);
-CALL_HANDLER(Ff16Sin);
-CALL_HANDLER(Ff16Cos);
-CALL_HANDLER(Mul64Shr);
-CALL_HANDLER(ArgMaxLstInt);
-CALL_HANDLER(UpdateMinMax);
-CALL_HANDLER(SwapTmp);
-CALL_HANDLER(Rnd);
-CALL_HANDLER(ArgMaxRndInt);
-// Windows, drawing, glyphs and colours (calls_window.cpp).
-CALL_HANDLER(OpenWin);
-CALL_HANDLER(Rgb8);
-CALL_HANDLER(WinCol16);
-CALL_HANDLER(SetPix);
-CALL_HANDLER(FillRect);
-CALL_HANDLER(SetMode);
-CALL_HANDLER(DrawLine);
-CALL_HANDLER(FillOvalCent);
-CALL_HANDLER(Wait);
-CALL_HANDLER(WinIsClose);
-CALL_HANDLER(OpenWinEx);
-CALL_HANDLER(EchBox);
-CALL_HANDLER(Ech);
-CALL_HANDLER(GetEch);
-// Music (calls_music.cpp).
-CALL_HANDLER(OpenPlay16);
-CALL_HANDLER(PlayMml);
-CALL_HANDLER(PlayRun);

@@ -1,12 +1,14 @@
 #include "vm/disasm.h"
 
-#include "compiler/tokens.h"
 #include "vm/ic.h"
+#include "vm/slots.h"
 
 namespace {
 
+// A jump's target and an initialiser's block handle and count are numbers;
+// every other operand is a token.
 bool isNumberOperand(int32_t op, int k) {
-  if (op >= OpGoto && op <= OpLoop) return k == 2;
+  if (op >= OpGoto && op <= OpLoop) return k == JumpTarget;
   return op == OpArrInit && (k == 2 || k == 3);
 }
 
@@ -29,7 +31,7 @@ std::string disasm(const int32_t* ic, int32_t words) {
       out += name;
     else
       out += "Op#", out += std::to_string(in[0]);
-    for (int k = 1; k <= 4; k++) {
+    for (int k = 1; k < IcInstrWords; k++) {
       out += ' ';
       out += isNumberOperand(in[0], k) ? std::to_string(in[k]) : tokenText(in[k]);
     }

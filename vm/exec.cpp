@@ -10,28 +10,24 @@
 #include <cstdio>
 #include <cstring>
 
-#include "compiler/tokens.h"
 #include "runtime/vesk.h"
 #include "vm/calls.h"
 #include "vm/ic.h"
 #include "vm/objects.h"
-#include "vm/printf.h"
+#include "vm/slots.h"
 #include "vm/vmerror.h"
+
+int32_t execStartClock;
 
 namespace {
 
 int32_t code[IcWords + IcInstrWords];
 
-// Internal handlers beyond the 66 opcodes: an instruction that must not run
+// Internal handlers beyond the opcodes: an instruction that must not run
 // (a bad opcode, operand or jump target) is turned into one of these.
 enum : int32_t { HBadOp = OpCount, HBadJump, HandlerCount };
 
 bool isJump(int32_t op) { return op >= OpGoto && op <= OpLoop; }
-
-bool isCall(int32_t op) {
-  return op == OpPrintf || op == OpPrintf5 || op == OpTime || op == OpInput ||
-         (op >= OpOpenWin && op <= OpPlayRun);
-}
 
 bool isTokenWord(int32_t w) { return w >= 0 && w < TokenSlots; }
 
@@ -106,10 +102,6 @@ int32_t prepare() {
   return vmFail("index %d outside array of %u", index, o->count);
 }
 
-[[gnu::cold, gnu::noinline]] int textFail(int32_t value) {
-  return vmFail("not a text: %s %d", objKindName(value), value);
-}
-
 [[gnu::cold, gnu::noinline]] int arrNewFail(int32_t n) {
   if (n < 0) return vmFail("negative array size %d", n);
   return vmFail("out of memory for an array of %d", n);
@@ -124,26 +116,6 @@ int arrInit(const int32_t* in, const int32_t* V) {
   if (n > b->size) n = b->size;
   if (n > a->count) n = a->count;  // a list longer than the array is cut
   std::memcpy(a->data, b->ptr, n * sizeof(int32_t));
-  return 0;
-}
-
-int input(const int32_t* in, int32_t* V) {
-  const char* prompt = nullptr;
-  if (V[in[2]] != 0 && !(prompt = objText(V[in[2]]))) return textFail(V[in[2]]);
-  double r = vInput(vMainArg, prompt);
-  V[in[1]] = r > -2147483649.0 && r < 2147483648.0 ? static_cast<int32_t>(r) : INT32_MIN;
-  return 0;
-}
-
-int printfCall(const int32_t* in, int32_t* V, int nwords) {
-  const char* fmt = objText(V[in[2]]);
-  if (!fmt) return textFail(V[in[2]]);
-  int32_t words[6] = {V[in[3]], V[in[4]]};
-  if (nwords == 6)  // the OpArgs after the call
-    for (int k = 0; k < 4; k++) words[2 + k] = V[in[6 + k]];
-  int32_t printed;
-  if (vmPrintf(fmt, words, nwords, &printed)) return 1;
-  V[in[1]] = printed;
   return 0;
 }
 
@@ -171,9 +143,9 @@ int exec(int32_t startClock) {
   static void* const labels[HandlerCount] = {
 #define OPCODE(name, num, words, operands, effect) &&L_##name,
 #include "vm/opcodes.h"
-#undef OPCODE
       &&L_BadOp, &&L_BadJump};
 
+  execStartClock = startClock;
   int32_t len = prepare();
   for (int32_t i = 0; i < len; i++) {
     int32_t* in = &code[i * 5];
@@ -308,14 +280,11 @@ L_Loop: {
 L_Print:
   std::printf("%d\n", A);
   NEXT();
-L_Time:
-  std::printf("time: %.3f[sec]\n", (vClockMs() - startClock) / 1000.0);
-  NEXT();
 L_End:
   return 0;
 L_Prints: {
   const char* s = objText(A);
-  FAIL_IF(!s && textFail(A));
+  FAIL_IF(!s && vmNotText(A));
   std::puts(s);
   NEXT();
 }
@@ -344,13 +313,6 @@ L_ArrGet: {
   C = tab[k].data[i];
   NEXT();
 }
-L_Printf:
-  FAIL_IF(printfCall(ip, V, 2));
-  NEXT();
-L_Printf5:
-  FAIL_IF(printfCall(ip, V, 6));
-  ip += 5;
-  NEXT();
 L_Prsp:
   std::putchar(' ');
   NEXT();
@@ -359,47 +321,21 @@ L_Prlf:
   NEXT();
 L_Prs: {
   const char* s = objText(A);
-  FAIL_IF(!s && textFail(A));
+  FAIL_IF(!s && vmNotText(A));
   std::fputs(s, stdout);
   NEXT();
 }
-L_Input:
-  FAIL_IF(input(ip, V));
-  NEXT();
 
   // Built-in calls: one handler each, then past the whole group.
-L_OpenWin:
-L_SetPix:
-L_Rgb8:
-L_FillRect:
-L_SetMode:
-L_DrawLine:
-L_FillOvalCent:
-L_Wait:
-L_Ff16Sqrt:
-L_Ff16Sin:
-L_Ff16Cos:
-L_WinIsClose:
-L_Mul64Shr:
-L_ArgMaxLstInt:
-L_WinCol16:
-L_UpdateMinMax:
-L_SwapTmp:
-L_OpenWinEx:
-L_EchBox:
-L_Ech:
-L_Rnd:
-L_GetEch:
-L_ArgMaxRndInt:
-L_OpenPlay16:
-L_PlayMml:
-L_PlayRun: {
-  int32_t op = icBuf[ip - code];
-  FAIL_IF(callHandlers[op](ip, V));
-  RELOAD_OBJECTS();
-  ip += opcodeWords(op);
-  DISPATCH();
-}
+#define CALL(name, num, words, id, call, minArgs, maxArgs, handler, arguments) L_##name:
+#include "vm/opcodes.h"
+  {
+    int32_t op = icBuf[ip - code];
+    FAIL_IF(callHandlers[op](ip, V));
+    RELOAD_OBJECTS();
+    ip += opcodeWords(op);
+    DISPATCH();
+  }
 
 L_Args:
 L_BadOp:

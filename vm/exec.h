@@ -7,3 +7,6 @@
 // reading taken before compiling, for OpTime. Returns 0 when OpEnd was
 // reached, 1 after a runtime error, whose line has been printed.
 int exec(int32_t startClock);
+
+// The startClock of the run going on, for vPrintTime.
+extern int32_t execStartClock;

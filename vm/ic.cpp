@@ -12,7 +12,6 @@ struct OpInfo {
 constexpr OpInfo opInfo[] = {
 #define OPCODE(name, num, words, operands, effect) {"Op" #name, words},
 #include "vm/opcodes.h"
-#undef OPCODE
 };
 static_assert(sizeof opInfo / sizeof opInfo[0] == OpCount);
 }  // namespace

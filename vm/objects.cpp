@@ -6,10 +6,13 @@
 Obj* objTab;
 uint32_t objCount;
 static uint32_t objCapacity;
+// The table starts at this many entries and doubles; handles run out at
+// ObjBase entries.
+constexpr uint32_t ObjFirstCapacity = 1024;
 
 static int32_t objAdd(const Obj& o) {
   if (objCount == objCapacity) {
-    uint32_t cap = objCapacity ? objCapacity * 2 : 1024;
+    uint32_t cap = objCapacity ? objCapacity * 2 : ObjFirstCapacity;
     if (cap > static_cast<uint32_t>(ObjBase)) return 0;
     Obj* t = static_cast<Obj*>(std::realloc(objTab, cap * sizeof(Obj)));
     if (!t) return 0;
@@ -54,6 +57,7 @@ void objReset() {
 const char* objKindName(int32_t value) {
   uint32_t i = static_cast<uint32_t>(value) - static_cast<uint32_t>(ObjBase);
   if (i >= objCount) return "number";
+  // clang-format off
   switch (objTab[i].kind) {
     case ObjText: return "text";
     case ObjArray: return "array";
@@ -61,5 +65,6 @@ const char* objKindName(int32_t value) {
     case ObjWindow: return "window";
     case ObjPlayer: return "player";
   }
+  // clang-format on
   return "number";
 }

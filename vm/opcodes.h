@@ -1,14 +1,43 @@
-/* The 66 opcodes of the ic, in one table.
+/* The opcodes of the ic and the built-in calls, in one table.
  *
  * Every instruction is five 32-bit words: the opcode, then op1 to op4.
  * V(x) is the value slot of the token whose code is in operand x.
  * The numbers are fixed: the compiler computes with them (see the
- * static_asserts in ic.h).
+ * static_asserts in ic.h), and rows stand in the order of their numbers.
  *
  * OPCODE(name, number, words, operands, effect)
- *   words: the length of the instruction group in words (built-in calls
- *          with more than three arguments carry OpArgs extensions).
+ *   words: the length of the instruction group in words.
+ *
+ * CALL(name, number, words, id, call, minArgs, maxArgs, handler, arguments)
+ *   A built-in call of the language: `call` is its name in a program. It is
+ *   compiled from the templates "call(%2, %4, ...)" with minArgs to maxArgs
+ *   arguments, the first under the pattern ID `id`, the next under id + 1,
+ *   and so on; the compiler tries them in ascending ID. The call instruction
+ *   holds the result temporary in op1 and arguments 1 to 3 in op2 to op4;
+ *   with more than three arguments one OpArgs follows (arguments 4 to 7),
+ *   with more than seven a second (argument 8), so `words` is 5, 10 or 15.
+ *   `handler` (vm/calls.h) runs the call; the executor then moves past the
+ *   whole group.
+ *
+ * Adding a call: append a CALL row with the next opcode number (66 on) and
+ * the next free ID (238 on), then define its handler with CALL_HANDLER in
+ * one of vm/calls_*.cpp. The enum, the compiler's templates, the handler
+ * table, the executor's labels and the disassembler's names follow from the
+ * row; a handler named in a row but not defined fails the link.
+ *
+ * The includer defines OPCODE, CALL or both; a CALL left undefined reads as
+ * OPCODE(name, number, words, arguments, call). Both are undefined at the
+ * end.
  */
+#ifndef OPCODE
+#define OPCODE(name, number, words, operands, effect)
+#endif
+#ifndef CALL
+#define CALL(name, number, words, id, call, minArgs, maxArgs, handler, arguments) \
+  OPCODE(name, number, words, arguments, call)
+#endif
+
+// clang-format off
 OPCODE(Cpy,           0,  5, "dst src",            "V(dst) = V(src)")
 OPCODE(Ceq,           1,  5, "dst a b",            "V(dst) = V(a) == V(b)")
 OPCODE(Cne,           2,  5, "dst a b",            "V(dst) = V(a) != V(b)")
@@ -35,7 +64,8 @@ OPCODE(Jle,          22,  5, "label target a b",   "pc = target if V(a) <= V(b)"
 OPCODE(Jgt,          23,  5, "label target a b",   "pc = target if V(a) > V(b)")
 OPCODE(Loop,         24,  5, "label target var limit", "V(var) += 1; pc = target if V(var) < V(limit)")
 OPCODE(Print,        25,  5, "src",                "print V(src) as %d and a line feed")
-OPCODE(Time,         26,  5, "result",             "print the time since the run began")
+// The time since the run began (compiling included); also the statement "time;".
+CALL(Time,           26,  5, 236, "vPrintTime",    0, 0, callTime,         "")
 OPCODE(End,          27,  5, "",                   "end of the program")
 OPCODE(Prints,       28,  5, "src",                "print the text V(src) and a line feed")
 OPCODE(ArrNew,       29,  5, "arr count",          "V(arr) = new zero-filled array of V(count)")
@@ -43,35 +73,50 @@ OPCODE(ArrInit,      30,  5, "arr block number",   "copy the constant block into
 OPCODE(ArrSet,       31,  5, "arr index value",    "V(arr)[V(index)] = V(value)")
 OPCODE(ArrGet,       32,  5, "arr index dst",      "V(dst) = V(arr)[V(index)]")
 OPCODE(Args,         33,  5, "arg arg arg arg",    "more arguments of the call before it; never dispatched")
-OPCODE(Printf,       34,  5, "dst format a1 a2",   "V(dst) = printf(V(format), V(a1), V(a2))")
-OPCODE(Printf5,      35, 10, "dst format a1 a2",   "printf with the values of one OpArgs as well")
-OPCODE(OpenWin,      36,  5, "result w h title",   "vOpenWin")
-OPCODE(SetPix,       37, 10, "result win x y",     "vSetPix")
-OPCODE(Rgb8,         38,  5, "result r g b",       "vRgb8")
-OPCODE(FillRect,     39, 10, "result win w h",     "vFillRect")
-OPCODE(SetMode,      40,  5, "result win mode",    "vSetMode")
-OPCODE(DrawLine,     41, 10, "result win x0 y0",   "vDrawLine")
-OPCODE(FillOvalCent, 42, 10, "result win cx cy",   "vFillOvalCent")
-OPCODE(Wait,         43,  5, "result ms",          "vWait")
-OPCODE(Ff16Sqrt,     44,  5, "result x",           "vFf16Sqrt")
-OPCODE(Ff16Sin,      45,  5, "result a",           "vFf16Sin")
-OPCODE(Ff16Cos,      46,  5, "result a",           "vFf16Cos")
-OPCODE(WinIsClose,   47,  5, "result win",         "VWin_isClose")
-OPCODE(Mul64Shr,     48,  5, "result a b s",       "vMul64Shr")
-OPCODE(ArgMaxLstInt, 49,  5, "result arr i0 i1",   "vArgMaxLstInt")
-OPCODE(WinCol16,     50,  5, "result i",           "VWin_col16")
-OPCODE(UpdateMinMax, 51,  5, "result mn mx v",     "VUpdateMinMax: writes the slots of mn and mx")
-OPCODE(SwapTmp,      52,  5, "result a b t",       "VSwapTmp: writes the slots of t, a, b")
-OPCODE(OpenWinEx,    53,  5, "result cw ch title", "vOpenWinEx")
-OPCODE(EchBox,       54, 15, "result win w h",     "vEchBox")
-OPCODE(Ech,          55, 10, "result win x y",     "vEch")
-OPCODE(Rnd,          56,  5, "result n",           "vRnd")
-OPCODE(GetEch,       57,  5, "result win x y",     "vGetEch")
-OPCODE(ArgMaxRndInt, 58,  5, "result arr i0 i1",   "vArgMaxRndInt")
-OPCODE(OpenPlay16,   59,  5, "result capacity",    "vOpenPlay16")
-OPCODE(PlayMml,      60,  5, "result play track mml", "VPlay_mml")
-OPCODE(PlayRun,      61,  5, "result play",        "VPlay_run")
+// printf with the format and up to two values, then with three or four.
+CALL(Printf,         34,  5, 200, "printf",        1, 3, callPrintf,       "format a1 a2")
+CALL(Printf5,        35, 10, 203, "printf",        4, 5, callPrintf5,      "format a1 a2 a3 a4")
+CALL(OpenWin,        36,  5, 210, "vOpenWin",      3, 3, callOpenWin,      "w h title")
+CALL(SetPix,         37, 10, 211, "vSetPix",       4, 4, callSetPix,       "win x y colour")
+CALL(Rgb8,           38,  5, 212, "vRgb8",         3, 3, callRgb8,         "r g b")
+CALL(FillRect,       39, 10, 213, "vFillRect",     6, 6, callFillRect,     "win w h x y colour")
+CALL(SetMode,        40,  5, 214, "vSetMode",      2, 2, callSetMode,      "win mode")
+CALL(DrawLine,       41, 10, 215, "vDrawLine",     6, 6, callDrawLine,     "win x0 y0 x1 y1 colour")
+CALL(FillOvalCent,   42, 10, 216, "vFillOvalCent", 6, 6, callFillOvalCent, "win cx cy rx ry colour")
+CALL(Wait,           43,  5, 217, "vWait",         1, 1, callWait,         "ms")
+CALL(Ff16Sqrt,       44,  5, 218, "vFf16Sqrt",     1, 1, callFf16Sqrt,     "x")
+CALL(Ff16Sin,        45,  5, 219, "vFf16Sin",      1, 1, callFf16Sin,      "a")
+CALL(Ff16Cos,        46,  5, 220, "vFf16Cos",      1, 1, callFf16Cos,      "a")
+CALL(WinIsClose,     47,  5, 221, "VWin_isClose",  1, 1, callWinIsClose,   "win")
+CALL(Mul64Shr,       48,  5, 222, "vMul64Shr",     3, 3, callMul64Shr,     "a b s")
+CALL(ArgMaxLstInt,   49,  5, 223, "vArgMaxLstInt", 3, 3, callArgMaxLstInt, "arr i0 i1")
+CALL(WinCol16,       50,  5, 224, "VWin_col16",    1, 1, callWinCol16,     "i")
+// These two write the slots of their argument tokens: mn and mx; t, a, b.
+CALL(UpdateMinMax,   51,  5, 225, "VUpdateMinMax", 3, 3, callUpdateMinMax, "mn mx v")
+CALL(SwapTmp,        52,  5, 226, "VSwapTmp",      3, 3, callSwapTmp,      "a b t")
+CALL(OpenWinEx,      53,  5, 232, "vOpenWinEx",    3, 3, callOpenWinEx,    "cw ch title")
+CALL(EchBox,         54, 15, 227, "vEchBox",       8, 8, callEchBox,       "win w h x y glyph fg bg")
+CALL(Ech,            55, 10, 228, "vEch",          6, 6, callEch,          "win x y glyph fg bg")
+CALL(Rnd,            56,  5, 229, "vRnd",          1, 1, callRnd,          "n")
+CALL(GetEch,         57,  5, 230, "vGetEch",       3, 3, callGetEch,       "win x y")
+CALL(ArgMaxRndInt,   58,  5, 231, "vArgMaxRndInt", 3, 3, callArgMaxRndInt, "arr i0 i1")
+CALL(OpenPlay16,     59,  5, 233, "vOpenPlay16",   1, 1, callOpenPlay16,   "capacity")
+CALL(PlayMml,        60,  5, 234, "VPlay_mml",     3, 3, callPlayMml,      "play track mml")
+CALL(PlayRun,        61,  5, 235, "VPlay_run",     1, 1, callPlayRun,      "play")
 OPCODE(Prsp,         62,  5, "",                   "print one blank")
 OPCODE(Prlf,         63,  5, "",                   "print one line feed")
 OPCODE(Prs,          64,  5, "src",                "print the text V(src)")
-OPCODE(Input,        65,  5, "dst prompt",         "V(dst) = number read from standard input")
+// A number read from standard input after the prompt text (0: none).
+CALL(Input,          65,  5, 237, "vInput",        1, 1, callInput,        "prompt")
+// Keys and the mouse of a window (0 when none), never waiting; text into it.
+CALL(Inkey,          66,  5, 238, "vInkey",        1, 1, callInkey,        "win")
+CALL(KeyDown,        67,  5, 239, "vKeyDown",      2, 2, callKeyDown,      "win key")
+CALL(MouseX,         68,  5, 240, "vMouseX",       1, 1, callMouseX,       "win")
+CALL(MouseY,         69,  5, 241, "vMouseY",       1, 1, callMouseY,       "win")
+CALL(MouseBtn,       70,  5, 242, "vMouseBtn",     1, 1, callMouseBtn,     "win")
+CALL(MouseClick,     71,  5, 243, "vMouseClick",   1, 1, callMouseClick,   "win")
+CALL(DrawText,       72, 10, 244, "vDrawText",     5, 5, callDrawText,     "win x y text colour")
+// clang-format on
+
+#undef OPCODE
+#undef CALL

@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "vm/objects.h"
+
 static char errorText[256];
 
 int vmFail(const char* fmt, ...) {
@@ -12,5 +14,7 @@ int vmFail(const char* fmt, ...) {
   va_end(ap);
   return 1;
 }
+
+int vmNotText(int32_t value) { return vmFail("not a text: %s %d", objKindName(value), value); }
 
 const char* vmErrorText() { return errorText; }

@@ -2,8 +2,13 @@
 // executor stops the run with one line naming it and the source line.
 #pragma once
 
+#include <cstdint>
+
 // Records the reason; returns 1 so that a handler can `return vmFail(...)`.
 [[gnu::cold, gnu::format(printf, 1, 2)]] int vmFail(const char* fmt, ...);
+
+// vmFail for a value that holds no text: "not a text: number 7".
+[[gnu::cold]] int vmNotText(int32_t value);
 
 // The reason recorded last.
 const char* vmErrorText();

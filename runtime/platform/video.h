@@ -95,6 +95,69 @@ VApi int vPlatWinTake(struct VPlatWin *pw, uint32_t *paintId);
 /* Answers the paint requests up to id. */
 VApi void vPlatWinPainted(struct VPlatWin *pw, uint32_t id);
 
+/* ---- Input: what a backend's run() pushes into the window record -------
+ * Each takes pw->lock itself, so a backend calls them without holding it. */
+
+/* A key went down (down 1) or up (down 0). A press is queued for vInkey
+ * (unless it is Shift, Ctrl or Alt, or the queue is full) and marks the
+ * key held, also when it repeats; the release clears the mark. */
+VApi void vPlatInputKey(struct VPlatWin *pw, int32_t code, int down);
+
+/* The window lost the keyboard focus: no key is held any more. */
+VApi void vPlatInputFocusOut(struct VPlatWin *pw);
+
+/* The pointer is at pixel x, y of the window; a position outside the
+ * framebuffer (also -1, -1 when it left) reads as outside. */
+VApi void vPlatInputPointer(struct VPlatWin *pw, int32_t x, int32_t y);
+
+/* A button (VMouse_Left, _Middle or _Right) went down at x, y, which
+ * queues a click, or up. */
+VApi void vPlatInputButton(struct VPlatWin *pw, int32_t button, int down, int32_t x, int32_t y);
+
+/* ---- Input scripts: VESK_INPUT=FILE plays a session into a window ------
+ * One event a line: the time in milliseconds since the window opened (not
+ * decreasing), then
+ *   key K | down K | up K        a key typed (pressed and released), held, let go
+ *   move X Y | leave             the pointer at pixel X, Y; out of the window
+ *   press B | release B          button B (left, middle, right) at the pointer
+ *   click B X Y                  move, press and release
+ *   focusout                     the window lost the focus
+ *   sync                         waits until the program has read every key
+ *                                queued; the script's clock stands still
+ *                                meanwhile, so later times count from then
+ * K is one printable character other than a blank, or a key's name as in
+ * VKey_ without the prefix (Left, Enter, F1; any case). Blank lines and
+ * lines starting with # are skipped. */
+
+enum {
+  VInputEv_Key,
+  VInputEv_Down,
+  VInputEv_Up,
+  VInputEv_Move,
+  VInputEv_Leave,
+  VInputEv_Press,
+  VInputEv_Release,
+  VInputEv_Click,
+  VInputEv_FocusOut,
+  VInputEv_Sync
+};
+
+typedef struct VInputEvent {
+  int32_t ms;
+  int32_t kind; /* VInputEv_ */
+  int32_t code; /* the key, or the VMouse_ button */
+  int32_t x, y;
+} VInputEvent;
+
+/* The events of VESK_INPUT, read once per process: null and 0 without the
+ * variable, and after one message on standard error when the file cannot
+ * be read or a line is no event. */
+VApi const VInputEvent *vPlatInputScript(int32_t *count);
+
+/* Pushes one event of a script into the window's record (a sync is the
+ * player's to wait for). */
+VApi void vPlatInputPlay(struct VPlatWin *pw, const VInputEvent *ev);
+
 /* ---- Frame files ------------------------------------------------------ */
 
 /* When VESK_FRAMES names a directory, writes the framebuffer of win as

@@ -6,6 +6,7 @@
 #endif
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 #include "platform/video.h"
 #if defined(VGraph_Web)
@@ -74,7 +75,13 @@ VApi int vPlatWinStart(VWin *win) {
   pw->video = vesk__videoChosen();
   pw->win = win;
   pthread_mutex_init(&pw->lock, NULL);
-  pthread_cond_init(&pw->cond, NULL);
+  /* Backends that also wait for a time (headless input scripts) use the
+   * monotonic clock, as vPlatClockMs does. */
+  pthread_condattr_t condAttr;
+  pthread_condattr_init(&condAttr);
+  pthread_condattr_setclock(&condAttr, CLOCK_MONOTONIC);
+  pthread_cond_init(&pw->cond, &condAttr);
+  pthread_condattr_destroy(&condAttr);
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);

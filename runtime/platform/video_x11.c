@@ -1,14 +1,17 @@
 /* The X11 backend: one Display per window thread, a 24-bit TrueColor
  * window whose client area is exactly the framebuffer, painted 1:1 (through
- * MIT-SHM where the server offers it, plain XPutImage otherwise), and the
- * close box through WM_DELETE_WINDOW. */
+ * MIT-SHM where the server offers it, plain XPutImage otherwise), the close
+ * box through WM_DELETE_WINDOW, and keys and the pointer translated through
+ * the server's keyboard mapping into the window record. */
 #if defined(VGraph_X11)
 #ifndef _POSIX_C_SOURCE
 #define _POSIX_C_SOURCE 200809L
 #endif
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <X11/keysym.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <string.h>
@@ -29,9 +32,57 @@ typedef struct X11Win {
   int useShm;
   Atom wmDelete;
   int wakeFd;
-  int gone; /* the window was destroyed from outside */
-  int lost; /* the connection broke */
+  int gone;             /* the window was destroyed from outside */
+  int lost;             /* the connection broke */
+  int32_t pressed[256]; /* by X keycode: the key code its press gave, for the release */
 } X11Win;
+
+/* Keys that are no character, or whose character is not their code, by
+ * the two keysyms that give each (the main key and its twin). */
+// clang-format off
+static const struct {
+  KeySym sym, twin;
+  int32_t code;
+} vesk__x11Keys[] = {
+    {XK_BackSpace, XK_BackSpace,    VKey_Backspace},
+    {XK_Tab,       XK_ISO_Left_Tab, VKey_Tab},
+    {XK_Return,    XK_KP_Enter,     VKey_Enter},
+    {XK_Escape,    XK_Escape,       VKey_Escape},
+    {XK_Up,        XK_KP_Up,        VKey_Up},
+    {XK_Down,      XK_KP_Down,      VKey_Down},
+    {XK_Left,      XK_KP_Left,      VKey_Left},
+    {XK_Right,     XK_KP_Right,     VKey_Right},
+    {XK_Home,      XK_KP_Home,      VKey_Home},
+    {XK_End,       XK_KP_End,       VKey_End},
+    {XK_Prior,     XK_KP_Prior,     VKey_PageUp},
+    {XK_Next,      XK_KP_Next,      VKey_PageDown},
+    {XK_Insert,    XK_KP_Insert,    VKey_Insert},
+    {XK_Delete,    XK_KP_Delete,    VKey_Delete},
+    {XK_Shift_L,   XK_Shift_R,      VKey_Shift},
+    {XK_Control_L, XK_Control_R,    VKey_Ctrl},
+    {XK_Alt_L,     XK_Alt_R,        VKey_Alt},
+    {XK_Meta_L,    XK_Meta_R,       VKey_Alt},
+};
+// clang-format on
+
+/* The key code of a press: a named key, else its one Latin-1 character
+ * under the current modifiers; 0 for a key that gives neither. */
+VLocal int32_t vesk__x11KeyCode(XKeyEvent *ev) {
+  char text[8];
+  KeySym sym = NoSymbol;
+  int n = XLookupString(ev, text, sizeof text, &sym, NULL);
+  if (sym >= XK_F1 && sym <= XK_F12) return VKey_F1 + (int32_t)(sym - XK_F1);
+  for (size_t i = 0; i < sizeof vesk__x11Keys / sizeof vesk__x11Keys[0]; i++)
+    if (vesk__x11Keys[i].sym == sym || vesk__x11Keys[i].twin == sym) return vesk__x11Keys[i].code;
+  return n == 1 ? (unsigned char)text[0] : 0;
+}
+
+VLocal int32_t vesk__x11Button(unsigned button) {
+  return button == Button1 ? VMouse_Left
+         : button == Button2 ? VMouse_Middle
+         : button == Button3 ? VMouse_Right
+                             : 0;
+}
 
 /* Xlib's error handlers are process-wide; what they saw is per thread. */
 static _Thread_local int vesk__x11ErrorSeen;
@@ -129,7 +180,9 @@ VLocal int vesk__x11Create(struct VPlatWin *pw) {
   attrs.colormap = x->colormap;
   attrs.background_pixel = 0;
   attrs.border_pixel = 0;
-  attrs.event_mask = ExposureMask | StructureNotifyMask;
+  attrs.event_mask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask |
+                     ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
+                     LeaveWindowMask | FocusChangeMask;
   x->window = XCreateWindow(x->dpy, root, 0, 0, (unsigned)win->width, (unsigned)win->height, 0, 24,
                             InputOutput, vi.visual,
                             CWColormap | CWBackPixel | CWBorderPixel | CWEventMask, &attrs);
@@ -145,6 +198,8 @@ VLocal int vesk__x11Create(struct VPlatWin *pw) {
   x->wmDelete = XInternAtom(x->dpy, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(x->dpy, x->window, &x->wmDelete, 1);
   x->gc = XCreateGC(x->dpy, x->window, 0, NULL);
+  /* A held key then repeats as presses only, with no release between. */
+  XkbSetDetectableAutoRepeat(x->dpy, True, NULL);
   /* A window the server refused would never be mapped. */
   XSync(x->dpy, False);
   if (vesk__x11ErrorSeen) return vesk__x11Fail(x);
@@ -197,6 +252,38 @@ VLocal int vesk__x11Event(struct VPlatWin *pw, XEvent *ev) {
       if (ev->xdestroywindow.window != x->window) return 0;
       x->gone = 1;
       return 1;
+    case KeyPress: {
+      int32_t code = vesk__x11KeyCode(&ev->xkey);
+      if (code) {
+        x->pressed[ev->xkey.keycode & 255] = code;
+        vPlatInputKey(pw, code, 1);
+      }
+      return 0;
+    }
+    case KeyRelease: {
+      int32_t *code = &x->pressed[ev->xkey.keycode & 255];
+      if (*code) vPlatInputKey(pw, *code, 0);
+      *code = 0;
+      return 0;
+    }
+    case FocusOut:
+      memset(x->pressed, 0, sizeof x->pressed);
+      vPlatInputFocusOut(pw);
+      return 0;
+    case MotionNotify:
+      vPlatInputPointer(pw, ev->xmotion.x, ev->xmotion.y);
+      return 0;
+    case EnterNotify:
+      vPlatInputPointer(pw, ev->xcrossing.x, ev->xcrossing.y);
+      return 0;
+    case LeaveNotify:
+      vPlatInputPointer(pw, -1, -1);
+      return 0;
+    case ButtonPress:
+    case ButtonRelease:
+      vPlatInputButton(pw, vesk__x11Button(ev->xbutton.button), ev->type == ButtonPress, ev->xbutton.x,
+                       ev->xbutton.y);
+      return 0;
     default:
       return 0;
   }

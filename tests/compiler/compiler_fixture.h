@@ -14,16 +14,6 @@
 #include "vm/disasm.h"
 #include "vm/ic.h"
 
-// Interns the fixed token list once per process, as the shell does.
-inline void initTokens() {
-  static const bool done = [] {
-    std::free(lexer(fixedTokenList));
-    tokenStr[0] = const_cast<char*>("");
-    return true;
-  }();
-  (void)done;
-}
-
 struct Compiled {
   int rc;
   std::string out;      // what the compiler printed
@@ -31,7 +21,7 @@ struct Compiled {
 };
 
 inline Compiled compileText(const char* text) {
-  initTokens();
+  compilerInit();
   testing::internal::CaptureStdout();
   int rc = compile(text);
   std::string out = testing::internal::GetCapturedStdout();

@@ -8,7 +8,7 @@
 namespace {
 
 std::vector<std::string> lexTexts(const char* text) {
-  initTokens();
+  compilerInit();
   std::vector<std::string> out;
   int32_t* t = lexer(text);
   if (!t) return {"(null)"};
@@ -18,7 +18,7 @@ std::vector<std::string> lexTexts(const char* text) {
 }
 
 TEST(TokenTable, FixedListHasItsCodes) {
-  initTokens();
+  compilerInit();
   EXPECT_EQ(internToken(";"), TkSemi);
   EXPECT_EQ(internToken("("), TkLParen);
   EXPECT_EQ(internToken(","), TkComma);
@@ -32,7 +32,7 @@ TEST(TokenTable, FixedListHasItsCodes) {
 }
 
 TEST(TokenTable, SameTextSameCodeAndCaseMatters) {
-  initTokens();
+  compilerInit();
   int32_t a = internToken("a");
   EXPECT_EQ(internToken("a"), a);
   EXPECT_NE(internToken("A"), a);
@@ -44,7 +44,7 @@ struct ValueCase {
 };
 
 TEST(TokenTable, NumberValues) {
-  initTokens();
+  compilerInit();
   const ValueCase cases[] = {
       {"10", 10},       {"0x10", 16},         {"0X1f", 31},         {"010", 8},
       {"08", 0},        {"12ab", 12},         {"1e5", 1},           {"4294967296", INT32_MAX},
@@ -55,7 +55,7 @@ TEST(TokenTable, NumberValues) {
 }
 
 TEST(TokenTable, SingleQuotedValues) {
-  initTokens();
+  compilerInit();
   const ValueCase cases[] = {
       {"'a'", 'a'}, {"'\\n'", 10}, {"'\\r'", 13}, {"'\\\\'", '\\'}, {"'\\''", '\''},
       {"'\\t'", 't'}, {"'\xe9'", 0xe9}, {"'ab'", 0}, {"''", 0}, {"'", 0},
@@ -64,7 +64,7 @@ TEST(TokenTable, SingleQuotedValues) {
 }
 
 TEST(TokenTable, StringLiteralsHoldTheirTextWithEscapes) {
-  initTokens();
+  compilerInit();
   const struct {
     const char* token;
     const char* text;
@@ -104,7 +104,7 @@ TEST(Lexer, Splitting) {
 }
 
 TEST(Lexer, FourZeroWordsEndTheArray) {
-  initTokens();
+  compilerInit();
   int32_t* t = lexer("a b");
   ASSERT_NE(t, nullptr);
   EXPECT_NE(t[1], 0);
@@ -113,7 +113,7 @@ TEST(Lexer, FourZeroWordsEndTheArray) {
 }
 
 TEST(Lexer, ForeignCharacterPrintsTheErrorLine) {
-  initTokens();
+  compilerInit();
   const struct {
     const char* text;
     const char* message;
@@ -136,7 +136,7 @@ TEST(Lexer, ForeignCharacterPrintsTheErrorLine) {
 }
 
 TEST(Lexer, LinesOfTokens) {
-  initTokens();
+  compilerInit();
   int32_t* lines = nullptr;
   int32_t* t = lexer("a\nb // c\n\n  d;\r\ne", &lines);
   ASSERT_NE(t, nullptr);
@@ -148,7 +148,7 @@ TEST(Lexer, LinesOfTokens) {
 }
 
 TEST(Lexer, TokensAndTextsOfAnyLength) {
-  initTokens();
+  compilerInit();
   std::string name(30000, 'q');
   int32_t* t = lexer(("x " + name + " y").c_str());
   ASSERT_NE(t, nullptr);
@@ -168,7 +168,7 @@ TEST(Lexer, TokensAndTextsOfAnyLength) {
 
 TEST(TokenTable, FullTableEndsTheProcess) {
   ChildResult r = runChild({.body = [] {
-    initTokens();
+    compilerInit();
     char name[16];
     int32_t last = 0;
     for (int i = 0; tokenCount <= TokenMaxCode; i++) {

@@ -120,6 +120,84 @@ TEST(Listing, Shapes) {
   }
 }
 
+// Every call of the language with each argument count it takes: the call
+// instruction holds the result temporary and arguments 1 to 3, one OpArgs
+// arguments 4 to 7, a second argument 8. Other counts match no template.
+TEST(Listing, EveryCall) {
+  // clang-format off
+  const struct {
+    const char* name;
+    int args;
+    const char* op;
+  } calls[] = {
+      {"printf", 1, "OpPrintf"},         {"printf", 2, "OpPrintf"},
+      {"printf", 3, "OpPrintf"},         {"printf", 4, "OpPrintf5"},
+      {"printf", 5, "OpPrintf5"},        {"vOpenWin", 3, "OpOpenWin"},
+      {"vSetPix", 4, "OpSetPix"},        {"vRgb8", 3, "OpRgb8"},
+      {"vFillRect", 6, "OpFillRect"},    {"vSetMode", 2, "OpSetMode"},
+      {"vDrawLine", 6, "OpDrawLine"},    {"vFillOvalCent", 6, "OpFillOvalCent"},
+      {"vWait", 1, "OpWait"},            {"vFf16Sqrt", 1, "OpFf16Sqrt"},
+      {"vFf16Sin", 1, "OpFf16Sin"},      {"vFf16Cos", 1, "OpFf16Cos"},
+      {"VWin_isClose", 1, "OpWinIsClose"}, {"vMul64Shr", 3, "OpMul64Shr"},
+      {"vArgMaxLstInt", 3, "OpArgMaxLstInt"}, {"VWin_col16", 1, "OpWinCol16"},
+      {"VUpdateMinMax", 3, "OpUpdateMinMax"}, {"VSwapTmp", 3, "OpSwapTmp"},
+      {"vEchBox", 8, "OpEchBox"},        {"vEch", 6, "OpEch"},
+      {"vRnd", 1, "OpRnd"},              {"vGetEch", 3, "OpGetEch"},
+      {"vArgMaxRndInt", 3, "OpArgMaxRndInt"}, {"vOpenWinEx", 3, "OpOpenWinEx"},
+      {"vOpenPlay16", 1, "OpOpenPlay16"}, {"VPlay_mml", 3, "OpPlayMml"},
+      {"VPlay_run", 1, "OpPlayRun"},     {"vPrintTime", 0, "OpTime"},
+      {"vInput", 1, "OpInput"},
+  };
+  // clang-format on
+  for (const auto& c : calls) {
+    // Argument k is the variable "ak"; a word beyond the count shows "-".
+    auto words = [&](std::string& out, int first, int last) {
+      for (int k = first; k <= last; k++) {
+        out += ' ';
+        out += k <= c.args ? std::string{'a', static_cast<char>('0' + k)} : std::string("-");
+      }
+      out += '\n';
+    };
+    std::string source = c.name, listing = c.op;
+    for (int k = 1; k <= c.args; k++) {
+      source += k > 1 ? ", a" : "(a";
+      source += static_cast<char>('0' + k);
+    }
+    source += c.args > 0 ? ");" : "();";
+    listing += " _t0";
+    words(listing, 1, 3);
+    for (int first = 4; first <= c.args; first += 4) {
+      listing += "OpArgs";
+      words(listing, first, first + 3);
+    }
+    Compiled r = compileText(source.c_str());
+    EXPECT_EQ(r.rc, 0) << source << r.out;
+    EXPECT_EQ(r.listing, listing + End) << source;
+  }
+  for (const char* source : {"printf();", "printf(f, a, b, c, d, e);", "vRnd();", "vRnd(1, 2);",
+                             "vPrintTime(1);", "vEchBox(a, b, c, d, e, f, g);",
+                             "vEchBox(a, b, c, d, e, f, g, h, i);", "vsetpix(w, x, y, c);"}) {
+    Compiled r = compileText(source);
+    EXPECT_EQ(r.rc, 1) << source;
+    EXPECT_EQ(r.out.rfind("syntax error : ", 0), 0u) << source << r.out;
+  }
+}
+
+// A template that matches while its guard fails leaves the statement to the
+// forms after it.
+TEST(Listing, AFailedGuardPassesTheStatementOn) {
+  const ListingCase cases[] = {
+      {"x = a < b;", "OpClt _t0 a b -\nOpCpy x _t0 - -\n"},                // not Arith
+      {"i = i + 1; if (j < n) goto L; L:", "OpInc i - - -\nOpJlt L 10 j n\n"},  // not IncLoop
+      {"x = y + 1;", "OpAdd x y 1 -\n"},                                   // not Inc
+  };
+  for (const ListingCase& c : cases) {
+    Compiled r = compileText(c.source);
+    EXPECT_EQ(r.out, "") << c.source;
+    EXPECT_EQ(r.listing, c.listing + End) << c.source;
+  }
+}
+
 // The constant block behind OpArrInit: op2 is its handle, op3 the count.
 std::vector<int32_t> initBlock(const char* source) {
   Compiled r = compileText(source);
@@ -137,7 +215,7 @@ std::vector<int32_t> initBlock(const char* source) {
 }
 
 TEST(Listing, InitialiserBlocks) {
-  initTokens();
+  compilerInit();
   tokenVal[internToken("n")] = 7;
   tokenVal[internToken("m")] = -3;
   tokenVal[internToken("big")] = INT32_MIN;

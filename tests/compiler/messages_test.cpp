@@ -98,7 +98,7 @@ TEST(Messages, DeepNestingFailsTheStatement) {
 }
 
 TEST(Messages, BadLabels) {
-  initTokens();
+  compilerInit();
   const struct {
     const char* source;
     int32_t value;  // what the label's slot holds before compiling
@@ -139,7 +139,7 @@ TEST(Fatal, IcBufferFull) {
 
   std::string over = fits + "x = y;\n";
   r = runChild({.body = [&] {
-    initTokens();
+    compilerInit();
     compile(over.c_str());
   }});
   EXPECT_EQ(r.status, 1);
@@ -150,7 +150,7 @@ TEST(Fatal, TooManyTokensWhileCompiling) {
   std::string names;
   for (int i = 0; i < 1000; i++) names.append("n").append(std::to_string(i)).append(" = 1;\n");
   ChildResult r = runChild({.body = [&] {
-    initTokens();
+    compilerInit();
     compile(names.c_str());
   }});
   EXPECT_EQ(r.status, 1);

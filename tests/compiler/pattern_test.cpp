@@ -7,7 +7,7 @@ namespace {
 
 struct Lexed {
   int32_t* t;
-  explicit Lexed(const char* text) : t((initTokens(), lexer(text))) {}
+  explicit Lexed(const char* text) : t((compilerInit(), lexer(text))) {}
   ~Lexed() { std::free(t); }
 };
 

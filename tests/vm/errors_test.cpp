@@ -63,7 +63,7 @@ const ErrorCase cases[] = {
     {"arg-max of a number",
      [](Ic& ic) { ic.put(OpArgMaxLstInt, tok("r"), var("num", 5), tok("0"), tok("0")); },
      "vArgMaxLstInt of something that is no array: number 5"},
-    {"unknown opcode", [](Ic& ic) { ic.put(66, 0, 0, 0, 0, 9); }, "bad instruction (line 9)"},
+    {"unknown opcode", [](Ic& ic) { ic.put(OpCount, 0, 0, 0, 0, 9); }, "bad instruction (line 9)"},
     {"negative opcode", [](Ic& ic) { ic.put(-1); }, "bad instruction"},
     {"OpArgs alone", [](Ic& ic) { ic.put(OpArgs, tok("1")); }, "bad instruction"},
     {"operand outside the tokens", [](Ic& ic) { ic.put(OpCpy, tok("r"), 1000); }, "bad instruction"},

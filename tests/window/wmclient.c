@@ -3,6 +3,9 @@
  *                           named TITLE, or exits 1 when there is none
  *   wmclient delete TITLE   sends it WM_PROTOCOLS / WM_DELETE_WINDOW (the
  *                           close box)
+ *   wmclient unfocus        gives the keyboard focus to the root window
+ *   wmclient norepeat       turns the server's key repeat off, so that a
+ *                           held key is pressed once
  */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -25,12 +28,22 @@ static Window findTitled(Display *dpy, const char *title) {
 }
 
 int main(int argc, char **argv) {
-  if (argc != 3) {
-    fprintf(stderr, "usage: wmclient find|delete TITLE\n");
+  int server = argc == 2 && (strcmp(argv[1], "unfocus") == 0 || strcmp(argv[1], "norepeat") == 0);
+  if (argc != 3 && !server) {
+    fprintf(stderr, "usage: wmclient find|delete TITLE, or wmclient unfocus|norepeat\n");
     return 2;
   }
   Display *dpy = XOpenDisplay(NULL);
   if (!dpy) return 2;
+  if (server) {
+    if (argv[1][0] == 'u')
+      XSetInputFocus(dpy, DefaultRootWindow(dpy), RevertToNone, CurrentTime);
+    else
+      XAutoRepeatOff(dpy);
+    XSync(dpy, False);
+    XCloseDisplay(dpy);
+    return 0;
+  }
   Window w = findTitled(dpy, argv[2]);
   if (!w) return 1;
   if (strcmp(argv[1], "find") == 0) {
