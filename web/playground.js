@@ -28,7 +28,7 @@ class Playground {
       onInterrupt: () => this.stop(),
       isRunning: () => this.running(),
     });
-    this.windows = new Windows($('windows'), (slot) => this.vesk && this.vesk.closeBox(slot));
+    this.windows = new Windows($('windows'), () => this.vesk);
     this.sound = new Sound($('sound'));
     const editor = $('editor');
     const linked = linkedProgram();

@@ -2,7 +2,8 @@
  * with the window's title and a close box. A paint converts the
  * framebuffer into the canvas's RGBA bytes on the window thread and hands
  * them to the page's thread, which puts them on the canvas before the paint
- * is answered; the close box makes the same close request as winClose. */
+ * is answered; the close box makes the same close request as winClose, and
+ * the page's keys and pointer go into the record as other backends' do. */
 #if defined(VGraph_Web)
 #include <emscripten/emscripten.h>
 #include <stdlib.h>
@@ -85,11 +86,45 @@ VApi const VPlatVideo *vPlatVideoCanvas(void) {
   return &video;
 }
 
-/* The page's close box on the canvas of window slot. */
-EMSCRIPTEN_KEEPALIVE VApi void vWebWinCloseBox(int32_t slot) {
-  if (slot < 0 || slot >= VWinMax) return;
+/* ---- The page's events on the canvas of window slot ----------------
+ * They come on the page's thread and go into the window record as the
+ * X11 backend's do; a slot whose canvas has gone is left alone. */
+
+VLocal struct VPlatWin *vesk__canvasOf(int32_t slot) {
+  if (slot < 0 || slot >= VWinMax) return NULL;
   struct VPlatWin *pw = atomic_load(&hwndTable[slot]);
-  if (pw && pw->video == vPlatVideoCanvas()) vPlatWinRequestClose(pw);
+  return pw && pw->video == vPlatVideoCanvas() ? pw : NULL;
+}
+
+/* The close box. */
+EMSCRIPTEN_KEEPALIVE VApi void vWebWinCloseBox(int32_t slot) {
+  struct VPlatWin *pw = vesk__canvasOf(slot);
+  if (pw) vPlatWinRequestClose(pw);
+}
+
+/* A key (a VKey_ code) went down or up. */
+EMSCRIPTEN_KEEPALIVE VApi void vWebWinKey(int32_t slot, int32_t code, int32_t down) {
+  struct VPlatWin *pw = vesk__canvasOf(slot);
+  if (pw) vPlatInputKey(pw, code, down);
+}
+
+/* The canvas lost the keyboard focus. */
+EMSCRIPTEN_KEEPALIVE VApi void vWebWinFocusOut(int32_t slot) {
+  struct VPlatWin *pw = vesk__canvasOf(slot);
+  if (pw) vPlatInputFocusOut(pw);
+}
+
+/* The pointer is at pixel x, y (-1, -1: it left the canvas). */
+EMSCRIPTEN_KEEPALIVE VApi void vWebWinPointer(int32_t slot, int32_t x, int32_t y) {
+  struct VPlatWin *pw = vesk__canvasOf(slot);
+  if (pw) vPlatInputPointer(pw, x, y);
+}
+
+/* A VMouse_ button went down or up at x, y. */
+EMSCRIPTEN_KEEPALIVE VApi void vWebWinButton(int32_t slot, int32_t button, int32_t down, int32_t x,
+                                             int32_t y) {
+  struct VPlatWin *pw = vesk__canvasOf(slot);
+  if (pw) vPlatInputButton(pw, button, down, x, y);
 }
 
 #endif

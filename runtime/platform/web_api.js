@@ -8,6 +8,9 @@
 //   vesk.waiting()       true while the program waits for input
 //   vesk.interrupt()     what Ctrl+C does at a terminal: stops the run
 //   vesk.closeBox(slot)  the user closed the window of slot
+//   vesk.key(slot, code, down), vesk.focusOut(slot), vesk.pointer(slot, x,
+//   y), vesk.button(slot, button, down, x, y)   keys (VKey_ codes) and the
+//                        mouse (pixels, VMouse_ buttons) on that window
 Module['preRun'] = [].concat(Module['preRun'] || [], function() {
   var env = Module['veskEnv'] || {};
   for (var name in env) ENV[name] = env[name];
@@ -44,6 +47,18 @@ Module['vesk'] = (function() {
     },
     closeBox: function(slot) {
       Module['_vWebWinCloseBox'](slot);
+    },
+    key: function(slot, code, down) {
+      Module['_vWebWinKey'](slot, code, down ? 1 : 0);
+    },
+    focusOut: function(slot) {
+      Module['_vWebWinFocusOut'](slot);
+    },
+    pointer: function(slot, x, y) {
+      Module['_vWebWinPointer'](slot, x, y);
+    },
+    button: function(slot, button, down, x, y) {
+      Module['_vWebWinButton'](slot, button, down ? 1 : 0, x, y);
     },
   };
 })();

@@ -1,0 +1,123 @@
+// The playground in headless Chromium against the native build: a typed
+// session, every window example's canvas at each flush, the MIDI timeline
+// of two_tracks.vk, Stop, a shared link, and a screenshot of the page
+// (kept in VESK_ARTEFACTS, the build folder). Each test has a browser of
+// its own, so that CTest runs them side by side:
+//   node --test-name-pattern=NAME tests/web/browser_test.mjs
+// (after scripts/build and scripts/build-web; no pattern runs them all).
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import test from 'node:test';
+
+import {frames, midiFile, root, session} from './native.mjs';
+import {idle, notes, playground, start, transcript, typeLine} from './page.mjs';
+
+const artefacts = process.env.VESK_ARTEFACTS || path.join(root, 'build-web', 'artefacts');
+const FlushesCompared = 5;
+
+// The examples that open a window, by their source.
+const windowExamples = fs.readdirSync(path.join(root, 'examples'))
+  .filter((n) => n.endsWith('.vk'))
+  .filter((n) => /\bvOpenWin(Ex)?\s*\(/.test(fs.readFileSync(path.join(root, 'examples', n), 'latin1')))
+  .sort();
+
+const ends = async (page, tail) => assert.ok((await transcript(page)).endsWith(tail),
+                                             `the console does not end with ${JSON.stringify(tail)}`);
+
+test('session: a typed session prints what interp prints at its prompt', async (t) => {
+  const lines = ['x = 5;', 'print x * 2;', 'prints "a text";', 'int a[3] = {4, 5, 6};',
+                 'print a[1] + x;', 'n = vInput("n? ");', '41', 'print n + 1;',
+                 'run examples/hello.vk', 'y = 1 / 0;', 'print x;', 'printf("%d %s\\n", 7, "up");',
+                 'x y', 'run missing.vk', ''];
+  const page = await playground(t, await start(t));
+  for (const line of lines) await typeLine(page, line);
+  assert.equal(await transcript(page), session(lines));
+  // what a browser cannot do is said on the page, apart from the output
+  assert.match(await notes(page), /only the examples as files/);
+  await typeLine(page, 'shell echo hi');
+  assert.match(await notes(page), /a browser cannot run commands/);
+});
+
+test('frames: each window example\'s canvas at each flush is the native frame file', async (t) => {
+  assert.ok(windowExamples.length >= 4, windowExamples.join());
+  const site = await start(t);
+  for (const example of windowExamples) {
+    await t.test(example, async (t) => {
+      const native = await frames(t, example, FlushesCompared);
+      assert.equal(native.length, FlushesCompared, 'the native run flushed too few times');
+      const page = await playground(t, site);
+      await page.evaluate((n) => {
+        window.flushed = [];
+        playground.windows.onPaint = (slot, paints, canvas) => {
+          if (slot !== 0 || paints > n) return;
+          const {data} = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+          window.flushed.push({width: canvas.width, height: canvas.height, data});
+        };
+      }, FlushesCompared);
+      await page.select('#examples', example);
+      await page.waitForFunction((n) => window.flushed.length >= n, {timeout: 30000}, FlushesCompared);
+      for (let k = 0; k < FlushesCompared; k++) {
+        const got = await page.evaluate((k) => {
+          const {width, height, data} = window.flushed[k];
+          let binary = '';
+          for (let i = 0; i < data.length; i += 4)
+            binary += String.fromCharCode(data[i], data[i + 1], data[i + 2]);
+          return {width, height, rgb: btoa(binary)};
+        }, k);
+        const want = native[k], rgb = Buffer.from(got.rgb, 'base64');
+        assert.deepEqual([got.width, got.height], [want.width, want.height], `flush ${k + 1}: size`);
+        const at = rgb.findIndex((b, i) => b !== want.rgb[i]) / 3;
+        assert.ok(at < 0, `flush ${k + 1}: pixel (${at % want.width}, ${Math.floor(at / want.width)}) differs`);
+      }
+    });
+  }
+});
+
+test('midi: two_tracks.vk sends the messages of the native MIDI file at its times', async (t) => {
+  const native = midiFile(t, 'two_tracks.vk'); // plays while the page does
+  const page = await playground(t, await start(t));
+  await page.select('#examples', 'two_tracks.vk');
+  await page.waitForFunction(() => playground.console.stdout.includes('fine\n'), {timeout: 60000});
+  const sent = await page.evaluate(() => playground.sound.log);
+  const bytes = (msg) => [msg & 0xff, (msg >> 8) & 0x7f, (msg >> 16) & 0x7f]
+    .slice(0, (msg & 0xe0) === 0xc0 ? 2 : 3);
+  const want = await native;
+  assert.ok(want.length > 50);
+  assert.deepEqual(sent.map(([ms, msg]) => [ms, bytes(msg)]), want);
+});
+
+test('stop: Stop ends an endless loop and the session goes on', async (t) => {
+  const page = await playground(t, await start(t));
+  await typeLine(page, 'x = 7;');
+  await page.type('#input', 'for (;;) { x = x; }');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.getElementById('status').textContent === 'running');
+  await page.click('#stop');
+  await idle(page);
+  await ends(page, '\n>runtime error : interrupted (line 1)\n\n>');
+  await typeLine(page, 'print x;');
+  await ends(page, '\n>7\n\n>');
+});
+
+test('link: a link holds the program, and Run runs it', async (t) => {
+  const program = '// a comment with an é\nprints "from a link";\nprint 6 * 7;\n';
+  const code = Buffer.from(program).toString('base64url');
+  const page = await playground(t, await start(t), '#program=' + code);
+  assert.equal(await page.$eval('#editor', (e) => e.value), program);
+  await page.click('#run');
+  await idle(page);
+  await ends(page, '\n>from a link\n42\n\n>');
+  await page.click('#share');
+  assert.equal(await page.evaluate(() => location.hash), '#program=' + code);
+});
+
+test('screenshot: a screenshot of the playground', async (t) => {
+  const page = await playground(t, await start(t));
+  await typeLine(page, 'printf("%d squares: %d\\n", 3, 9);');
+  await page.select('#examples', 'shapes_modes.vk');
+  // the example shows its picture, then waits for its window to be closed
+  await page.waitForFunction(() => playground.windows.open.get(0)?.paints > 0);
+  fs.mkdirSync(artefacts, {recursive: true});
+  await page.screenshot({path: path.join(artefacts, 'playground.png')});
+});
