@@ -3,6 +3,8 @@
  * messages, sleeping between them. */
 #include "vesk.h"
 
+#include <stdlib.h>
+
 #include "platform/midi.h"
 
 // clang-format off
@@ -42,12 +44,25 @@ VLocal void vesk__playRelease(VPlay *p) {
 }
 
 VLocal void vesk__playClose(VPlay *p) {
-  vPlatMidiReset(p->hmo);
+  vPlatMidiAllNotesOff(p->hmo);
   vPlatMidiClose(p->hmo);
   vesk__playRelease(p);
 }
 
+/* However the process ends, the open player's notes end with it, what was
+ * released rings out, and the output is closed (a file output complete, a
+ * device let go). */
+VLocal void vesk__playAtExit(void) {
+  if (!curPlay) return;
+  vPlatMidiAllNotesOff(curPlay->hmo);
+  vPlatMidiDrain(curPlay->hmo);
+  vPlatMidiClose(curPlay->hmo);
+  curPlay->hmo = vMidiNoneOpen();
+}
+
 VApi VPlay *vOpenPlay16(int32_t capacity) {
+  static int exitHooked;
+  if (!exitHooked) exitHooked = atexit(vesk__playAtExit) == 0;
   if (curPlay) {
     vesk__playClose(curPlay);
     curPlay = NULL;

@@ -97,6 +97,15 @@ VData VComArg *vMainArg;
 /* Milliseconds since the process started (a monotonic clock). */
 VApi int32_t vClockMs(void);
 
+/* One line on standard error, "NAME: " and the formatted text, NAME being
+ * the program's file name: how the library says that an output it was
+ * asked for cannot be made, while the program goes on. */
+VApi void vWarn(const char *fmt, ...)
+#ifdef __GNUC__
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
 /* ---- Windows and framebuffer ------------------------------------------ */
 
 // clang-format off

@@ -175,6 +175,15 @@ VData VComArg *vMainArg;
 /* Milliseconds since the process started (a monotonic clock). */
 VApi int32_t vClockMs(void);
 
+/* One line on standard error, "NAME: " and the formatted text, NAME being
+ * the program's file name: how the library says that an output it was
+ * asked for cannot be made, while the program goes on. */
+VApi void vWarn(const char *fmt, ...)
+#ifdef __GNUC__
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
 /* ---- Windows and framebuffer ------------------------------------------ */
 
 // clang-format off
@@ -578,12 +587,29 @@ VApi void *memFree(VAlloc *obj, size_t size, void *block) {
 /* Process-wide state that the entry sets up and the library reads. */
 /* runtime/vesk.h is already included above */
 
+#include <stdarg.h>
+
 /* runtime/platform/clock.h is already included above */
 
 VDataDef VComArg *vMainArg;
 
 VApi int32_t vClockMs(void) {
   return vPlatClockMs();
+}
+
+VApi void vWarn(const char *fmt, ...) {
+  const char *name = "vesk";
+  if (vMainArg && vMainArg->args && vMainArg->args->argc > 0 && vMainArg->args->argv[0]) {
+    name = vMainArg->args->argv[0];
+    for (const char *s = name; *s; s++)
+      if (*s == '/' && s[1]) name = s + 1;
+  }
+  char line[1024];
+  va_list ap;
+  va_start(ap, fmt);
+  vsnprintf(line, sizeof line, fmt, ap);
+  va_end(ap);
+  fprintf(stderr, "%s: %s\n", name, line);
 }
 /**** End file runtime/process.c ****/
 /**** Begin file runtime/entry.c ****/
@@ -2142,7 +2168,8 @@ VApi void vPlatInputPlay(struct VPlatWin *pw, const VInputEvent *ev) {
  * with the window's title and a close box. A paint converts the
  * framebuffer into the canvas's RGBA bytes on the window thread and hands
  * them to the page's thread, which puts them on the canvas before the paint
- * is answered; the close box makes the same close request as winClose. */
+ * is answered; the close box makes the same close request as winClose, and
+ * the page's keys and pointer go into the record as other backends' do. */
 #if defined(VGraph_Web)
 #include <emscripten/emscripten.h>
 #include <stdlib.h>
@@ -2225,11 +2252,45 @@ VApi const VPlatVideo *vPlatVideoCanvas(void) {
   return &video;
 }
 
-/* The page's close box on the canvas of window slot. */
-EMSCRIPTEN_KEEPALIVE VApi void vWebWinCloseBox(int32_t slot) {
-  if (slot < 0 || slot >= VWinMax) return;
+/* ---- The page's events on the canvas of window slot ----------------
+ * They come on the page's thread and go into the window record as the
+ * X11 backend's do; a slot whose canvas has gone is left alone. */
+
+VLocal struct VPlatWin *vesk__canvasOf(int32_t slot) {
+  if (slot < 0 || slot >= VWinMax) return NULL;
   struct VPlatWin *pw = atomic_load(&hwndTable[slot]);
-  if (pw && pw->video == vPlatVideoCanvas()) vPlatWinRequestClose(pw);
+  return pw && pw->video == vPlatVideoCanvas() ? pw : NULL;
+}
+
+/* The close box. */
+EMSCRIPTEN_KEEPALIVE VApi void vWebWinCloseBox(int32_t slot) {
+  struct VPlatWin *pw = vesk__canvasOf(slot);
+  if (pw) vPlatWinRequestClose(pw);
+}
+
+/* A key (a VKey_ code) went down or up. */
+EMSCRIPTEN_KEEPALIVE VApi void vWebWinKey(int32_t slot, int32_t code, int32_t down) {
+  struct VPlatWin *pw = vesk__canvasOf(slot);
+  if (pw) vPlatInputKey(pw, code, down);
+}
+
+/* The canvas lost the keyboard focus. */
+EMSCRIPTEN_KEEPALIVE VApi void vWebWinFocusOut(int32_t slot) {
+  struct VPlatWin *pw = vesk__canvasOf(slot);
+  if (pw) vPlatInputFocusOut(pw);
+}
+
+/* The pointer is at pixel x, y (-1, -1: it left the canvas). */
+EMSCRIPTEN_KEEPALIVE VApi void vWebWinPointer(int32_t slot, int32_t x, int32_t y) {
+  struct VPlatWin *pw = vesk__canvasOf(slot);
+  if (pw) vPlatInputPointer(pw, x, y);
+}
+
+/* A VMouse_ button went down or up at x, y. */
+EMSCRIPTEN_KEEPALIVE VApi void vWebWinButton(int32_t slot, int32_t button, int32_t down, int32_t x,
+                                             int32_t y) {
+  struct VPlatWin *pw = vesk__canvasOf(slot);
+  if (pw) vPlatInputButton(pw, button, down, x, y);
 }
 
 #endif
@@ -3278,12 +3339,15 @@ VApi int32_t vDrawText(VWin *win, int32_t x, int32_t y, const char *text, int32_
  *
  * vPlatMidiOpen picks a backend from VESK_MIDI: "alsa" (the ALSA sequencer,
  * connected to a synthesizer port), "fluidsynth" (an in-process software
- * synthesizer on the default audio output), "smf:PATH" (a Standard MIDI
- * File), "wav:PATH" (the software synthesizer rendered into a WAV file),
- * "none", or "auto" (the default: alsa when a synthesizer port exists, else
- * fluidsynth when it can play, else none). A backend that cannot start falls
- * back to none: the player then keeps its timing, silently, and nothing is
- * printed. The audio libraries are loaded at run time.
+ * synthesizer, playing live on the first audio driver that starts:
+ * PulseAudio, PipeWire, ALSA, JACK, or the one VESK_AUDIO names),
+ * "smf:PATH" (a Standard MIDI File), "wav:PATH" (the software synthesizer
+ * rendered into a WAV file), "none", or "auto" (the default: alsa when a
+ * synthesizer port exists, else fluidsynth when it can play, else none). An
+ * output that cannot start falls back to none: the player keeps its timing,
+ * silently, and one line on standard error says why (once per process; for
+ * auto only when nothing at all can play). The audio libraries are loaded
+ * at run time.
  *
  * The file backends see time only through vPlatMidiSleep, so a file holds
  * the player's planned timeline and is the same on every run.
@@ -3306,12 +3370,18 @@ typedef struct VPlatMidiOps {
   void (*send)(struct VPlatMidi *m, uint32_t msg);
   void (*pass)(struct VPlatMidi *m, int32_t ms); /* planned time moves on */
   void (*flush)(struct VPlatMidi *m);
-  void (*reset)(struct VPlatMidi *m);
+  /* After the note-offs of vPlatMidiAllNotesOff: whatever the backend can
+   * do besides, such as all-notes-off on every channel of a device. */
+  void (*allNotesOff)(struct VPlatMidi *m);
+  void (*drain)(struct VPlatMidi *m);
   void (*close)(struct VPlatMidi *m);
 } VPlatMidiOps;
 
 struct VPlatMidi {
   const VPlatMidiOps *ops;
+  /* Note-ons sent without their note-off yet, per channel and key, kept by
+   * vPlatMidiSend for vPlatMidiAllNotesOff. */
+  uint8_t sounding[16][128];
 };
 
 /* Opens the output chosen by VESK_MIDI. Never null: the fallback is the
@@ -3330,19 +3400,33 @@ VApi void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms);
  * file behind, so the process may end at any time after this. */
 VApi void vPlatMidiFlush(struct VPlatMidi *m);
 
-/* Silences every note on every channel. */
-VApi void vPlatMidiReset(struct VPlatMidi *m);
+/* Releases every sounding note on every channel of this output, at once:
+ * each note-on that has had no note-off gets one (so a file output holds
+ * the note-offs too), then the backend sends all-notes-off on the 16
+ * channels (a synthesizer on the sequencer, the software synthesizer). Notes
+ * that were released before ring out their release as usual. Safe at any
+ * moment and any number of times; the output stays open.
+ *
+ * Called wherever music stops before its note-offs came: a player that is
+ * closed, a run that stops early (an error, an interrupt), the process end. */
+VApi void vPlatMidiAllNotesOff(struct VPlatMidi *m);
+
+/* Waits until the notes released last have rung out of a live output (at
+ * most about a second), so that the process can end without cutting them
+ * off; returns at once for the other outputs. */
+VApi void vPlatMidiDrain(struct VPlatMidi *m);
 
 /* Releases the output; m must not be used afterwards. */
 VApi void vPlatMidiClose(struct VPlatMidi *m);
 
 /* The backends' openers, for vPlatMidiOpen; each returns null when its
- * output cannot start. */
+ * output cannot start. The file outputs say why on standard error; the
+ * others leave that to vPlatMidiOpen (alsa says why in *why, the
+ * software synthesizer's opener is in midi_synth.h). */
 VApi struct VPlatMidi *vMidiNoneOpen(void);
 VApi struct VPlatMidi *vMidiSmfOpen(const char *path);
 VApi struct VPlatMidi *vMidiWavOpen(const char *path);
-VApi struct VPlatMidi *vMidiAlsaOpen(void);
-VApi struct VPlatMidi *vMidiSynthOpen(void);
+VApi struct VPlatMidi *vMidiAlsaOpen(const char **why);
 #if defined(VGraph_Web)
 VApi struct VPlatMidi *vMidiWebOpen(void);
 #endif
@@ -3361,8 +3445,8 @@ static inline int vMidiMsgLen(uint32_t msg) {
 /**** End file runtime/platform/midi.h ****/
 /**** Begin file runtime/platform/midi_synth.h ****/
 /* The software synthesizer (FluidSynth, loaded at run time) with a General
- * MIDI soundfont: VESK_SOUNDFONT, else Debian's default. Its own messages
- * are silenced. */
+ * MIDI soundfont: VESK_SOUNDFONT, else Debian's default. The library's own
+ * messages, and those of the libraries behind it, are kept off the console. */
 #ifndef VESK_PLATFORM_MIDI_SYNTH_H
 #define VESK_PLATFORM_MIDI_SYNTH_H
 
@@ -3374,19 +3458,48 @@ enum { VSynthRate = 44100 };
 
 typedef struct VSynth VSynth;
 
+/* Why vSynthNew gave no synthesizer. */
+typedef enum VSynthFault {
+  VSynthFine,
+  VSynthNoLibrary, /* libfluidsynth is not installed */
+  VSynthNoFont,    /* the soundfont is missing or is none; already reported */
+  VSynthNoAudio    /* no audio driver started */
+} VSynthFault;
+
 /* A synthesizer at VSynthRate frames per second with the soundfont loaded,
- * playing on the default audio output when `audio` is set; null when the
- * library, the soundfont or the asked-for audio output is missing. */
-VApi VSynth *vSynthNew(int audio);
+ * playing live when `audio` is set: on the audio driver VESK_AUDIO names,
+ * else on the first of vSynthDrivers that starts. Null when the library,
+ * the soundfont or every audio driver is missing, with *fault saying which.
+ * A soundfont that cannot be read or is no soundfont gets its line on
+ * standard error here (once per process); the other faults are the
+ * caller's to report. */
+VApi VSynth *vSynthNew(int audio, VSynthFault *fault);
+
+/* The audio drivers tried, as "pulseaudio, pipewire, alsa, jack", or the
+ * one that VESK_AUDIO names. */
+VApi const char *vSynthDrivers(void);
+
+/* The file name of the library, for messages. */
+#define VSynthLibrary "libfluidsynth.so.3"
+
+/* The fluidsynth output: the synthesizer playing live; null, with *fault,
+ * when it cannot start. */
+VApi struct VPlatMidi *vMidiSynthOpen(VSynthFault *fault);
 
 /* Hands one short message to the synthesizer. */
 VApi void vSynthSend(VSynth *s, uint32_t msg);
 
-/* Ends every note on every channel. */
-VApi void vSynthAllOff(VSynth *s);
+/* All-notes-off on every channel: the notes go into their release. */
+VApi void vSynthAllNotesOff(VSynth *s);
 
 /* Renders frames of 16-bit stereo, interleaved left, right, into lr. */
 VApi void vSynthRender(VSynth *s, int frames, int16_t *lr);
+
+/* Voices still sounding (notes in their release included). */
+VApi int vSynthVoices(VSynth *s);
+
+/* Milliseconds of sound that the live audio driver holds in its buffers. */
+VApi int vSynthBufferedMs(void);
 
 VApi void vSynthDelete(VSynth *s);
 
@@ -3403,27 +3516,71 @@ VApi void vMidiAlsaQuiet(void);
 #include <string.h>
 
 /* runtime/platform/clock.h is already included above */
+#if !defined(VGraph_Web)
+/* runtime/platform/midi_synth.h is already included above */
+#endif
 
 #if defined(VGraph_Web)
 /* In a browser the page plays the music; smf:PATH works under node. */
 VLocal struct VPlatMidi *vesk__midiChosen(const char *v) {
   if (!v || !*v || strcmp(v, "auto") == 0 || strcmp(v, "web") == 0) return vMidiWebOpen();
   if (strncmp(v, "smf:", 4) == 0) return vMidiSmfOpen(v + 4);
-  return NULL; /* "none", and names this build does not know */
+  static int warned;
+  if (strcmp(v, "none") != 0 && !warned++)
+    vWarn("unknown VESK_MIDI value \"%s\" (auto, web, smf:PATH, none); music plays silently", v);
+  return NULL;
 }
 #else
+/* Why the software synthesizer did not start, for "no sound output". */
+VLocal const char *vesk__midiSynthWhy(VSynthFault fault, char *buf, size_t size) {
+  if (fault == VSynthNoLibrary) {
+    snprintf(buf, size, "%s is not installed", VSynthLibrary);
+  } else {
+    snprintf(buf, size, "no audio driver started (tried %s)", vSynthDrivers());
+  }
+  return buf;
+}
+
+/* One line per process for all the players that find no output. A
+ * soundfont of no use has had its own line. */
+VLocal void vesk__midiNoOutput(const char *alsaWhy, VSynthFault fault) {
+  static int warned;
+  char synthWhy[128] = "";
+  if (fault == VSynthNoFont || warned++) return;
+  if (fault != VSynthFine) vesk__midiSynthWhy(fault, synthWhy, sizeof synthWhy);
+  vWarn("no sound output: %s%s%s; music plays silently", alsaWhy ? alsaWhy : "",
+        alsaWhy && *synthWhy ? ", and " : "", synthWhy);
+}
+
 VLocal struct VPlatMidi *vesk__midiAuto(void) {
-  struct VPlatMidi *m = vMidiAlsaOpen();
-  return m ? m : vMidiSynthOpen();
+  const char *why;
+  VSynthFault fault;
+  struct VPlatMidi *m = vMidiAlsaOpen(&why);
+  if (!m && !(m = vMidiSynthOpen(&fault))) vesk__midiNoOutput(why, fault);
+  return m;
 }
 
 VLocal struct VPlatMidi *vesk__midiChosen(const char *v) {
+  const char *why;
+  VSynthFault fault;
+  struct VPlatMidi *m = NULL;
   if (!v || !*v || strcmp(v, "auto") == 0) return vesk__midiAuto();
   if (strncmp(v, "smf:", 4) == 0) return vMidiSmfOpen(v + 4);
   if (strncmp(v, "wav:", 4) == 0) return vMidiWavOpen(v + 4);
-  if (strcmp(v, "alsa") == 0) return vMidiAlsaOpen();
-  if (strcmp(v, "fluidsynth") == 0) return vMidiSynthOpen();
-  return NULL; /* "none", and names this build does not know */
+  if (strcmp(v, "none") == 0) return NULL;
+  if (strcmp(v, "alsa") == 0) {
+    if (!(m = vMidiAlsaOpen(&why))) vesk__midiNoOutput(why, VSynthFine);
+  } else if (strcmp(v, "fluidsynth") == 0) {
+    if (!(m = vMidiSynthOpen(&fault))) vesk__midiNoOutput(NULL, fault);
+  } else {
+    static int warned;
+    if (!warned++)
+      vWarn(
+          "unknown VESK_MIDI value \"%s\" (auto, alsa, fluidsynth, smf:PATH, wav:PATH, "
+          "none); music plays silently",
+          v);
+  }
+  return m;
 }
 #endif
 
@@ -3433,7 +3590,22 @@ VApi struct VPlatMidi *vPlatMidiOpen(void) {
 }
 
 VApi void vPlatMidiSend(struct VPlatMidi *m, uint32_t msg) {
+  unsigned status = msg & 0xF0, key = (msg >> 8) & 0x7F;
+  uint8_t *n = &m->sounding[msg & 0x0F][key];
+  if (status == 0x90 && (msg >> 16 & 0x7F)) {
+    if (*n < UINT8_MAX) ++*n;
+  } else if ((status == 0x80 || status == 0x90) && *n) {
+    --*n; /* velocity 0 is a note-off too */
+  }
   m->ops->send(m, msg);
+}
+
+VApi void vPlatMidiAllNotesOff(struct VPlatMidi *m) {
+  for (uint32_t ch = 0; ch < 16; ch++)
+    for (uint32_t key = 0; key < 128; key++)
+      for (; m->sounding[ch][key]; m->sounding[ch][key]--)
+        m->ops->send(m, 0x80 | ch | key << 8 | 64u << 16);
+  m->ops->allNotesOff(m);
 }
 
 VApi void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms) {
@@ -3444,8 +3616,8 @@ VApi void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms) {
 VApi void vPlatMidiFlush(struct VPlatMidi *m) {
   m->ops->flush(m);
 }
-VApi void vPlatMidiReset(struct VPlatMidi *m) {
-  m->ops->reset(m);
+VApi void vPlatMidiDrain(struct VPlatMidi *m) {
+  m->ops->drain(m);
 }
 VApi void vPlatMidiClose(struct VPlatMidi *m) {
   m->ops->close(m);
@@ -3470,9 +3642,9 @@ VLocal void vesk__noneOp(struct VPlatMidi *m) {
 VApi struct VPlatMidi *vMidiNoneOpen(void) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps noneOps = {vesk__noneSend, vesk__noneTime, vesk__noneOp, vesk__noneOp,
-                                       vesk__noneOp};
-  static struct VPlatMidi noneMidi = {&noneOps};
+  static const VPlatMidiOps noneOps = {vesk__noneSend, vesk__noneTime, vesk__noneOp,
+                                       vesk__noneOp,   vesk__noneOp,   vesk__noneOp};
+  static struct VPlatMidi noneMidi = {.ops = &noneOps};
   return &noneMidi;
 }
 /**** End file runtime/platform/midi_none.c ****/
@@ -3483,6 +3655,7 @@ VApi struct VPlatMidi *vMidiNoneOpen(void) {
  * process on one timeline, and is rewritten whole at each flush. */
 /* runtime/platform/midi.h is already included above */
 
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -3494,6 +3667,7 @@ typedef struct SmfOut {
   size_t len, cap;
   int64_t now, last; /* planned ms; the time of the last event */
   int broken;        /* out of memory: the file keeps what it had */
+  int warned;        /* a failed write has been reported */
 } SmfOut;
 
 static SmfOut vesk__smfOut;
@@ -3560,37 +3734,46 @@ VLocal void vesk__smfFlush(struct VPlatMidi *m) {
   size_t k = vesk__smfVarLen(end, o->now - o->last);
   end[k] = 0xFF, end[k + 1] = 0x2F, end[k + 2] = 0;
   vesk__smfPut32(head + 18, (uint32_t)(o->len + k + 3));
+  int err = o->broken ? ENOMEM : 0;
   FILE *f = fopen(o->path, "wb");
-  if (!f) return;
-  fwrite(head, 1, sizeof head, f);
-  fwrite(o->data, 1, o->len, f);
-  fwrite(end, 1, k + 3, f);
-  fclose(f);
+  if (!f) {
+    err = errno;
+  } else {
+    int written = fwrite(head, 1, sizeof head, f) == sizeof head &&
+                  fwrite(o->data, 1, o->len, f) == o->len && fwrite(end, 1, k + 3, f) == k + 3;
+    if (!written && !err) err = errno ? errno : EIO;
+    if (fclose(f) != 0 && !err) err = errno;
+  }
+  if (err && !o->warned++) vWarn("cannot write %s: %s", o->path, strerror(err));
 }
 
-/* Nothing sounds on in a file once a run has ended. */
-VLocal void vesk__smfReset(struct VPlatMidi *m) {
+/* The note-offs that vPlatMidiAllNotesOff wrote are all a file needs. */
+VLocal void vesk__smfAllNotesOff(struct VPlatMidi *m) {
+  (void)m;
+}
+VLocal void vesk__smfDrain(struct VPlatMidi *m) {
   (void)m;
 }
 
 VApi struct VPlatMidi *vMidiSmfOpen(const char *path) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps smfOps = {vesk__smfSend, vesk__smfPass, vesk__smfFlush, vesk__smfReset,
-                                      vesk__smfFlush};
+  static const VPlatMidiOps smfOps = {vesk__smfSend,        vesk__smfPass,  vesk__smfFlush,
+                                      vesk__smfAllNotesOff, vesk__smfDrain, vesk__smfFlush};
   SmfOut *o = &vesk__smfOut;
   if (o->path && strcmp(o->path, path) == 0) return &o->base;
   FILE *f = fopen(path, "wb");
-  char *copy = malloc(strlen(path) + 1);
-  if (!f || !copy) {
-    if (f) fclose(f);
-    free(copy);
+  if (!f) {
+    static int warned; /* once, however many players try */
+    if (!warned++) vWarn("cannot write %s: %s; music plays silently", path, strerror(errno));
     return NULL;
   }
   fclose(f);
+  char *copy = malloc(strlen(path) + 1);
+  if (!copy) return NULL;
   free(o->path);
   free(o->data);
-  *o = (SmfOut){{&smfOps}, strcpy(copy, path), NULL, 0, 0, 0, 0, 0};
+  *o = (SmfOut){.base = {.ops = &smfOps}, .path = strcpy(copy, path)};
   static const unsigned char tempo[6] = {0xFF, 0x51, 3, 0x07, 0xA1, 0x20};
   vesk__smfEvent(o, tempo, sizeof tempo);
   vesk__smfFlush(&o->base);
@@ -3601,19 +3784,35 @@ VApi struct VPlatMidi *vMidiSmfOpen(const char *path) {
 /* The wav:PATH output: the software synthesizer renders the planned
  * timeline into a 16-bit stereo WAV file; without the synthesizer the file
  * holds silence of the same length. Like smf:PATH, one file holds every
- * player of the process; its sizes are brought up to date at each flush. */
+ * player of the process; it is complete at each flush.
+ *
+ * At a flush the notes released last ring out into a tail behind the
+ * planned end, rendered until the synthesizer is silent (at most
+ * WavTailMs). The file ends with that tail; music that comes later starts
+ * at the planned end as before, mixed with the tail. */
 /* runtime/platform/midi_synth.h is already included above */
 
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+enum {
+  WavBlock = 1024,  /* frames rendered at once */
+  WavTailMs = 5000, /* the longest tail */
+  WavQuiet = 2,     /* a block whose samples all stay within this is silence */
+  WavHeaderBytes = 44
+};
 
 typedef struct WavOut {
   struct VPlatMidi base;
   char *path;
   FILE *f;
-  VSynth *synth; /* null: silence */
-  int64_t ms, frames; /* planned time, frames written */
+  VSynth *synth;             /* null: silence */
+  int64_t ms, frames;        /* planned time, frames of the planned timeline */
+  int16_t *tail;             /* frames from `frames` on, already rendered */
+  int64_t tailFrames, ahead; /* frames in tail; of those, rendered since the last pass */
+  int failed;                /* a write failed and was reported: nothing more is written */
 } WavOut;
 
 static WavOut vesk__wavOut;
@@ -3622,9 +3821,25 @@ VLocal void vesk__wavLe(unsigned char *p, uint32_t v, int n) {
   for (int i = 0; i < n; i++) p[i] = (unsigned char)(v >> 8 * i);
 }
 
-VLocal void vesk__wavHeader(WavOut *o) {
-  uint32_t data = (uint32_t)(o->frames * 4 > 0xFFFFFFDB ? 0xFFFFFFDB : o->frames * 4);
-  unsigned char h[44];
+VLocal void vesk__wavFail(WavOut *o, int err) {
+  if (o->failed) return;
+  o->failed = 1;
+  vWarn("cannot write %s: %s", o->path, strerror(err ? err : EIO));
+}
+
+/* Writes n frames at frame position at. */
+VLocal void vesk__wavWrite(WavOut *o, int64_t at, const int16_t *lr, int n) {
+  unsigned char bytes[4 * WavBlock];
+  if (o->failed) return;
+  for (int i = 0; i < 2 * n; i++) vesk__wavLe(bytes + 2 * i, (uint16_t)lr[i], 2);
+  if (fseek(o->f, WavHeaderBytes + at * 4, SEEK_SET) != 0 ||
+      fwrite(bytes, 4, (size_t)n, o->f) != (size_t)n)
+    vesk__wavFail(o, errno);
+}
+
+VLocal void vesk__wavHeader(WavOut *o, int64_t frames) {
+  uint32_t data = (uint32_t)(frames * 4 > 0xFFFFFFDB ? 0xFFFFFFDB : frames * 4);
+  unsigned char h[WavHeaderBytes];
   // clang-format off
   memcpy(h, "RIFF", 4), vesk__wavLe(h + 4, data + 36, 4), memcpy(h + 8, "WAVEfmt ", 8);
   /* PCM, stereo */
@@ -3633,9 +3848,10 @@ VLocal void vesk__wavHeader(WavOut *o) {
   vesk__wavLe(h + 32, 4, 2), vesk__wavLe(h + 34, 16, 2);
   memcpy(h + 36, "data", 4), vesk__wavLe(h + 40, data, 4);
   // clang-format on
-  fseek(o->f, 0, SEEK_SET);
-  fwrite(h, 1, sizeof h, o->f);
-  fseek(o->f, 0, SEEK_END);
+  if (o->failed) return;
+  if (fseek(o->f, 0, SEEK_SET) != 0 || fwrite(h, 1, sizeof h, o->f) != sizeof h ||
+      fflush(o->f) != 0)
+    vesk__wavFail(o, errno);
 }
 
 VLocal void vesk__wavSend(struct VPlatMidi *m, uint32_t msg) {
@@ -3643,75 +3859,160 @@ VLocal void vesk__wavSend(struct VPlatMidi *m, uint32_t msg) {
   if (o->synth) vSynthSend(o->synth, msg);
 }
 
+VLocal int16_t vesk__wavMix(int a, int b) {
+  int v = a + b;
+  return (int16_t)(v > INT16_MAX ? INT16_MAX : v < INT16_MIN ? INT16_MIN : v);
+}
+
 /* Frames follow the planned milliseconds exactly: the fraction of a frame
- * is carried to the next stretch. */
+ * is carried to the next stretch. A tail rendered before lies under them. */
 VLocal void vesk__wavPass(struct VPlatMidi *m, int32_t ms) {
   WavOut *o = (WavOut *)m;
   if (ms <= 0) return;
   o->ms += ms;
   int64_t todo = o->ms * VSynthRate / 1000 - o->frames;
-  int16_t buf[2 * 1024];
+  int16_t buf[2 * WavBlock];
   while (todo > 0) {
-    int n = todo > 1024 ? 1024 : (int)todo;
+    int n = todo > WavBlock ? WavBlock : (int)todo;
     memset(buf, 0, sizeof buf);
-    if (o->synth) vSynthRender(o->synth, n, buf);
-    unsigned char bytes[sizeof buf];
-    for (int i = 0; i < 2 * n; i++) vesk__wavLe(bytes + 2 * i, (uint16_t)buf[i], 2);
-    fwrite(bytes, 4, (size_t)n, o->f);
+    if (o->synth && !o->failed) vSynthRender(o->synth, n, buf);
+    int under = o->tailFrames < n ? (int)o->tailFrames : n;
+    for (int i = 0; i < 2 * under; i++) buf[i] = vesk__wavMix(buf[i], o->tail[i]);
+    if (under) {
+      o->tailFrames -= under;
+      memmove(o->tail, o->tail + 2 * under, (size_t)o->tailFrames * 4);
+    }
+    vesk__wavWrite(o, o->frames, buf, n);
     o->frames += n;
     todo -= n;
+  }
+  o->ahead = 0;
+}
+
+/* Renders what still sounds into the tail, until a block is silent with no
+ * voice left, or the tail is WavTailMs long. */
+VLocal void vesk__wavRingOut(WavOut *o) {
+  const int64_t most = (int64_t)WavTailMs * VSynthRate / 1000;
+  if (!o->synth || o->failed) return;
+  if (!o->tail && !(o->tail = malloc((size_t)most * 4))) return;
+  int16_t buf[2 * WavBlock];
+  while (o->ahead < most) {
+    int n = most - o->ahead > WavBlock ? WavBlock : (int)(most - o->ahead);
+    int quiet = vSynthVoices(o->synth) == 0;
+    memset(buf, 0, sizeof buf);
+    vSynthRender(o->synth, n, buf);
+    for (int i = 0; i < 2 * n && quiet; i++) quiet = buf[i] >= -WavQuiet && buf[i] <= WavQuiet;
+    if (quiet) break;
+    int16_t *t = o->tail + 2 * o->ahead;
+    for (int i = 0; i < 2 * n; i++)
+      t[i] = o->ahead + i / 2 < o->tailFrames ? vesk__wavMix(t[i], buf[i]) : buf[i];
+    o->ahead += n;
+    if (o->ahead > o->tailFrames) o->tailFrames = o->ahead;
   }
 }
 
 VLocal void vesk__wavFlush(struct VPlatMidi *m) {
   WavOut *o = (WavOut *)m;
-  vesk__wavHeader(o);
-  fflush(o->f);
+  vesk__wavRingOut(o);
+  for (int64_t done = 0; done < o->tailFrames; done += WavBlock) {
+    int64_t left = o->tailFrames - done;
+    vesk__wavWrite(o, o->frames + done, o->tail + 2 * done, left > WavBlock ? WavBlock : (int)left);
+  }
+  vesk__wavHeader(o, o->frames + o->tailFrames);
 }
 
-VLocal void vesk__wavReset(struct VPlatMidi *m) {
+VLocal void vesk__wavAllNotesOff(struct VPlatMidi *m) {
   WavOut *o = (WavOut *)m;
-  if (o->synth) vSynthAllOff(o->synth);
+  if (o->synth) vSynthAllNotesOff(o->synth);
+}
+
+/* The file's tail holds the ring-out. */
+VLocal void vesk__wavDrain(struct VPlatMidi *m) {
+  (void)m;
 }
 
 VApi struct VPlatMidi *vMidiWavOpen(const char *path) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps wavOps = {vesk__wavSend, vesk__wavPass, vesk__wavFlush, vesk__wavReset,
-                                      vesk__wavFlush};
+  static const VPlatMidiOps wavOps = {vesk__wavSend,        vesk__wavPass,  vesk__wavFlush,
+                                      vesk__wavAllNotesOff, vesk__wavDrain, vesk__wavFlush};
   WavOut *o = &vesk__wavOut;
   if (o->path && strcmp(o->path, path) == 0) return &o->base;
   FILE *f = fopen(path, "wb+");
+  if (!f) {
+    static int warned; /* once, however many players try */
+    if (!warned++) vWarn("cannot write %s: %s; music plays silently", path, strerror(errno));
+    return NULL;
+  }
   char *copy = malloc(strlen(path) + 1);
-  if (!f || !copy) {
-    if (f) fclose(f);
-    free(copy);
+  if (!copy) {
+    fclose(f);
     return NULL;
   }
   if (o->f) fclose(o->f);
   free(o->path);
+  free(o->tail);
   if (o->synth) vSynthDelete(o->synth);
-  *o = (WavOut){{&wavOps}, strcpy(copy, path), f, vSynthNew(0), 0, 0};
+  VSynthFault fault;
+  *o = (WavOut){
+      .base = {.ops = &wavOps}, .path = strcpy(copy, path), .f = f, .synth = vSynthNew(0, &fault)};
+  if (!o->synth && fault == VSynthNoLibrary)
+    vWarn("%s is not installed; the WAV file holds silence", VSynthLibrary);
   vesk__wavFlush(&o->base);
   return &o->base;
 }
 /**** End file runtime/platform/midi_wav.c ****/
 /**** Begin file runtime/platform/midi_synth.c ****/
 /* FluidSynth through dlopen: the few entry points the player needs. */
+#ifndef _POSIX_C_SOURCE
+#define _POSIX_C_SOURCE 200809L /* setenv */
+#endif
 /* runtime/platform/midi_synth.h is already included above */
 
 #include <dlfcn.h>
+#include <errno.h>
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 typedef void FlSettings, FlSynth, FlDriver;
 typedef void (*FlLogFn)(int level, const char *message, void *data);
+typedef int (*FlAudioFn)(void *data, int len, int nfx, float **fx, int nout, float **out);
+typedef void (*GlibLogFn)(const char *domain, int level, const char *message, void *data);
+typedef void (*JackLogFn)(const char *message);
+
+/* The level at which a single note of the default velocity and program
+ * peaks at about -10 dBFS. More notes at once than that leaves room for
+ * are held below the ceiling by the limiter. */
+#define VSynthGain 6.0
+#define VSynthCeiling 0.891f /* -1 dBFS */
+
+enum {
+  LimitAhead = 64,  /* frames the limiter looks ahead (1.5 ms) */
+  SynthChunk = 256, /* frames rendered at once */
+  /* The live driver's buffer: four periods of 1024 frames, 93 ms, of which
+   * the sound server keeps about a quarter queued. Shorter periods (the
+   * library's default is 64 frames) broke up on a busy machine. */
+  SynthPeriod = 1024,
+  SynthPeriods = 4
+};
+
+/* A peak limiter: the sound is delayed by LimitAhead frames, so that the
+ * gain is already down when a peak arrives, and comes back up slowly. */
+typedef struct SynthLimiter {
+  float l[LimitAhead], r[LimitAhead], need[LimitAhead]; /* the frames ahead, their gains */
+  int pos;
+  float gain;
+} SynthLimiter;
 
 static struct {
   int tried, ok;
   FlSettings *(*newSettings)(void);
   void (*deleteSettings)(FlSettings *);
   int (*setNum)(FlSettings *, const char *, double);
+  int (*setStr)(FlSettings *, const char *, const char *);
+  int (*setInt)(FlSettings *, const char *, int);
   FlSynth *(*newSynth)(FlSettings *);
   void (*deleteSynth)(FlSynth *);
   int (*sfLoad)(FlSynth *, const char *, int);
@@ -3722,8 +4023,9 @@ static struct {
   int (*pitchBend)(FlSynth *, int, int);
   int (*chanPressure)(FlSynth *, int, int);
   int (*keyPressure)(FlSynth *, int, int, int);
-  int (*writeS16)(FlSynth *, int, void *, int, int, void *, int, int);
-  FlDriver *(*newDriver)(FlSettings *, FlSynth *);
+  int (*process)(FlSynth *, int, int, float **, int, float **);
+  int (*voices)(FlSynth *);
+  FlDriver *(*newDriver)(FlSettings *, FlAudioFn, void *);
   void (*deleteDriver)(FlDriver *);
   FlLogFn (*setLog)(int, FlLogFn, void *);
 } vesk__fl;
@@ -3732,12 +4034,33 @@ struct VSynth {
   FlSettings *settings;
   FlSynth *synth;
   FlDriver *driver;
+  SynthLimiter limit;
 };
 
 VLocal void vesk__flQuiet(int level, const char *message, void *data) {
-  (void)level;
+  (void)level, (void)message, (void)data;
+}
+VLocal void vesk__glibQuiet(const char *domain, int level, const char *message, void *data) {
+  (void)domain, (void)level, (void)message, (void)data;
+}
+VLocal void vesk__jackQuiet(const char *message) {
   (void)message;
-  (void)data;
+}
+
+/* The libraries behind the synthesizer print on their own: GLib's
+ * criticals (its instrument loader, on a file that is no soundfont) and
+ * JACK's failures to reach a server. Each is found through the library's
+ * own dependencies, and only when it is there. */
+VLocal void vesk__flQuietBehind(void *lib) {
+  GlibLogFn (*glibDefault)(GlibLogFn, void *);
+  void (*jackError)(JackLogFn), (*jackInfo)(JackLogFn);
+  *(void **)&glibDefault = dlsym(lib, "g_log_set_default_handler");
+  *(void **)&jackError = dlsym(lib, "jack_set_error_function");
+  *(void **)&jackInfo = dlsym(lib, "jack_set_info_function");
+  if (glibDefault) glibDefault(vesk__glibQuiet, NULL);
+  if (jackError) jackError(vesk__jackQuiet);
+  if (jackInfo) jackInfo(vesk__jackQuiet);
+  vMidiAlsaQuiet(); /* the ALSA driver would report a missing card */
 }
 
 #define FL_SYM(field, name) ok = ok && (*(void **)&vesk__fl.field = dlsym(lib, name)) != NULL
@@ -3745,12 +4068,14 @@ VLocal void vesk__flQuiet(int level, const char *message, void *data) {
 VLocal int vesk__flLoad(void) {
   if (vesk__fl.tried) return vesk__fl.ok;
   vesk__fl.tried = 1;
-  void *lib = dlopen("libfluidsynth.so.3", RTLD_NOW | RTLD_LOCAL);
+  void *lib = dlopen(VSynthLibrary, RTLD_NOW | RTLD_LOCAL);
   if (!lib) return 0;
   int ok = 1;
   FL_SYM(newSettings, "new_fluid_settings");
   FL_SYM(deleteSettings, "delete_fluid_settings");
   FL_SYM(setNum, "fluid_settings_setnum");
+  FL_SYM(setStr, "fluid_settings_setstr");
+  FL_SYM(setInt, "fluid_settings_setint");
   FL_SYM(newSynth, "new_fluid_synth");
   FL_SYM(deleteSynth, "delete_fluid_synth");
   FL_SYM(sfLoad, "fluid_synth_sfload");
@@ -3761,15 +4086,91 @@ VLocal int vesk__flLoad(void) {
   FL_SYM(pitchBend, "fluid_synth_pitch_bend");
   FL_SYM(chanPressure, "fluid_synth_channel_pressure");
   FL_SYM(keyPressure, "fluid_synth_key_pressure");
-  FL_SYM(writeS16, "fluid_synth_write_s16");
-  FL_SYM(newDriver, "new_fluid_audio_driver");
+  FL_SYM(process, "fluid_synth_process");
+  FL_SYM(voices, "fluid_synth_get_active_voice_count");
+  FL_SYM(newDriver, "new_fluid_audio_driver2");
   FL_SYM(deleteDriver, "delete_fluid_audio_driver");
   FL_SYM(setLog, "fluid_set_log_function");
 #undef FL_SYM
-  if (ok)
+  if (ok) {
     for (int level = 0; level <= 4; level++) vesk__fl.setLog(level, vesk__flQuiet, NULL);
+    vesk__flQuietBehind(lib);
+  }
   vesk__fl.ok = ok;
   return ok;
+}
+
+/* The audio drivers of a Linux desktop, in the order they are tried: the
+ * sound server first (PulseAudio's also serves PipeWire desktops), then
+ * PipeWire's own where the library has it, the bare card, JACK. */
+static const char *const vesk__synthDriverNames[] = {"pulseaudio", "pipewire", "alsa", "jack"};
+enum { SynthDriverCount = sizeof vesk__synthDriverNames / sizeof *vesk__synthDriverNames };
+
+VLocal const char *vesk__synthForced(void) {
+  const char *name = getenv("VESK_AUDIO");
+  return name && *name ? name : NULL;
+}
+
+VApi const char *vSynthDrivers(void) {
+  static char all[64];
+  if (vesk__synthForced()) return vesk__synthForced();
+  if (!*all)
+    for (int i = 0; i < SynthDriverCount; i++)
+      snprintf(all + strlen(all), sizeof all - strlen(all), "%s%s", i ? ", " : "",
+               vesk__synthDriverNames[i]);
+  return all;
+}
+
+/* Renders n frames, effects mixed in, through the limiter. */
+VLocal void vesk__synthProcess(VSynth *s, int n, float *l, float *r) {
+  SynthLimiter *lim = &s->limit;
+  float *out[2] = {l, r};
+  memset(l, 0, sizeof *l * (size_t)n);
+  memset(r, 0, sizeof *r * (size_t)n);
+  vesk__fl.process(s->synth, n, 2, out, 2, out);
+  for (int i = 0; i < n; i++) {
+    float x = fabsf(l[i]) > fabsf(r[i]) ? fabsf(l[i]) : fabsf(r[i]);
+    int k = lim->pos;
+    float outL = lim->l[k], outR = lim->r[k], outNeed = lim->need[k];
+    lim->l[k] = l[i], lim->r[k] = r[i];
+    lim->need[k] = x > VSynthCeiling ? VSynthCeiling / x : 1.0f;
+    lim->pos = (k + 1) % LimitAhead;
+    float target = 1.0f;
+    for (int j = 0; j < LimitAhead; j++)
+      if (lim->need[j] < target) target = lim->need[j];
+    /* down within the look-ahead, up again over about 100 ms */
+    lim->gain += (target - lim->gain) * (target < lim->gain ? 0.1f : 1.0f / 4410);
+    float g = lim->gain < outNeed ? lim->gain : outNeed;
+    l[i] = outL * g, r[i] = outR * g;
+  }
+}
+
+/* The live driver's callback, on the driver's thread. */
+VLocal int vesk__synthAudio(void *data, int len, int nfx, float **fx, int nout, float **out) {
+  (void)nfx, (void)fx;
+  for (int i = 0; i < nout; i++) memset(out[i], 0, sizeof **out * (size_t)len);
+  if (nout >= 2) vesk__synthProcess(data, len, out[0], out[1]);
+  return 0;
+}
+
+/* Starts the named driver. JACK's client library would start a JACK
+ * server of its own when none runs (a daemon that outlives the program):
+ * it is told not to, for this attempt only. */
+VLocal FlDriver *vesk__synthDriver(VSynth *s, const char *name) {
+  if (vesk__fl.setStr(s->settings, "audio.driver", name) != 0) return NULL; /* not in this build */
+  int jack = strcmp(name, "jack") == 0 && !getenv("JACK_NO_START_SERVER");
+  if (jack) setenv("JACK_NO_START_SERVER", "1", 1);
+  FlDriver *d = vesk__fl.newDriver(s->settings, vesk__synthAudio, s);
+  if (jack) unsetenv("JACK_NO_START_SERVER");
+  return d;
+}
+
+VLocal FlDriver *vesk__synthStartAudio(VSynth *s) {
+  const char *forced = vesk__synthForced();
+  FlDriver *d = NULL;
+  for (int i = 0; !d && i < (forced ? 1 : SynthDriverCount); i++)
+    d = vesk__synthDriver(s, forced ? forced : vesk__synthDriverNames[i]);
+  return d;
 }
 
 VLocal const char *vesk__synthFont(void) {
@@ -3777,28 +4178,75 @@ VLocal const char *vesk__synthFont(void) {
   return path && *path ? path : "/usr/share/sounds/sf2/default-GM.sf2";
 }
 
-VApi VSynth *vSynthNew(int audio) {
+/* Says once per process why the soundfont is of no use. */
+VLocal void vesk__synthFontWarn(const char *font, int audio, const char *why, const char *reason) {
+  static int warned;
+  if (warned++) return;
+  const char *instead = audio ? "music plays silently" : "the WAV file holds silence";
+  if (reason)
+    vWarn("%s soundfont %s: %s; %s", why, font, reason, instead);
+  else
+    vWarn("%s %s; %s", font, why, instead);
+}
+
+/* A soundfont is a RIFF file of the SF2 ("sfbk") or DLS form: the library's
+ * loaders are not handed anything else. */
+VLocal int vesk__synthFontReadable(const char *font, int audio) {
+  unsigned char h[12];
+  size_t n = 0;
+  int err = 0;
+  FILE *f = fopen(font, "rb");
+  if (f) {
+    n = fread(h, 1, sizeof h, f);
+    if (ferror(f)) err = errno ? errno : EIO;
+    fclose(f);
+  } else {
+    err = errno;
+  }
+  if (err) {
+    vesk__synthFontWarn(font, audio, "cannot read", strerror(err));
+    return 0;
+  }
+  if (n < sizeof h || memcmp(h, "RIFF", 4) != 0 ||
+      (memcmp(h + 8, "sfbk", 4) != 0 && memcmp(h + 8, "DLS ", 4) != 0)) {
+    vesk__synthFontWarn(font, audio, "is not a soundfont", NULL);
+    return 0;
+  }
+  return 1;
+}
+
+VApi VSynth *vSynthNew(int audio, VSynthFault *fault) {
+  *fault = VSynthNoLibrary;
   if (!vesk__flLoad()) return NULL;
   const char *font = vesk__synthFont();
-  FILE *f = fopen(font, "rb"); /* without a soundfont there is nothing to start */
-  if (!f) return NULL;
-  fclose(f);
+  *fault = VSynthNoFont;
+  if (!vesk__synthFontReadable(font, audio)) return NULL;
+  *fault = VSynthNoAudio;
   VSynth *s = calloc(1, sizeof *s);
   if (!s) return NULL;
+  s->limit.gain = 1.0f;
+  for (int j = 0; j < LimitAhead; j++) s->limit.need[j] = 1.0f;
   s->settings = vesk__fl.newSettings();
   if (s->settings) {
     vesk__fl.setNum(s->settings, "synth.sample-rate", VSynthRate);
+    vesk__fl.setNum(s->settings, "synth.gain", VSynthGain);
+    vesk__fl.setInt(s->settings, "audio.period-size", SynthPeriod);
+    vesk__fl.setInt(s->settings, "audio.periods", SynthPeriods);
     s->synth = vesk__fl.newSynth(s->settings);
   }
-  if (s->synth && audio) {
-    vMidiAlsaQuiet(); /* the synthesizer's ALSA driver would report a missing card */
-    s->driver = vesk__fl.newDriver(s->settings, s->synth);
-  }
-  /* the soundfont last: without an audio output its loading would be wasted */
-  if (!s->synth || (audio && !s->driver) || vesk__fl.sfLoad(s->synth, font, 1) < 0) {
+  if (s->synth && audio) s->driver = vesk__synthStartAudio(s);
+  if (!s->synth || (audio && !s->driver)) {
     vSynthDelete(s);
     return NULL;
   }
+  /* the soundfont last: without an audio output its loading would be wasted */
+  if (vesk__fl.sfLoad(s->synth, font, 1) < 0) {
+    vesk__synthFontWarn(font, audio, "cannot load", "the file is damaged");
+    *fault = VSynthNoFont;
+    vSynthDelete(s);
+    return NULL;
+  }
+  *fault = VSynthFine;
   return s;
 }
 
@@ -3818,15 +4266,28 @@ VApi void vSynthSend(VSynth *s, uint32_t msg) {
   // clang-format on
 }
 
-VApi void vSynthAllOff(VSynth *s) {
-  for (int ch = 0; ch < 16; ch++) {
-    vesk__fl.cc(s->synth, ch, 123, 0); /* all notes off */
-    vesk__fl.cc(s->synth, ch, 120, 0); /* all sound off */
-  }
+VApi void vSynthAllNotesOff(VSynth *s) {
+  for (int ch = 0; ch < 16; ch++) vesk__fl.cc(s->synth, ch, 123, 0);
 }
 
 VApi void vSynthRender(VSynth *s, int frames, int16_t *lr) {
-  vesk__fl.writeS16(s->synth, frames, lr, 0, 2, lr, 1, 2);
+  float l[SynthChunk], r[SynthChunk];
+  for (int done = 0; done < frames; done += SynthChunk) {
+    int n = frames - done < SynthChunk ? frames - done : SynthChunk;
+    vesk__synthProcess(s, n, l, r);
+    for (int i = 0; i < n; i++) {
+      lr[2 * (done + i)] = (int16_t)lrintf(l[i] * 32767.0f);
+      lr[2 * (done + i) + 1] = (int16_t)lrintf(r[i] * 32767.0f);
+    }
+  }
+}
+
+VApi int vSynthVoices(VSynth *s) {
+  return vesk__fl.voices(s->synth);
+}
+
+VApi int vSynthBufferedMs(void) {
+  return SynthPeriod * SynthPeriods * 1000 / VSynthRate + 1;
 }
 
 VApi void vSynthDelete(VSynth *s) {
@@ -3835,13 +4296,20 @@ VApi void vSynthDelete(VSynth *s) {
   if (s->settings) vesk__fl.deleteSettings(s->settings);
   free(s);
 }
+
+#undef VSynthGain
+#undef VSynthCeiling
 /**** End file runtime/platform/midi_synth.c ****/
 /**** Begin file runtime/platform/midi_fluidsynth.c ****/
-/* The fluidsynth output: the software synthesizer playing on the default
- * audio output as messages arrive. */
+/* The fluidsynth output: the software synthesizer playing live on the
+ * first audio driver that starts, as messages arrive. */
 /* runtime/platform/midi_synth.h is already included above */
 
 #include <stdlib.h>
+
+/* runtime/platform/clock.h is already included above */
+
+enum { SynthRingOutMs = 1500 };
 
 typedef struct SynthOut {
   struct VPlatMidi base;
@@ -3858,28 +4326,38 @@ VLocal void vesk__synthOutPass(struct VPlatMidi *m, int32_t ms) {
 VLocal void vesk__synthOutFlush(struct VPlatMidi *m) {
   (void)m;
 }
-VLocal void vesk__synthOutReset(struct VPlatMidi *m) {
-  vSynthAllOff(((SynthOut *)m)->synth);
+VLocal void vesk__synthOutAllNotesOff(struct VPlatMidi *m) {
+  vSynthAllNotesOff(((SynthOut *)m)->synth);
 }
+
+/* The notes released last ring out (within a bound), and the driver plays
+ * what it holds, so that the music does not end in a click. */
+VLocal void vesk__synthOutDrain(struct VPlatMidi *m) {
+  VSynth *s = ((SynthOut *)m)->synth;
+  int waited = 0;
+  for (; waited < SynthRingOutMs && vSynthVoices(s) > 0; waited += 10) vPlatSleep(10);
+  if (waited) vPlatSleep(vSynthBufferedMs());
+}
+
 VLocal void vesk__synthOutClose(struct VPlatMidi *m) {
   vSynthDelete(((SynthOut *)m)->synth);
   free(m);
 }
 
-VApi struct VPlatMidi *vMidiSynthOpen(void) {
+VApi struct VPlatMidi *vMidiSynthOpen(VSynthFault *fault) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps synthOutOps = {vesk__synthOutSend, vesk__synthOutPass,
-                                           vesk__synthOutFlush, vesk__synthOutReset,
-                                           vesk__synthOutClose};
-  VSynth *synth = vSynthNew(1);
+  static const VPlatMidiOps synthOutOps = {vesk__synthOutSend,  vesk__synthOutPass,
+                                           vesk__synthOutFlush, vesk__synthOutAllNotesOff,
+                                           vesk__synthOutDrain, vesk__synthOutClose};
+  VSynth *synth = vSynthNew(1, fault);
   if (!synth) return NULL;
   SynthOut *o = malloc(sizeof *o);
   if (!o) {
     vSynthDelete(synth);
     return NULL;
   }
-  *o = (SynthOut){{&synthOutOps}, synth};
+  *o = (SynthOut){.base = {.ops = &synthOutOps}, .synth = synth};
   return &o->base;
 }
 /**** End file runtime/platform/midi_fluidsynth.c ****/
@@ -4056,12 +4534,13 @@ VLocal void vesk__alsaPass(struct VPlatMidi *m, int32_t ms) {
 VLocal void vesk__alsaFlush(struct VPlatMidi *m) {
   (void)m;
 }
+/* The synthesizer on the other end rings out on its own. */
+VLocal void vesk__alsaDrain(struct VPlatMidi *m) {
+  (void)m;
+}
 
-VLocal void vesk__alsaReset(struct VPlatMidi *m) {
-  for (uint32_t ch = 0; ch < 16; ch++) {
-    vesk__alsaSend(m, 0xB0 | ch | 123 << 8); /* all notes off */
-    vesk__alsaSend(m, 0xB0 | ch | 120 << 8); /* all sound off */
-  }
+VLocal void vesk__alsaAllNotesOff(struct VPlatMidi *m) {
+  for (uint32_t ch = 0; ch < 16; ch++) vesk__alsaSend(m, 0xB0 | ch | 123 << 8);
 }
 
 VLocal void vesk__alsaClose(struct VPlatMidi *m) {
@@ -4071,17 +4550,21 @@ VLocal void vesk__alsaClose(struct VPlatMidi *m) {
   free(o);
 }
 
-VApi struct VPlatMidi *vMidiAlsaOpen(void) {
+VApi struct VPlatMidi *vMidiAlsaOpen(const char **why) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps alsaOps = {vesk__alsaSend, vesk__alsaPass, vesk__alsaFlush,
-                                       vesk__alsaReset, vesk__alsaClose};
+  static const VPlatMidiOps alsaOps = {vesk__alsaSend,        vesk__alsaPass,  vesk__alsaFlush,
+                                       vesk__alsaAllNotesOff, vesk__alsaDrain, vesk__alsaClose};
   AlsaSeq *seq = NULL;
-  if (!vesk__alsaLoad() || vesk__al.open(&seq, "default", AlsaOpenOutput, 0) < 0) return NULL;
+  *why = "libasound.so.2 is not installed";
+  if (!vesk__alsaLoad()) return NULL;
+  *why = "there is no ALSA sequencer";
+  if (vesk__al.open(&seq, "default", AlsaOpenOutput, 0) < 0) return NULL;
   vesk__al.setName(seq, "vesk");
   int port = vesk__al.createPort(seq, "music", AlsaCapRead | AlsaCapSubsRead,
                                  AlsaTypeMidiGeneric | AlsaTypeApplication);
   int dest = port < 0 ? -1 : vesk__alsaFindSynth(seq);
+  *why = "the ALSA sequencer has no synthesizer port";
   AlsaOut *o = dest < 0 ? NULL : malloc(sizeof *o);
   AlsaCoder *coder = NULL;
   if (!o || vesk__al.connectTo(seq, port, dest >> 8, dest & 0xFF) < 0 ||
@@ -4090,7 +4573,7 @@ VApi struct VPlatMidi *vMidiAlsaOpen(void) {
     vesk__al.close(seq);
     return NULL;
   }
-  *o = (AlsaOut){{&alsaOps}, seq, coder, port};
+  *o = (AlsaOut){.base = {.ops = &alsaOps}, .seq = seq, .coder = coder, .port = port};
   return &o->base;
 }
 /**** End file runtime/platform/midi_alsa.c ****/
@@ -4119,19 +4602,19 @@ VLocal void vesk__webPass(struct VPlatMidi *m, int32_t ms) {
   if (ms > 0) ((WebOut *)m)->now += ms;
 }
 
-VLocal void vesk__webFlush(struct VPlatMidi *m) {
-  (void)m;
+VLocal void vesk__webNothing(struct VPlatMidi *m) {
+  (void)m; /* the page plays and rings out on its own */
 }
 
-VLocal void vesk__webReset(struct VPlatMidi *m) {
+VLocal void vesk__webAllNotesOff(struct VPlatMidi *m) {
   vWebMidiReset((double)((WebOut *)m)->now);
 }
 
 /* Null without a page: node's build plays nothing, as a machine without a
  * sound card does. */
 VApi struct VPlatMidi *vMidiWebOpen(void) {
-  static const VPlatMidiOps webOps = {vesk__webSend, vesk__webPass, vesk__webFlush, vesk__webReset,
-                                      vesk__webReset};
+  static const VPlatMidiOps webOps = {vesk__webSend,        vesk__webPass,    vesk__webNothing,
+                                      vesk__webAllNotesOff, vesk__webNothing, vesk__webNothing};
   if (!vWebHasPage()) return NULL;
   vesk__webOut.base.ops = &webOps;
   return &vesk__webOut.base;
@@ -4144,6 +4627,8 @@ VApi struct VPlatMidi *vMidiWebOpen(void) {
  * they are appended; VPlay_run merges the 16 tracks by time and sends the
  * messages, sleeping between them. */
 /* runtime/vesk.h is already included above */
+
+#include <stdlib.h>
 
 /* runtime/platform/midi.h is already included above */
 
@@ -4184,12 +4669,25 @@ VLocal void vesk__playRelease(VPlay *p) {
 }
 
 VLocal void vesk__playClose(VPlay *p) {
-  vPlatMidiReset(p->hmo);
+  vPlatMidiAllNotesOff(p->hmo);
   vPlatMidiClose(p->hmo);
   vesk__playRelease(p);
 }
 
+/* However the process ends, the open player's notes end with it, what was
+ * released rings out, and the output is closed (a file output complete, a
+ * device let go). */
+VLocal void vesk__playAtExit(void) {
+  if (!curPlay) return;
+  vPlatMidiAllNotesOff(curPlay->hmo);
+  vPlatMidiDrain(curPlay->hmo);
+  vPlatMidiClose(curPlay->hmo);
+  curPlay->hmo = vMidiNoneOpen();
+}
+
 VApi VPlay *vOpenPlay16(int32_t capacity) {
+  static int exitHooked;
+  if (!exitHooked) exitHooked = atexit(vesk__playAtExit) == 0;
   if (curPlay) {
     vesk__playClose(curPlay);
     curPlay = NULL;

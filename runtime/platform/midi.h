@@ -2,12 +2,15 @@
  *
  * vPlatMidiOpen picks a backend from VESK_MIDI: "alsa" (the ALSA sequencer,
  * connected to a synthesizer port), "fluidsynth" (an in-process software
- * synthesizer on the default audio output), "smf:PATH" (a Standard MIDI
- * File), "wav:PATH" (the software synthesizer rendered into a WAV file),
- * "none", or "auto" (the default: alsa when a synthesizer port exists, else
- * fluidsynth when it can play, else none). A backend that cannot start falls
- * back to none: the player then keeps its timing, silently, and nothing is
- * printed. The audio libraries are loaded at run time.
+ * synthesizer, playing live on the first audio driver that starts:
+ * PulseAudio, PipeWire, ALSA, JACK, or the one VESK_AUDIO names),
+ * "smf:PATH" (a Standard MIDI File), "wav:PATH" (the software synthesizer
+ * rendered into a WAV file), "none", or "auto" (the default: alsa when a
+ * synthesizer port exists, else fluidsynth when it can play, else none). An
+ * output that cannot start falls back to none: the player keeps its timing,
+ * silently, and one line on standard error says why (once per process; for
+ * auto only when nothing at all can play). The audio libraries are loaded
+ * at run time.
  *
  * The file backends see time only through vPlatMidiSleep, so a file holds
  * the player's planned timeline and is the same on every run.
@@ -30,12 +33,18 @@ typedef struct VPlatMidiOps {
   void (*send)(struct VPlatMidi *m, uint32_t msg);
   void (*pass)(struct VPlatMidi *m, int32_t ms); /* planned time moves on */
   void (*flush)(struct VPlatMidi *m);
-  void (*reset)(struct VPlatMidi *m);
+  /* After the note-offs of vPlatMidiAllNotesOff: whatever the backend can
+   * do besides, such as all-notes-off on every channel of a device. */
+  void (*allNotesOff)(struct VPlatMidi *m);
+  void (*drain)(struct VPlatMidi *m);
   void (*close)(struct VPlatMidi *m);
 } VPlatMidiOps;
 
 struct VPlatMidi {
   const VPlatMidiOps *ops;
+  /* Note-ons sent without their note-off yet, per channel and key, kept by
+   * vPlatMidiSend for vPlatMidiAllNotesOff. */
+  uint8_t sounding[16][128];
 };
 
 /* Opens the output chosen by VESK_MIDI. Never null: the fallback is the
@@ -54,19 +63,33 @@ VApi void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms);
  * file behind, so the process may end at any time after this. */
 VApi void vPlatMidiFlush(struct VPlatMidi *m);
 
-/* Silences every note on every channel. */
-VApi void vPlatMidiReset(struct VPlatMidi *m);
+/* Releases every sounding note on every channel of this output, at once:
+ * each note-on that has had no note-off gets one (so a file output holds
+ * the note-offs too), then the backend sends all-notes-off on the 16
+ * channels (a synthesizer on the sequencer, the software synthesizer). Notes
+ * that were released before ring out their release as usual. Safe at any
+ * moment and any number of times; the output stays open.
+ *
+ * Called wherever music stops before its note-offs came: a player that is
+ * closed, a run that stops early (an error, an interrupt), the process end. */
+VApi void vPlatMidiAllNotesOff(struct VPlatMidi *m);
+
+/* Waits until the notes released last have rung out of a live output (at
+ * most about a second), so that the process can end without cutting them
+ * off; returns at once for the other outputs. */
+VApi void vPlatMidiDrain(struct VPlatMidi *m);
 
 /* Releases the output; m must not be used afterwards. */
 VApi void vPlatMidiClose(struct VPlatMidi *m);
 
 /* The backends' openers, for vPlatMidiOpen; each returns null when its
- * output cannot start. */
+ * output cannot start. The file outputs say why on standard error; the
+ * others leave that to vPlatMidiOpen (alsa says why in *why, the
+ * software synthesizer's opener is in midi_synth.h). */
 VApi struct VPlatMidi *vMidiNoneOpen(void);
 VApi struct VPlatMidi *vMidiSmfOpen(const char *path);
 VApi struct VPlatMidi *vMidiWavOpen(const char *path);
-VApi struct VPlatMidi *vMidiAlsaOpen(void);
-VApi struct VPlatMidi *vMidiSynthOpen(void);
+VApi struct VPlatMidi *vMidiAlsaOpen(const char **why);
 #if defined(VGraph_Web)
 VApi struct VPlatMidi *vMidiWebOpen(void);
 #endif

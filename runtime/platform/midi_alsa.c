@@ -170,12 +170,13 @@ VLocal void vesk__alsaPass(struct VPlatMidi *m, int32_t ms) {
 VLocal void vesk__alsaFlush(struct VPlatMidi *m) {
   (void)m;
 }
+/* The synthesizer on the other end rings out on its own. */
+VLocal void vesk__alsaDrain(struct VPlatMidi *m) {
+  (void)m;
+}
 
-VLocal void vesk__alsaReset(struct VPlatMidi *m) {
-  for (uint32_t ch = 0; ch < 16; ch++) {
-    vesk__alsaSend(m, 0xB0 | ch | 123 << 8); /* all notes off */
-    vesk__alsaSend(m, 0xB0 | ch | 120 << 8); /* all sound off */
-  }
+VLocal void vesk__alsaAllNotesOff(struct VPlatMidi *m) {
+  for (uint32_t ch = 0; ch < 16; ch++) vesk__alsaSend(m, 0xB0 | ch | 123 << 8);
 }
 
 VLocal void vesk__alsaClose(struct VPlatMidi *m) {
@@ -185,17 +186,21 @@ VLocal void vesk__alsaClose(struct VPlatMidi *m) {
   free(o);
 }
 
-VApi struct VPlatMidi *vMidiAlsaOpen(void) {
+VApi struct VPlatMidi *vMidiAlsaOpen(const char **why) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps alsaOps = {vesk__alsaSend, vesk__alsaPass, vesk__alsaFlush,
-                                       vesk__alsaReset, vesk__alsaClose};
+  static const VPlatMidiOps alsaOps = {vesk__alsaSend,        vesk__alsaPass,  vesk__alsaFlush,
+                                       vesk__alsaAllNotesOff, vesk__alsaDrain, vesk__alsaClose};
   AlsaSeq *seq = NULL;
-  if (!vesk__alsaLoad() || vesk__al.open(&seq, "default", AlsaOpenOutput, 0) < 0) return NULL;
+  *why = "libasound.so.2 is not installed";
+  if (!vesk__alsaLoad()) return NULL;
+  *why = "there is no ALSA sequencer";
+  if (vesk__al.open(&seq, "default", AlsaOpenOutput, 0) < 0) return NULL;
   vesk__al.setName(seq, "vesk");
   int port = vesk__al.createPort(seq, "music", AlsaCapRead | AlsaCapSubsRead,
                                  AlsaTypeMidiGeneric | AlsaTypeApplication);
   int dest = port < 0 ? -1 : vesk__alsaFindSynth(seq);
+  *why = "the ALSA sequencer has no synthesizer port";
   AlsaOut *o = dest < 0 ? NULL : malloc(sizeof *o);
   AlsaCoder *coder = NULL;
   if (!o || vesk__al.connectTo(seq, port, dest >> 8, dest & 0xFF) < 0 ||
@@ -204,6 +209,6 @@ VApi struct VPlatMidi *vMidiAlsaOpen(void) {
     vesk__al.close(seq);
     return NULL;
   }
-  *o = (AlsaOut){{&alsaOps}, seq, coder, port};
+  *o = (AlsaOut){.base = {.ops = &alsaOps}, .seq = seq, .coder = coder, .port = port};
   return &o->base;
 }

@@ -4,6 +4,7 @@
  * process on one timeline, and is rewritten whole at each flush. */
 #include "platform/midi.h"
 
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -15,6 +16,7 @@ typedef struct SmfOut {
   size_t len, cap;
   int64_t now, last; /* planned ms; the time of the last event */
   int broken;        /* out of memory: the file keeps what it had */
+  int warned;        /* a failed write has been reported */
 } SmfOut;
 
 static SmfOut vesk__smfOut;
@@ -81,37 +83,46 @@ VLocal void vesk__smfFlush(struct VPlatMidi *m) {
   size_t k = vesk__smfVarLen(end, o->now - o->last);
   end[k] = 0xFF, end[k + 1] = 0x2F, end[k + 2] = 0;
   vesk__smfPut32(head + 18, (uint32_t)(o->len + k + 3));
+  int err = o->broken ? ENOMEM : 0;
   FILE *f = fopen(o->path, "wb");
-  if (!f) return;
-  fwrite(head, 1, sizeof head, f);
-  fwrite(o->data, 1, o->len, f);
-  fwrite(end, 1, k + 3, f);
-  fclose(f);
+  if (!f) {
+    err = errno;
+  } else {
+    int written = fwrite(head, 1, sizeof head, f) == sizeof head &&
+                  fwrite(o->data, 1, o->len, f) == o->len && fwrite(end, 1, k + 3, f) == k + 3;
+    if (!written && !err) err = errno ? errno : EIO;
+    if (fclose(f) != 0 && !err) err = errno;
+  }
+  if (err && !o->warned++) vWarn("cannot write %s: %s", o->path, strerror(err));
 }
 
-/* Nothing sounds on in a file once a run has ended. */
-VLocal void vesk__smfReset(struct VPlatMidi *m) {
+/* The note-offs that vPlatMidiAllNotesOff wrote are all a file needs. */
+VLocal void vesk__smfAllNotesOff(struct VPlatMidi *m) {
+  (void)m;
+}
+VLocal void vesk__smfDrain(struct VPlatMidi *m) {
   (void)m;
 }
 
 VApi struct VPlatMidi *vMidiSmfOpen(const char *path) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps smfOps = {vesk__smfSend, vesk__smfPass, vesk__smfFlush, vesk__smfReset,
-                                      vesk__smfFlush};
+  static const VPlatMidiOps smfOps = {vesk__smfSend,        vesk__smfPass,  vesk__smfFlush,
+                                      vesk__smfAllNotesOff, vesk__smfDrain, vesk__smfFlush};
   SmfOut *o = &vesk__smfOut;
   if (o->path && strcmp(o->path, path) == 0) return &o->base;
   FILE *f = fopen(path, "wb");
-  char *copy = malloc(strlen(path) + 1);
-  if (!f || !copy) {
-    if (f) fclose(f);
-    free(copy);
+  if (!f) {
+    static int warned; /* once, however many players try */
+    if (!warned++) vWarn("cannot write %s: %s; music plays silently", path, strerror(errno));
     return NULL;
   }
   fclose(f);
+  char *copy = malloc(strlen(path) + 1);
+  if (!copy) return NULL;
   free(o->path);
   free(o->data);
-  *o = (SmfOut){{&smfOps}, strcpy(copy, path), NULL, 0, 0, 0, 0, 0};
+  *o = (SmfOut){.base = {.ops = &smfOps}, .path = strcpy(copy, path)};
   static const unsigned char tempo[6] = {0xFF, 0x51, 3, 0x07, 0xA1, 0x20};
   vesk__smfEvent(o, tempo, sizeof tempo);
   vesk__smfFlush(&o->base);

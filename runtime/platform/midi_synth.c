@@ -1,18 +1,53 @@
 /* FluidSynth through dlopen: the few entry points the player needs. */
+#ifndef _POSIX_C_SOURCE
+#define _POSIX_C_SOURCE 200809L /* setenv */
+#endif
 #include "platform/midi_synth.h"
 
 #include <dlfcn.h>
+#include <errno.h>
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 typedef void FlSettings, FlSynth, FlDriver;
 typedef void (*FlLogFn)(int level, const char *message, void *data);
+typedef int (*FlAudioFn)(void *data, int len, int nfx, float **fx, int nout, float **out);
+typedef void (*GlibLogFn)(const char *domain, int level, const char *message, void *data);
+typedef void (*JackLogFn)(const char *message);
+
+/* The level at which a single note of the default velocity and program
+ * peaks at about -10 dBFS. More notes at once than that leaves room for
+ * are held below the ceiling by the limiter. */
+#define VSynthGain 6.0
+#define VSynthCeiling 0.891f /* -1 dBFS */
+
+enum {
+  LimitAhead = 64,  /* frames the limiter looks ahead (1.5 ms) */
+  SynthChunk = 256, /* frames rendered at once */
+  /* The live driver's buffer: four periods of 1024 frames, 93 ms, of which
+   * the sound server keeps about a quarter queued. Shorter periods (the
+   * library's default is 64 frames) broke up on a busy machine. */
+  SynthPeriod = 1024,
+  SynthPeriods = 4
+};
+
+/* A peak limiter: the sound is delayed by LimitAhead frames, so that the
+ * gain is already down when a peak arrives, and comes back up slowly. */
+typedef struct SynthLimiter {
+  float l[LimitAhead], r[LimitAhead], need[LimitAhead]; /* the frames ahead, their gains */
+  int pos;
+  float gain;
+} SynthLimiter;
 
 static struct {
   int tried, ok;
   FlSettings *(*newSettings)(void);
   void (*deleteSettings)(FlSettings *);
   int (*setNum)(FlSettings *, const char *, double);
+  int (*setStr)(FlSettings *, const char *, const char *);
+  int (*setInt)(FlSettings *, const char *, int);
   FlSynth *(*newSynth)(FlSettings *);
   void (*deleteSynth)(FlSynth *);
   int (*sfLoad)(FlSynth *, const char *, int);
@@ -23,8 +58,9 @@ static struct {
   int (*pitchBend)(FlSynth *, int, int);
   int (*chanPressure)(FlSynth *, int, int);
   int (*keyPressure)(FlSynth *, int, int, int);
-  int (*writeS16)(FlSynth *, int, void *, int, int, void *, int, int);
-  FlDriver *(*newDriver)(FlSettings *, FlSynth *);
+  int (*process)(FlSynth *, int, int, float **, int, float **);
+  int (*voices)(FlSynth *);
+  FlDriver *(*newDriver)(FlSettings *, FlAudioFn, void *);
   void (*deleteDriver)(FlDriver *);
   FlLogFn (*setLog)(int, FlLogFn, void *);
 } vesk__fl;
@@ -33,12 +69,33 @@ struct VSynth {
   FlSettings *settings;
   FlSynth *synth;
   FlDriver *driver;
+  SynthLimiter limit;
 };
 
 VLocal void vesk__flQuiet(int level, const char *message, void *data) {
-  (void)level;
+  (void)level, (void)message, (void)data;
+}
+VLocal void vesk__glibQuiet(const char *domain, int level, const char *message, void *data) {
+  (void)domain, (void)level, (void)message, (void)data;
+}
+VLocal void vesk__jackQuiet(const char *message) {
   (void)message;
-  (void)data;
+}
+
+/* The libraries behind the synthesizer print on their own: GLib's
+ * criticals (its instrument loader, on a file that is no soundfont) and
+ * JACK's failures to reach a server. Each is found through the library's
+ * own dependencies, and only when it is there. */
+VLocal void vesk__flQuietBehind(void *lib) {
+  GlibLogFn (*glibDefault)(GlibLogFn, void *);
+  void (*jackError)(JackLogFn), (*jackInfo)(JackLogFn);
+  *(void **)&glibDefault = dlsym(lib, "g_log_set_default_handler");
+  *(void **)&jackError = dlsym(lib, "jack_set_error_function");
+  *(void **)&jackInfo = dlsym(lib, "jack_set_info_function");
+  if (glibDefault) glibDefault(vesk__glibQuiet, NULL);
+  if (jackError) jackError(vesk__jackQuiet);
+  if (jackInfo) jackInfo(vesk__jackQuiet);
+  vMidiAlsaQuiet(); /* the ALSA driver would report a missing card */
 }
 
 #define FL_SYM(field, name) ok = ok && (*(void **)&vesk__fl.field = dlsym(lib, name)) != NULL
@@ -46,12 +103,14 @@ VLocal void vesk__flQuiet(int level, const char *message, void *data) {
 VLocal int vesk__flLoad(void) {
   if (vesk__fl.tried) return vesk__fl.ok;
   vesk__fl.tried = 1;
-  void *lib = dlopen("libfluidsynth.so.3", RTLD_NOW | RTLD_LOCAL);
+  void *lib = dlopen(VSynthLibrary, RTLD_NOW | RTLD_LOCAL);
   if (!lib) return 0;
   int ok = 1;
   FL_SYM(newSettings, "new_fluid_settings");
   FL_SYM(deleteSettings, "delete_fluid_settings");
   FL_SYM(setNum, "fluid_settings_setnum");
+  FL_SYM(setStr, "fluid_settings_setstr");
+  FL_SYM(setInt, "fluid_settings_setint");
   FL_SYM(newSynth, "new_fluid_synth");
   FL_SYM(deleteSynth, "delete_fluid_synth");
   FL_SYM(sfLoad, "fluid_synth_sfload");
@@ -62,15 +121,91 @@ VLocal int vesk__flLoad(void) {
   FL_SYM(pitchBend, "fluid_synth_pitch_bend");
   FL_SYM(chanPressure, "fluid_synth_channel_pressure");
   FL_SYM(keyPressure, "fluid_synth_key_pressure");
-  FL_SYM(writeS16, "fluid_synth_write_s16");
-  FL_SYM(newDriver, "new_fluid_audio_driver");
+  FL_SYM(process, "fluid_synth_process");
+  FL_SYM(voices, "fluid_synth_get_active_voice_count");
+  FL_SYM(newDriver, "new_fluid_audio_driver2");
   FL_SYM(deleteDriver, "delete_fluid_audio_driver");
   FL_SYM(setLog, "fluid_set_log_function");
 #undef FL_SYM
-  if (ok)
+  if (ok) {
     for (int level = 0; level <= 4; level++) vesk__fl.setLog(level, vesk__flQuiet, NULL);
+    vesk__flQuietBehind(lib);
+  }
   vesk__fl.ok = ok;
   return ok;
+}
+
+/* The audio drivers of a Linux desktop, in the order they are tried: the
+ * sound server first (PulseAudio's also serves PipeWire desktops), then
+ * PipeWire's own where the library has it, the bare card, JACK. */
+static const char *const vesk__synthDriverNames[] = {"pulseaudio", "pipewire", "alsa", "jack"};
+enum { SynthDriverCount = sizeof vesk__synthDriverNames / sizeof *vesk__synthDriverNames };
+
+VLocal const char *vesk__synthForced(void) {
+  const char *name = getenv("VESK_AUDIO");
+  return name && *name ? name : NULL;
+}
+
+VApi const char *vSynthDrivers(void) {
+  static char all[64];
+  if (vesk__synthForced()) return vesk__synthForced();
+  if (!*all)
+    for (int i = 0; i < SynthDriverCount; i++)
+      snprintf(all + strlen(all), sizeof all - strlen(all), "%s%s", i ? ", " : "",
+               vesk__synthDriverNames[i]);
+  return all;
+}
+
+/* Renders n frames, effects mixed in, through the limiter. */
+VLocal void vesk__synthProcess(VSynth *s, int n, float *l, float *r) {
+  SynthLimiter *lim = &s->limit;
+  float *out[2] = {l, r};
+  memset(l, 0, sizeof *l * (size_t)n);
+  memset(r, 0, sizeof *r * (size_t)n);
+  vesk__fl.process(s->synth, n, 2, out, 2, out);
+  for (int i = 0; i < n; i++) {
+    float x = fabsf(l[i]) > fabsf(r[i]) ? fabsf(l[i]) : fabsf(r[i]);
+    int k = lim->pos;
+    float outL = lim->l[k], outR = lim->r[k], outNeed = lim->need[k];
+    lim->l[k] = l[i], lim->r[k] = r[i];
+    lim->need[k] = x > VSynthCeiling ? VSynthCeiling / x : 1.0f;
+    lim->pos = (k + 1) % LimitAhead;
+    float target = 1.0f;
+    for (int j = 0; j < LimitAhead; j++)
+      if (lim->need[j] < target) target = lim->need[j];
+    /* down within the look-ahead, up again over about 100 ms */
+    lim->gain += (target - lim->gain) * (target < lim->gain ? 0.1f : 1.0f / 4410);
+    float g = lim->gain < outNeed ? lim->gain : outNeed;
+    l[i] = outL * g, r[i] = outR * g;
+  }
+}
+
+/* The live driver's callback, on the driver's thread. */
+VLocal int vesk__synthAudio(void *data, int len, int nfx, float **fx, int nout, float **out) {
+  (void)nfx, (void)fx;
+  for (int i = 0; i < nout; i++) memset(out[i], 0, sizeof **out * (size_t)len);
+  if (nout >= 2) vesk__synthProcess(data, len, out[0], out[1]);
+  return 0;
+}
+
+/* Starts the named driver. JACK's client library would start a JACK
+ * server of its own when none runs (a daemon that outlives the program):
+ * it is told not to, for this attempt only. */
+VLocal FlDriver *vesk__synthDriver(VSynth *s, const char *name) {
+  if (vesk__fl.setStr(s->settings, "audio.driver", name) != 0) return NULL; /* not in this build */
+  int jack = strcmp(name, "jack") == 0 && !getenv("JACK_NO_START_SERVER");
+  if (jack) setenv("JACK_NO_START_SERVER", "1", 1);
+  FlDriver *d = vesk__fl.newDriver(s->settings, vesk__synthAudio, s);
+  if (jack) unsetenv("JACK_NO_START_SERVER");
+  return d;
+}
+
+VLocal FlDriver *vesk__synthStartAudio(VSynth *s) {
+  const char *forced = vesk__synthForced();
+  FlDriver *d = NULL;
+  for (int i = 0; !d && i < (forced ? 1 : SynthDriverCount); i++)
+    d = vesk__synthDriver(s, forced ? forced : vesk__synthDriverNames[i]);
+  return d;
 }
 
 VLocal const char *vesk__synthFont(void) {
@@ -78,28 +213,75 @@ VLocal const char *vesk__synthFont(void) {
   return path && *path ? path : "/usr/share/sounds/sf2/default-GM.sf2";
 }
 
-VApi VSynth *vSynthNew(int audio) {
+/* Says once per process why the soundfont is of no use. */
+VLocal void vesk__synthFontWarn(const char *font, int audio, const char *why, const char *reason) {
+  static int warned;
+  if (warned++) return;
+  const char *instead = audio ? "music plays silently" : "the WAV file holds silence";
+  if (reason)
+    vWarn("%s soundfont %s: %s; %s", why, font, reason, instead);
+  else
+    vWarn("%s %s; %s", font, why, instead);
+}
+
+/* A soundfont is a RIFF file of the SF2 ("sfbk") or DLS form: the library's
+ * loaders are not handed anything else. */
+VLocal int vesk__synthFontReadable(const char *font, int audio) {
+  unsigned char h[12];
+  size_t n = 0;
+  int err = 0;
+  FILE *f = fopen(font, "rb");
+  if (f) {
+    n = fread(h, 1, sizeof h, f);
+    if (ferror(f)) err = errno ? errno : EIO;
+    fclose(f);
+  } else {
+    err = errno;
+  }
+  if (err) {
+    vesk__synthFontWarn(font, audio, "cannot read", strerror(err));
+    return 0;
+  }
+  if (n < sizeof h || memcmp(h, "RIFF", 4) != 0 ||
+      (memcmp(h + 8, "sfbk", 4) != 0 && memcmp(h + 8, "DLS ", 4) != 0)) {
+    vesk__synthFontWarn(font, audio, "is not a soundfont", NULL);
+    return 0;
+  }
+  return 1;
+}
+
+VApi VSynth *vSynthNew(int audio, VSynthFault *fault) {
+  *fault = VSynthNoLibrary;
   if (!vesk__flLoad()) return NULL;
   const char *font = vesk__synthFont();
-  FILE *f = fopen(font, "rb"); /* without a soundfont there is nothing to start */
-  if (!f) return NULL;
-  fclose(f);
+  *fault = VSynthNoFont;
+  if (!vesk__synthFontReadable(font, audio)) return NULL;
+  *fault = VSynthNoAudio;
   VSynth *s = calloc(1, sizeof *s);
   if (!s) return NULL;
+  s->limit.gain = 1.0f;
+  for (int j = 0; j < LimitAhead; j++) s->limit.need[j] = 1.0f;
   s->settings = vesk__fl.newSettings();
   if (s->settings) {
     vesk__fl.setNum(s->settings, "synth.sample-rate", VSynthRate);
+    vesk__fl.setNum(s->settings, "synth.gain", VSynthGain);
+    vesk__fl.setInt(s->settings, "audio.period-size", SynthPeriod);
+    vesk__fl.setInt(s->settings, "audio.periods", SynthPeriods);
     s->synth = vesk__fl.newSynth(s->settings);
   }
-  if (s->synth && audio) {
-    vMidiAlsaQuiet(); /* the synthesizer's ALSA driver would report a missing card */
-    s->driver = vesk__fl.newDriver(s->settings, s->synth);
-  }
-  /* the soundfont last: without an audio output its loading would be wasted */
-  if (!s->synth || (audio && !s->driver) || vesk__fl.sfLoad(s->synth, font, 1) < 0) {
+  if (s->synth && audio) s->driver = vesk__synthStartAudio(s);
+  if (!s->synth || (audio && !s->driver)) {
     vSynthDelete(s);
     return NULL;
   }
+  /* the soundfont last: without an audio output its loading would be wasted */
+  if (vesk__fl.sfLoad(s->synth, font, 1) < 0) {
+    vesk__synthFontWarn(font, audio, "cannot load", "the file is damaged");
+    *fault = VSynthNoFont;
+    vSynthDelete(s);
+    return NULL;
+  }
+  *fault = VSynthFine;
   return s;
 }
 
@@ -119,15 +301,28 @@ VApi void vSynthSend(VSynth *s, uint32_t msg) {
   // clang-format on
 }
 
-VApi void vSynthAllOff(VSynth *s) {
-  for (int ch = 0; ch < 16; ch++) {
-    vesk__fl.cc(s->synth, ch, 123, 0); /* all notes off */
-    vesk__fl.cc(s->synth, ch, 120, 0); /* all sound off */
-  }
+VApi void vSynthAllNotesOff(VSynth *s) {
+  for (int ch = 0; ch < 16; ch++) vesk__fl.cc(s->synth, ch, 123, 0);
 }
 
 VApi void vSynthRender(VSynth *s, int frames, int16_t *lr) {
-  vesk__fl.writeS16(s->synth, frames, lr, 0, 2, lr, 1, 2);
+  float l[SynthChunk], r[SynthChunk];
+  for (int done = 0; done < frames; done += SynthChunk) {
+    int n = frames - done < SynthChunk ? frames - done : SynthChunk;
+    vesk__synthProcess(s, n, l, r);
+    for (int i = 0; i < n; i++) {
+      lr[2 * (done + i)] = (int16_t)lrintf(l[i] * 32767.0f);
+      lr[2 * (done + i) + 1] = (int16_t)lrintf(r[i] * 32767.0f);
+    }
+  }
+}
+
+VApi int vSynthVoices(VSynth *s) {
+  return vesk__fl.voices(s->synth);
+}
+
+VApi int vSynthBufferedMs(void) {
+  return SynthPeriod * SynthPeriods * 1000 / VSynthRate + 1;
 }
 
 VApi void vSynthDelete(VSynth *s) {
@@ -136,3 +331,6 @@ VApi void vSynthDelete(VSynth *s) {
   if (s->settings) vesk__fl.deleteSettings(s->settings);
   free(s);
 }
+
+#undef VSynthGain
+#undef VSynthCeiling

@@ -1,6 +1,6 @@
 /* The software synthesizer (FluidSynth, loaded at run time) with a General
- * MIDI soundfont: VESK_SOUNDFONT, else Debian's default. Its own messages
- * are silenced. */
+ * MIDI soundfont: VESK_SOUNDFONT, else Debian's default. The library's own
+ * messages, and those of the libraries behind it, are kept off the console. */
 #ifndef VESK_PLATFORM_MIDI_SYNTH_H
 #define VESK_PLATFORM_MIDI_SYNTH_H
 
@@ -12,19 +12,48 @@ enum { VSynthRate = 44100 };
 
 typedef struct VSynth VSynth;
 
+/* Why vSynthNew gave no synthesizer. */
+typedef enum VSynthFault {
+  VSynthFine,
+  VSynthNoLibrary, /* libfluidsynth is not installed */
+  VSynthNoFont,    /* the soundfont is missing or is none; already reported */
+  VSynthNoAudio    /* no audio driver started */
+} VSynthFault;
+
 /* A synthesizer at VSynthRate frames per second with the soundfont loaded,
- * playing on the default audio output when `audio` is set; null when the
- * library, the soundfont or the asked-for audio output is missing. */
-VApi VSynth *vSynthNew(int audio);
+ * playing live when `audio` is set: on the audio driver VESK_AUDIO names,
+ * else on the first of vSynthDrivers that starts. Null when the library,
+ * the soundfont or every audio driver is missing, with *fault saying which.
+ * A soundfont that cannot be read or is no soundfont gets its line on
+ * standard error here (once per process); the other faults are the
+ * caller's to report. */
+VApi VSynth *vSynthNew(int audio, VSynthFault *fault);
+
+/* The audio drivers tried, as "pulseaudio, pipewire, alsa, jack", or the
+ * one that VESK_AUDIO names. */
+VApi const char *vSynthDrivers(void);
+
+/* The file name of the library, for messages. */
+#define VSynthLibrary "libfluidsynth.so.3"
+
+/* The fluidsynth output: the synthesizer playing live; null, with *fault,
+ * when it cannot start. */
+VApi struct VPlatMidi *vMidiSynthOpen(VSynthFault *fault);
 
 /* Hands one short message to the synthesizer. */
 VApi void vSynthSend(VSynth *s, uint32_t msg);
 
-/* Ends every note on every channel. */
-VApi void vSynthAllOff(VSynth *s);
+/* All-notes-off on every channel: the notes go into their release. */
+VApi void vSynthAllNotesOff(VSynth *s);
 
 /* Renders frames of 16-bit stereo, interleaved left, right, into lr. */
 VApi void vSynthRender(VSynth *s, int frames, int16_t *lr);
+
+/* Voices still sounding (notes in their release included). */
+VApi int vSynthVoices(VSynth *s);
+
+/* Milliseconds of sound that the live audio driver holds in its buffers. */
+VApi int vSynthBufferedMs(void);
 
 VApi void vSynthDelete(VSynth *s);
 

@@ -22,19 +22,19 @@ VLocal void vesk__webPass(struct VPlatMidi *m, int32_t ms) {
   if (ms > 0) ((WebOut *)m)->now += ms;
 }
 
-VLocal void vesk__webFlush(struct VPlatMidi *m) {
-  (void)m;
+VLocal void vesk__webNothing(struct VPlatMidi *m) {
+  (void)m; /* the page plays and rings out on its own */
 }
 
-VLocal void vesk__webReset(struct VPlatMidi *m) {
+VLocal void vesk__webAllNotesOff(struct VPlatMidi *m) {
   vWebMidiReset((double)((WebOut *)m)->now);
 }
 
 /* Null without a page: node's build plays nothing, as a machine without a
  * sound card does. */
 VApi struct VPlatMidi *vMidiWebOpen(void) {
-  static const VPlatMidiOps webOps = {vesk__webSend, vesk__webPass, vesk__webFlush, vesk__webReset,
-                                      vesk__webReset};
+  static const VPlatMidiOps webOps = {vesk__webSend,        vesk__webPass,    vesk__webNothing,
+                                      vesk__webAllNotesOff, vesk__webNothing, vesk__webNothing};
   if (!vWebHasPage()) return NULL;
   vesk__webOut.base.ops = &webOps;
   return &vesk__webOut.base;

@@ -24,17 +24,18 @@ struct Recorder {
   VPlay* play = nullptr;
   std::vector<std::pair<int32_t, uint32_t>> sent;  // (now, message)
   std::vector<int32_t> sleeps;                     // ms
-  int flushes = 0, resets = 0, closes = 0;
+  int flushes = 0, allNotesOffs = 0, closes = 0;
 } rec;
 
 const VPlatMidiOps recOps = {
     [](VPlatMidi*, uint32_t msg) { rec.sent.emplace_back(rec.play->now, msg); },
     [](VPlatMidi*, int32_t ms) { rec.sleeps.push_back(ms); },
     [](VPlatMidi*) { rec.flushes++; },
-    [](VPlatMidi*) { rec.resets++; },
+    [](VPlatMidi*) { rec.allNotesOffs++; },
+    [](VPlatMidi*) {},
     [](VPlatMidi*) { rec.closes++; },
 };
-VPlatMidi recMidi = {&recOps};
+VPlatMidi recMidi = {.ops = &recOps, .sounding = {}};
 
 class Mml : public ::testing::Test {
  protected:
@@ -73,10 +74,33 @@ TEST_F(Mml, OpeningClosesTheCurrentPlayer) {
   VPlay* q = vOpenPlay16(8);
   ASSERT_NE(q, nullptr);
   EXPECT_EQ(curPlay, q);
-  EXPECT_EQ(rec.resets, 1);  // all notes off, then the output is released
+  EXPECT_EQ(rec.allNotesOffs, 1);  // all notes off, then the output is released
   EXPECT_EQ(rec.closes, 1);
   EXPECT_EQ(vOpenPlay16(-1), nullptr);
   EXPECT_EQ(curPlay, nullptr);  // the failed open still closed q
+}
+
+// Every note-on that has had no note-off gets one, once; notes that ended
+// (also by a note-on of velocity 0) are left alone.
+TEST_F(Mml, AllNotesOffReleasesWhatSounds) {
+  for (int32_t msg : {on(0, 60), on(0, 62), off(0, 62), on(3, 64), on(3, 64), on(9, 36),
+                      0x99 | 36 << 8, on(5, 70, 0)})
+    vPlatMidiSend(p->hmo, uint32_t(msg));
+  rec.sent.clear();
+  vPlatMidiAllNotesOff(p->hmo);
+  using Sent = std::vector<std::pair<int32_t, uint32_t>>;
+  EXPECT_EQ(rec.sent, (Sent{{0, uint32_t(off(0, 60, 64))},
+                            {0, uint32_t(off(3, 64, 64))},
+                            {0, uint32_t(off(3, 64, 64))}}));
+  EXPECT_EQ(rec.allNotesOffs, 1);
+  vPlatMidiAllNotesOff(p->hmo);
+  EXPECT_EQ(rec.sent.size(), 3u);
+  // Closing a player releases its notes before the output goes.
+  vPlatMidiSend(p->hmo, on(1, 50));
+  rec.sent.clear();
+  vOpenPlay16(4);
+  EXPECT_EQ(rec.sent, (Sent{{0, uint32_t(off(1, 50, 64))}}));
+  EXPECT_EQ(rec.closes, 1);
 }
 
 TEST(MmlScan, NumbersAndLengths) {

@@ -5,10 +5,15 @@ usage: smf_check.py INTERP
 
 - smf:PATH: the file, read back by mido, holds every message at its planned
   time in milliseconds, and is the same on every run.
+- wav:PATH: the two-track example, rendered, stays below full scale.
 - none, alsa, fluidsynth, auto: where there is no MIDI device or audio
-  output the music is silent, takes its time and prints nothing.
+  output the music is silent and takes its time; an output that was asked
+  for and cannot be made (a device, a file, a soundfont, an unknown
+  VESK_MIDI value) says so in one line on standard error, once.
 """
 import os
+import re
+import struct
 import sys
 import time
 
@@ -16,6 +21,8 @@ import mido
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 import vtest  # noqa: E402
+
+EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples")
 
 # Tempo 1250 makes a tick a millisecond; t625 two.
 TUNE = """p = vOpenPlay16(64);
@@ -62,14 +69,22 @@ def fail(message):
     sys.exit(1)
 
 
-def run(interp, cwd, midi, program):
+def run(interp, cwd, midi, program, errors="", soundfont=None, output=b"", env=None):
+    """Runs program; errors is its standard error exactly, or a compiled
+    pattern that it must match whole."""
     vtest.write_file(os.path.join(cwd, "tune.vk"), program)
+    # No audio driver of this name exists: the live output never reaches a
+    # sound server of the machine (live_check.py plays on one of its own).
+    env = dict({"VESK_VIDEO": "headless", "VESK_MIDI": midi, "VESK_AUDIO": "nosuch",
+                "VESK_SOUNDFONT": soundfont}, **(env or {}))
     start = time.monotonic()
-    p = vtest.run_child([interp, "tune.vk"], cwd=cwd, timeout=60,
-                        env={"VESK_VIDEO": "headless", "VESK_MIDI": midi})
+    p = vtest.run_child([interp, "tune.vk"], cwd=cwd, timeout=60, env=env)
     took = time.monotonic() - start
-    if p.status != 0 or p.out or p.err:
-        fail("%s: status %d, output %r, errors %r" % (midi, p.status, p.out, p.err))
+    err = p.err.decode(errors="replace")
+    ok = errors.fullmatch(err) if isinstance(errors, re.Pattern) else err == errors
+    if p.status != 0 or p.out != output or not ok:
+        fail("%s: status %d, output %r, errors %r, expected %r"
+             % (midi, p.status, p.out, err, errors))
     return took
 
 
@@ -109,10 +124,52 @@ def main():
                      % ("\n  ".join(map(str, got)), "\n  ".join(map(str, expected))))
             if files[0] != files[1]:
                 fail("file: two runs wrote different files")
-        for midi in ("none", "alsa", "fluidsynth", "auto", "bogus"):
-            took = run(interp, d, midi, TUNE)
-            if took < 0.096:
+        two = vtest.read_file(os.path.join(EXAMPLES, "two_tracks.vk")).decode()
+        run(interp, d, "wav:" + os.path.join(d, "two.wav"), two, output=b"fine\n")
+        pcm = vtest.read_file(os.path.join(d, "two.wav"))[44:]
+        peak = max(map(abs, struct.unpack("<%dh" % (len(pcm) // 2), pcm)))
+        if peak >= 32767:
+            fail("two_tracks.vk: the WAV file clips")
+        no_seq = not os.path.exists("/dev/snd/seq")
+        silent = "music plays silently\n"
+        synth_down = "no audio driver started (tried nosuch)"
+        vtest.write_file(os.path.join(d, "bad.sf2"), b"RIFF\x00\x01\x00\x00sfbk" + bytes(64))
+        wav = "wav:" + os.path.join(d, "tune.wav")
+        cases = [
+            ("none", None, ""),
+            ("alsa", None, "interp: no sound output: there is no ALSA sequencer; " + silent
+             if no_seq else re.compile(r"(interp: no sound output: [^\n]*\n)?")),
+            ("fluidsynth", None, "interp: no sound output: %s; %s" % (synth_down, silent)),
+            ("auto", None, "interp: no sound output: there is no ALSA sequencer, and %s; %s"
+             % (synth_down, silent) if no_seq else re.compile(r"(interp: [^\n]*\n)?")),
+            ("bogus", None, 'interp: unknown VESK_MIDI value "bogus" (auto, alsa, fluidsynth, '
+             "smf:PATH, wav:PATH, none); " + silent),
+            # The outputs a file or a soundfont makes: what went wrong, named.
+            ("smf:" + d + "/no/tune.mid", None,
+             "interp: cannot write %s/no/tune.mid: No such file or directory; %s" % (d, silent)),
+            ("smf:/dev/full", None, "interp: cannot write /dev/full: No space left on device\n"),
+            ("wav:" + d, None, "interp: cannot write %s: Is a directory; %s" % (d, silent)),
+            ("wav:/dev/full", None, "interp: cannot write /dev/full: No space left on device\n"),
+            ("fluidsynth", "/etc/passwd", "interp: /etc/passwd is not a soundfont; " + silent),
+            ("fluidsynth", d + "/none.sf2", "interp: cannot read soundfont %s/none.sf2: "
+             "No such file or directory; %s" % (d, silent)),
+            (wav, d, "interp: cannot read soundfont %s: Is a directory; "
+             "the WAV file holds silence\n" % d),
+            (wav, d + "/bad.sf2", "interp: cannot load soundfont %s/bad.sf2: the file is "
+             "damaged; the WAV file holds silence\n" % d),
+        ]
+        for midi, soundfont, errors in cases:
+            # Two players and three runs: every message comes once.
+            took = run(interp, d, midi, TUNE + TWO_PLAYERS, errors, soundfont)
+            if took < 0.096 + 0.024:
                 fail("%s: the music took %.3f s" % (midi, took))
+        if not os.path.exists("/dev/snd"):  # else the alsa driver plays on the card
+            # Every driver is tried and none has a server or a card: the
+            # libraries behind them print nothing of their own, and JACK's
+            # starts no server.
+            run(interp, d, "fluidsynth", TUNE, "interp: no sound output: no audio driver "
+                "started (tried pulseaudio, pipewire, alsa, jack); " + silent,
+                env={"VESK_AUDIO": None, "PULSE_SERVER": "unix:" + d + "/none"})
 
 
 if __name__ == "__main__":

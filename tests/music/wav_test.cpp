@@ -2,7 +2,9 @@
 // pitch of a rendered note is found with a Goertzel scan.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -85,11 +87,67 @@ TEST(Wav, RendersTheTimelineAtThePitchOfTheNote) {
     ASSERT_EQ(w.channels, 2) << c.mml;
     EXPECT_EQ(w.rate, 44100);
     EXPECT_EQ(w.bits, 16);
-    ASSERT_EQ(w.left.size(), 11025u) << c.mml;  // the fraction of a frame is carried
+    // the planned 250 ms, then the note's release
+    ASSERT_GT(w.left.size(), 11025u) << c.mml;
     double found = strongest(w.left, 2205, 8820, 44100, c.hz / 1.6, c.hz * 2.5);
     EXPECT_NEAR(found, c.hz, c.hz * 0.01) << c.mml;  // within 17 cents
     std::remove(path.c_str());
   }
+}
+
+double peakDb(const std::vector<double>& x, size_t from = 0, size_t n = SIZE_MAX) {
+  double peak = 0;
+  for (size_t i = from; i < x.size() && i - from < n; i++) peak = std::max(peak, std::fabs(x[i]));
+  return 20 * std::log10(peak);
+}
+
+// A single note of the default velocity peaks between -12 and -6 dBFS; six
+// loud notes at once are held below full scale.
+TEST(Wav, LevelAndCeiling) {
+  std::string path = wavPath("level");
+  setenv("VESK_MIDI", ("wav:" + path).c_str(), 1);
+  VPlay* p = vOpenPlay16(16);
+  ASSERT_EQ(VPlay_mml(p, 0, "t240 c"), 0);
+  VPlay_run(p);
+  double single = peakDb(readWav(path).left);
+  EXPECT_GE(single, -12.0);
+  EXPECT_LE(single, -6.0);
+
+  const char* chord[6] = {"c", "e", "g", ">c", ">e", ">g"};
+  for (int t = 0; t < 6; t++) ASSERT_EQ(VPlay_mml(p, t, (std::string("v127 @81 ") + chord[t]).c_str()), 0);
+  VPlay_run(p);
+  Wav w = readWav(path);
+  double loud = peakDb(w.left, 11025);
+  EXPECT_LT(loud, -0.5);  // 32767 is 0 dBFS
+  EXPECT_GT(loud, -3.0);  // the limiter holds the level, it does not halve it
+  std::remove(path.c_str());
+}
+
+// The last notes ring out behind the planned end until they are silent;
+// music appended later starts at the planned end, over that tail.
+TEST(Wav, TheLastNotesRingOut) {
+  std::string path = wavPath("tail");
+  setenv("VESK_MIDI", ("wav:" + path).c_str(), 1);
+  VPlay* p = vOpenPlay16(16);
+  ASSERT_EQ(VPlay_mml(p, 0, "t240 c"), 0);  // 250 ms: 11025 frames
+  VPlay_run(p);
+  Wav first = readWav(path);
+  size_t n = first.left.size();
+  ASSERT_GT(n, 11025u + 4410);  // at least 100 ms of release
+  ASSERT_LT(n, 11025u + 5 * 44100);
+  EXPECT_GT(peakDb(first.left, 11025, 441), -40.0);  // the release is heard
+  EXPECT_LT(peakDb(first.left, n - 1024), peakDb(first.left) - 40);  // and has faded
+
+  ASSERT_EQ(VPlay_mml(p, 0, "t1250 r4"), 0);  // 48 ms of rest, shorter than the tail
+  VPlay_run(p);
+  Wav second = readWav(path);
+  EXPECT_EQ(second.left, first.left);
+  ASSERT_EQ(VPlay_mml(p, 0, "t100 r2"), 0);  // 1200 ms, longer than the tail
+  VPlay_run(p);
+  Wav third = readWav(path);
+  ASSERT_EQ(third.left.size(), (250u + 48 + 1200) * 44100 / 1000);  // nothing rings any more
+  EXPECT_TRUE(std::equal(first.left.begin(), first.left.end(), third.left.begin()));
+  std::remove(path.c_str());
 }
 
 TEST(Wav, WithoutASoundfontTheTimelineIsSilent) {

@@ -46,10 +46,12 @@ def run_child(argv, input=b"", timeout=60, env=None, cwd=None):
     return Result(_status(p.returncode), p.stdout, p.stderr, False)
 
 
-def start_child(argv, env=None, cwd=None):
+def start_child(argv, env=None, cwd=None, capture_err=False):
     """A child that the test talks to through its standard input and output
-    pipes (a subprocess.Popen); standard error is the test's own."""
-    return subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE, cwd=cwd,
+    pipes (a subprocess.Popen); standard error is the test's own, or a third
+    pipe with capture_err."""
+    return subprocess.Popen(argv, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE if capture_err else None, cwd=cwd,
                             env=environment(env))
 
 

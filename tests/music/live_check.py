@@ -1,0 +1,248 @@
+#!/usr/bin/python3
+"""The live output, heard on a real sound server.
+
+usage: live_check.py INTERP
+
+The test starts a private PulseAudio server (a null sink, in a runtime
+folder of its own) and records the sink's monitor with parec while interp
+plays a tone string with VESK_MIDI=fluidsynth:
+
+- the recording holds the notes at their pitches, each starting within
+  50 ms of its planned time relative to the first, and nothing sounds once
+  the last note has rung out;
+- the start latency (from VPlay_run to the first sound) is printed;
+- VESK_AUDIO forces a driver: one that does not start is not replaced by
+  another, and one line on standard error names it;
+- under VESK_MIDI=auto, with no ALSA sequencer, the music is heard too.
+"""
+import math
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import threading
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
+import vtest  # noqa: E402
+
+RATE = 44100
+
+# Tempo 150: an eighth note is 200 ms. The program waits on its input
+# before it plays, so that the test knows when VPlay_run starts.
+TUNE = """p = vOpenPlay16(64);
+VPlay_mml(p, 0, "t150 @73 o4 a8 r8 o5 c#8 r8 o4 e8 r8 a4");
+x = vInput("ready\\n");
+VPlay_run(p);
+"""
+NOTES = [(0, 440.0), (400, 554.37), (800, 329.63), (1200, 440.0)]  # (ms, Hz)
+SHORT = TUNE.replace("t150 @73 o4 a8 r8 o5 c#8 r8 o4 e8 r8 a4", "t150 @73 a8")
+END_MS = 1600
+
+QUIET = 100  # -50 dBFS: what is left of a note that has rung out
+RING_OUT_MS = 1000  # the flute's release and the reverberation
+LATENCY_BOUND_MS = 500  # a sanity bound; the latency itself is reported
+
+
+def fail(message):
+    print(message)
+    sys.exit(1)
+
+
+class PulseServer:
+    """A private PulseAudio server with a null sink named vsink, reachable
+    only through the socket in its own folder."""
+
+    def __init__(self, folder):
+        self.socket = os.path.join(folder, "native")
+        # For the server and its clients alike.
+        self.env = {"HOME": folder, "XDG_RUNTIME_DIR": folder,
+                    "PULSE_SERVER": "unix:" + self.socket, "PULSE_SINK": None}
+        if not shutil.which("pulseaudio") or not shutil.which("parec"):
+            fail("pulseaudio and parec are needed: run scripts/setup")
+        self.log = open(os.path.join(folder, "pulseaudio.log"), "wb")
+        self.proc = subprocess.Popen(
+            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--realtime=no",
+             "--high-priority=no", "--use-pid-file=no", "--disable-shm=yes",
+             "--load=module-null-sink sink_name=vsink rate=%d" % RATE,
+             "--load=module-native-protocol-unix auth-anonymous=1 socket=" + self.socket],
+            stdout=self.log, stderr=self.log, env=vtest.environment(self.env))
+        deadline = time.monotonic() + 10
+        while vtest.run_child(["pactl", "info"], env=self.env, timeout=10).status != 0:
+            if self.proc.poll() is not None or time.monotonic() > deadline:
+                self.stop()
+                fail("pulseaudio did not start: %r" % vtest.read_file(self.log.name))
+            time.sleep(0.05)
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        self.log.close()
+
+
+class Recorder:
+    """parec on the sink's monitor, 16-bit stereo: the left channel's
+    samples, and when each chunk arrived, which places every sample on the
+    test's clock."""
+
+    def __init__(self, server):
+        self.proc = subprocess.Popen(
+            ["parec", "--device=vsink.monitor", "--raw", "--format=s16le", "--channels=2",
+             "--rate=%d" % RATE, "--latency-msec=5"],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=vtest.environment(server.env))
+        self.chunks = []  # (arrival, bytes)
+        self.thread = threading.Thread(target=self._read)
+        self.thread.start()
+        # An idle sink's monitor can take a second or two to deliver its
+        # first block; from then on the stream is continuous.
+        deadline = time.monotonic() + 10
+        while not self.chunks:
+            if time.monotonic() > deadline:
+                self.stop()
+                fail("parec recorded nothing")
+            time.sleep(0.01)
+
+    def _read(self):
+        while True:
+            b = os.read(self.proc.stdout.fileno(), 65536)
+            if not b:
+                break
+            self.chunks.append((time.monotonic(), b))
+
+    def stop(self):
+        self.proc.terminate()
+        self.proc.wait()
+        self.thread.join()
+        data = b"".join(b for _, b in self.chunks)
+        samples = struct.unpack("<%dh" % (len(data) // 2), data[:len(data) // 4 * 4])[0::2]
+        # A frame is captured no later than the chunk that holds it arrives.
+        got, start = 0, float("inf")
+        for arrival, b in self.chunks:
+            got += len(b)
+            start = min(start, arrival - got // 4 / RATE)
+        return samples, start
+
+
+def play(server, program, env):
+    """Runs program under interp; returns when VPlay_run began and interp's
+    standard error."""
+    with vtest.TempDir() as d:
+        vtest.write_file(d / "tune.vk", program)
+        p = vtest.start_child([INTERP, d / "tune.vk"], capture_err=True,
+                              env=dict(server.env, VESK_VIDEO="headless", **env))
+        if p.stdout.readline() != b"ready\n":
+            p.kill()
+            fail("interp did not get ready: %r" % (p.communicate(),))
+        go = time.monotonic()
+        p.stdin.write(b"1\n")
+        p.stdin.flush()
+        try:
+            out, err = p.communicate(timeout=30)
+        except subprocess.TimeoutExpired:
+            p.kill()
+            fail("interp did not end")
+    if p.returncode != 0 or out:
+        fail("status %d, output %r, errors %r" % (p.returncode, out, err))
+    return go, err.decode()
+
+
+def goertzel(x, freq):
+    k = 2 * math.cos(2 * math.pi * freq / RATE)
+    s1 = s2 = 0.0
+    for v in x:
+        s1, s2 = v + k * s1 - s2, s1
+    return s1 * s1 + s2 * s2 - k * s1 * s2
+
+
+def strongest(x, lo, hi):
+    """The strongest frequency between lo and hi: steps of a third of a
+    semitone, then of 0.5 Hz around the best."""
+    steps = int(math.log(hi / lo) / math.log(1.02)) + 1
+    best = max((goertzel(x, lo * 1.02 ** i), lo * 1.02 ** i) for i in range(steps))[1]
+    return max((goertzel(x, best + 0.5 * i), best + 0.5 * i) for i in range(-24, 25))[1]
+
+
+def envelope(samples):
+    """The peak of every millisecond."""
+    ms = RATE // 1000
+    return [max(map(abs, samples[i:i + ms])) for i in range(0, len(samples) - ms + 1, ms)]
+
+
+def check_tune(samples, start, go):
+    env = envelope(samples)
+    at = lambda t: int((t - start) * 1000)  # a clock time as an envelope index
+    from_go = at(go)
+    first = next((i for i in range(max(from_go, 0), len(env)) if env[i] > QUIET), None)
+    if first is None:
+        fail("the recording is silent")
+    latency = first - from_go
+    print("start latency: %d ms (VPlay_run to the first sound)" % latency)
+    if latency > LATENCY_BOUND_MS:
+        fail("the first sound came %d ms after VPlay_run" % latency)
+    # A note starts where it first reaches half its peak: the same point of
+    # the same attack for every note.
+    starts = []
+    for planned, _ in NOTES:
+        lo = first + max(planned - 100, 0)
+        peak = max(env[lo:lo + 300])
+        starts.append(next(i for i in range(lo, lo + 300) if env[i] >= peak / 2))
+    for (planned, hz), s in zip(NOTES, starts):
+        late = (s - starts[0]) - planned
+        if abs(late) > 50:
+            fail("the note of %.0f Hz starts %+d ms off its plan %s" % (hz, late, starts))
+        found = strongest(samples[(s + 20) * RATE // 1000:(s + 170) * RATE // 1000], hz / 1.6,
+                          hz * 2.5)
+        # Within half a semitone: the right note, whatever a busy machine
+        # did to a few milliseconds of it.
+        if abs(found - hz) > hz * 0.029:
+            fail("the note of %.0f Hz sounds at %.1f Hz" % (hz, found))
+    after = first + END_MS + RING_OUT_MS
+    if after >= len(env) - 300:
+        fail("the recording ends %d ms after the first sound" % (len(env) - first))
+    loud = max(env[after:])
+    if loud > QUIET:
+        fail("something sounds %d ms after the music ended: peak %d" % (END_MS + RING_OUT_MS,
+                                                                     loud))
+
+
+def main():
+    folder = vtest.TempDir()
+    server = PulseServer(folder.path)
+    try:
+        rec = Recorder(server)
+        tune, err = play(server, TUNE, {"VESK_MIDI": "fluidsynth"})
+        if err:
+            fail("fluidsynth: errors %r" % err)
+        forced, err = play(server, SHORT, {"VESK_MIDI": "fluidsynth", "VESK_AUDIO": "nosuch"})
+        want = ("interp: no sound output: no audio driver started (tried nosuch); "
+                "music plays silently\n")
+        if err != want:
+            fail("VESK_AUDIO=nosuch: errors %r" % err)
+        time.sleep(0.5)  # more silence after the tune
+        auto = None
+        if not os.path.exists("/dev/snd/seq"):  # else auto plays on the sequencer
+            auto, err = play(server, SHORT, {"VESK_MIDI": "auto"})
+            if err:
+                fail("auto: errors %r" % err)
+        time.sleep(0.5)  # what the server still held has been played
+        samples, start = rec.stop()
+    finally:
+        server.stop()
+        folder.cleanup()
+    at = lambda t: int((t - start) * RATE)  # a time of the clock as a sample index
+    check_tune(samples[:at(auto) if auto else None], start, tune)
+    if max(map(abs, samples[at(forced):at(auto) if auto else None])) > QUIET:
+        fail("VESK_AUDIO=nosuch: the music was heard")
+    if auto and max(map(abs, samples[at(auto):])) < 10 * QUIET:
+        fail("auto: the music was not heard")
+
+
+if __name__ == "__main__":
+    INTERP = sys.argv[1]
+    main()
