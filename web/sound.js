@@ -21,7 +21,9 @@ export class Sound {
       this.offset = null;
       this.start();
     });
-    this.offerMidiOutputs();
+    // Asking for MIDI access may ask the user: only when they open the menu.
+    select.addEventListener('pointerdown', () => this.offerMidiOutputs(), {once: true});
+    select.addEventListener('focus', () => this.offerMidiOutputs(), {once: true});
   }
 
   // Audio may start only after a user gesture: called on every one.
@@ -52,7 +54,7 @@ export class Sound {
   }
 
   async offerMidiOutputs() {
-    if (!navigator.requestMIDIAccess) return;
+    if (!navigator.requestMIDIAccess || this.midi) return;
     try {
       this.midi = await navigator.requestMIDIAccess();
     } catch {

@@ -8,7 +8,8 @@
 
 VApi int vPlatFontOpen(int32_t *ascent) {
   static int told;
-  if (!told) fprintf(stderr, "vDrawText: no font: the web build has no font library; no text is drawn\n");
+  if (!told)
+    fprintf(stderr, "vDrawText: no font: the web build has no font library; no text is drawn\n");
   told = 1;
   *ascent = 0;
   return -1;

@@ -77,8 +77,24 @@ test('frames: each window example\'s canvas at each flush is the native frame fi
 test('midi: two_tracks.vk sends the messages of the native MIDI file at its times', async (t) => {
   const native = midiFile(t, 'two_tracks.vk'); // plays while the page does
   const page = await playground(t, await start(t));
+  // A click lets the page start its audio; the synthesizer's output is
+  // watched for sound.
+  await page.click('#editor');
+  await page.waitForFunction(() => playground.sound.synth || playground.sound.failed, {timeout: 30000});
+  assert.equal(await page.evaluate(() => playground.sound.failed), undefined);
+  await page.evaluate(() => {
+    const {context, synth} = playground.sound, analyser = context.createAnalyser();
+    synth.node.connect(analyser);
+    const samples = new Float32Array(analyser.fftSize);
+    window.loudest = 0;
+    setInterval(() => {
+      analyser.getFloatTimeDomainData(samples);
+      for (const v of samples) window.loudest = Math.max(window.loudest, Math.abs(v));
+    }, 20);
+  });
   await page.select('#examples', 'two_tracks.vk');
   await page.waitForFunction(() => playground.console.stdout.includes('fine\n'), {timeout: 60000});
+  assert.ok(await page.evaluate(() => window.loudest) > 0.01, 'the synthesizer played nothing');
   const sent = await page.evaluate(() => playground.sound.log);
   const bytes = (msg) => [msg & 0xff, (msg >> 8) & 0x7f, (msg >> 16) & 0x7f]
     .slice(0, (msg & 0xe0) === 0xc0 ? 2 : 3);
