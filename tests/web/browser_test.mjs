@@ -1,6 +1,7 @@
 // The playground in headless Chromium against the native build: a typed
 // session, every window example's canvas at each flush, the MIDI timeline
-// of two_tracks.vk, Stop, a shared link, and a screenshot of the page
+// of two_tracks.vk, Stop, keys and the mouse, a shared link, and a
+// screenshot of the page
 // (kept in VESK_ARTEFACTS, the build folder). Each test has a browser of
 // its own, so that CTest runs them side by side:
 //   node --test-name-pattern=NAME tests/web/browser_test.mjs
@@ -114,6 +115,42 @@ test('stop: Stop ends an endless loop and the session goes on', async (t) => {
   await ends(page, '\n>runtime error : interrupted (line 1)\n\n>');
   await typeLine(page, 'print x;');
   await ends(page, '\n>7\n\n>');
+});
+
+test('input: keys, clicks and the close box reach the program', async (t) => {
+  const page = await playground(t, await start(t));
+  // Runs the program and waits for its window, by its title.
+  const run = async (program, title) => {
+    await page.$eval('#editor', (e, text) => (e.value = text), program);
+    await page.click('#run');
+    await page.waitForFunction((title) => [...document.querySelectorAll('.window span')]
+      .some((s) => s.textContent === title), {}, title);
+  };
+  await run('w = vOpenWin(80, 60, "keys");\n' +
+            'for (k = 0; k != 27; k = vInkey(w)) {\n' +
+            '  if (k) { print k; }\n' +
+            '  c = vMouseClick(w);\n' +
+            '  if (c) { printf("click %d at %d %d\\n", c >> 30, vMouseX(w), vMouseY(w)); }\n' +
+            '  vWait(5);\n' +
+            '}\n' +
+            'prints "done";\n', 'keys');
+  const box = await (await page.$('canvas')).boundingBox();
+  await page.mouse.click(box.x + 10.5, box.y + 20.5);
+  await page.waitForFunction(() => playground.console.stdout.includes('click'));
+  await page.keyboard.type('aA1');
+  for (const key of ['ArrowLeft', 'Enter', 'F2']) await page.keyboard.press(key);
+  await page.keyboard.down('Control');
+  await page.keyboard.press('b');
+  await page.keyboard.up('Control');
+  await page.keyboard.press('Escape');
+  await idle(page);
+  await ends(page, '\n>click 1 at 10 20\n97\n65\n49\n258\n13\n267\n2\ndone\n\n>');
+  await run('w = vOpenWin(40, 30, "close me");\nfor (; VWin_isClose(w) == 0;) {\n  vWait(10);\n}\n' +
+            'prints "closed";\n', 'close me');
+  await page.click('.window .close');
+  await idle(page);
+  await ends(page, '\n>closed\n\n>');
+  assert.equal(await page.$('canvas'), null);
 });
 
 test('link: a link holds the program, and Run runs it', async (t) => {
