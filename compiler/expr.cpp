@@ -4,19 +4,34 @@
 #include "compiler/emit.h"
 #include "compiler/pattern.h"
 #include "compiler/tokens.h"
+#include "runtime/platform/stack.h"
 #include "vm/ic.h"
 
 namespace {
 
 constexpr int ExprSlots = 18;  // the eight-argument call writes slot 17
 
-// Nesting deeper than this fails the expression rather than the stack.
+// The compiler recurses once for every level of nesting. Nesting deeper
+// than MaxExprDepth fails the expression; so does nesting that comes within
+// StackMargin of the end of the thread's stack, whatever size the user gave
+// it (looked at once the nesting is deeper than CheckedDepth).
 constexpr int MaxExprDepth = 10000;
+constexpr int CheckedDepth = 64;
+constexpr uintptr_t StackMargin = 128 * 1024;
 int exprDepth;
 struct DepthGuard {
   DepthGuard() { exprDepth++; }
   ~DepthGuard() { exprDepth--; }
 };
+
+// The frame's address, not a local's: a sanitizer may keep locals elsewhere.
+bool stackRunsOut() {
+  thread_local const uintptr_t floor = [] {
+    uintptr_t low = vPlatStackLow();
+    return low ? low + StackMargin : 0;
+  }();
+  return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < floor;
+}
 
 struct Infix {
   int32_t token;
@@ -81,7 +96,7 @@ int32_t takeTmp(int32_t operand) { return operand == -1 ? -1 : tmpAlloc(); }
 int32_t compileExpr(int level, const int32_t* tokens, int32_t& pos, int32_t end) {
   if (pos >= end) return 0;
   DepthGuard guard;
-  if (exprDepth > MaxExprDepth) return -1;
+  if (exprDepth > MaxExprDepth || (exprDepth > CheckedDepth && stackRunsOut())) return -1;
   int32_t p = pos;
   int32_t r[ExprSlots];
   int32_t res = 0, left = 0, right = 0;

@@ -1,5 +1,9 @@
 #include "crepl/programline.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +13,7 @@
 
 #include "crepl/child.h"
 #include "crepl/textfile.h"
+#include "translate/buildfiles.h"
 #include "translate/compilecommand.h"
 #include "translate/frame.h"
 #include "translate/normalize.h"
@@ -17,6 +22,8 @@ namespace {
 
 constexpr const char* kHistFile = "kox0hist.c";
 constexpr const char* kProgramFile = "tmp.c";
+constexpr const char* kExe = "tmp.exe";
+constexpr const char* kExeStem = "tmp.exe.";  // gcc's output before it is tmp.exe
 constexpr const char* kRun = "./tmp.exe";
 
 void cannotWrite(const char* path) {
@@ -41,13 +48,58 @@ bool isHistoryLine(const std::string& text) {
   return text.size() >= 2 && text[0] == ';' && text[1] != '\n';
 }
 
-// ";;" keeps the line as a comment, never run again.
+// ";;" keeps the line as a comment, never run again. The history keeps
+// whole lines: the line goes after a line feed when the file does not end
+// in one, and an append that fails is cut off again (a file it made is
+// removed), so the file is as it was before. errno is set on failure.
 bool appendHistory(std::string text) {
   if (text[1] == ';') text.replace(0, 2, "//");
-  FILE* f = fopen(kHistFile, "a");
-  if (!f) return false;
-  bool written = fwrite(text.data(), 1, text.size(), f) == text.size();
-  return fclose(f) == 0 && written;
+  bool made = false;
+  int fd = open(kHistFile, O_RDWR | O_APPEND | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) {
+    fd = open(kHistFile, O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    made = fd >= 0;
+  }
+  if (fd < 0) return false;
+  struct stat st;
+  char last = '\n';
+  bool ok = fstat(fd, &st) == 0 && (st.st_size == 0 || pread(fd, &last, 1, st.st_size - 1) == 1);
+  if (ok && last != '\n') text.insert(0, 1, '\n');
+  for (size_t at = 0; ok && at < text.size();) {
+    ssize_t n = write(fd, text.data() + at, text.size() - at);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) at += static_cast<size_t>(n);
+  }
+  int err = errno;
+  if (!ok && !made && ftruncate(fd, st.st_size) != 0) err = errno;
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok && made) unlink(kHistFile);
+  errno = err;
+  return ok;
+}
+
+// gcc writes the executable under a name of its own, which then replaces
+// "tmp.exe" whole. False after gcc's own messages.
+bool compileProgram() {
+  std::string built = makeTempFile(".", kExeStem);
+  if (built.empty()) {
+    cannotWrite(kExe);
+    return false;
+  }
+  if (runChild(compileCommand("-O0", shellQuote(built.substr(2)))) != 0) {
+    unlink(built.c_str());
+    return false;
+  }
+  if (rename(built.c_str(), kExe) != 0) {
+    cannotWrite(kExe);
+    unlink(built.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -58,8 +110,12 @@ void runProgramLine(std::string line) {
   const std::string text = normal;
   free(normal);
 
+  // Another crepl or korun in this folder waits until this line has run.
+  FileLock building = lockBuild();
   std::string hist;
   if (text[0] == ';' && fileOpens(kHistFile)) hist = loadTextFile(kHistFile);
+  // A history written by hand may end without a line feed.
+  if (!hist.empty() && hist.back() != '\n') hist += '\n';
   const std::string all = hist + text;
 
   FILE* program = fopen(kProgramFile, "w");
@@ -84,5 +140,5 @@ void runProgramLine(std::string line) {
     cannotWrite(kProgramFile);
     return;
   }
-  if (runChild(compileCommand("-O0", "tmp.exe")) == 0) runChild(kRun);
+  if (compileProgram()) runChild(kRun);
 }

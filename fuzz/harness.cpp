@@ -1,5 +1,6 @@
 #include "fuzz/harness.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -61,14 +62,10 @@ void releaseWindows() {
     if (w) all.push_back(w);
   for (uint32_t i = 0; i < objCount; i++)
     if (objTab[i].kind == ObjWindow) all.push_back(static_cast<VWin*>(objTab[i].ptr));
-  std::vector<VWin*> seen;
-  for (VWin* w : all) {
-    bool again = false;
-    for (VWin* s : seen) again = again || s == w;
-    if (again) continue;
-    seen.push_back(w);
-    releaseWindow(w);
-  }
+  // A program may open thousands of windows: each is released once.
+  std::sort(all.begin(), all.end());
+  all.erase(std::unique(all.begin(), all.end()), all.end());
+  for (VWin* w : all) releaseWindow(w);
   for (VWin*& w : winTable) w = nullptr;
   for (auto& h : hwndTable) atomic_store(&h, nullptr);
   curWin = nullptr;

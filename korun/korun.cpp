@@ -2,18 +2,27 @@
 // the executable in ./cache beside a copy of the source. While the source is
 // byte for byte the copy and the executable is there, the cached executable
 // runs at once. The exit status is the program's.
+//
+// Runs in one folder at the same time stay apart (crepl/buildfiles.h): a
+// build holds the build lock from translating to starting its program, and
+// an entry is replaced whole under the cache's lock, copy and executable
+// together, while a cached run takes only the cache's lock, shared.
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "translate/buildfiles.h"
 #include "translate/compilecommand.h"
 #include "translate/selfdir.h"
 
@@ -28,32 +37,37 @@ constexpr size_t kArgumentMax = kNameBuffer - sizeof("cache/");
 static_assert(kArgumentMax == 1017);
 
 constexpr const char* kCacheDir = "cache";
+// Files being built or written in the cache before they take their names.
+constexpr std::string_view kTempStem = ".korun-";
+
+// A 64-bit FNV-1a hash, for the names of long entries.
+uint64_t nameHash(std::string_view text) {
+  uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
 
 // Several paths can share one entry: demo/ball.c and demo_ball.c both give
-// cache/demo_ball.c.
+// cache/demo_ball.c. An entry whose executable's name would be longer than
+// the folder takes keeps its first characters and ends in "~" and the hash
+// of the whole name, so that every source path has an entry.
 std::string cachePath(std::string_view argument) {
-  std::string path = "cache/";
+  std::string name;
   for (char c : argument) {
-    path += (c == '/' || c == ':' || c == '\\') ? '_' : c;
+    name += (c == '/' || c == ':' || c == '\\') ? '_' : c;
   }
-  return path;
+  long nameMax = pathconf(kCacheDir, _PC_NAME_MAX);
+  if (nameMax <= 0) nameMax = NAME_MAX;
+  constexpr size_t kExe = sizeof ".exe" - 1, kHash = sizeof "~0123456789abcdef" - 1;
+  if (name.size() + kExe > static_cast<size_t>(nameMax)) {
+    char hash[kHash + 1];
+    snprintf(hash, sizeof hash, "~%016llx", static_cast<unsigned long long>(nameHash(name)));
+    name = name.substr(0, static_cast<size_t>(nameMax) - kExe - kHash) + hash;
+  }
+  return std::string(kCacheDir) + "/" + name;
 }
 
 std::string exePath(const std::string& cache) { return cache + ".exe"; }
-
-// One word for the shell, whatever the text holds: '...' with every ' as '\''.
-std::string shellQuote(std::string_view text) {
-  std::string quoted = "'";
-  for (char c : text) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  quoted += '\'';
-  return quoted;
-}
 
 struct Content {
   std::unique_ptr<char[]> bytes;
@@ -97,7 +111,8 @@ int runCommand(const std::string& command) {
 
 // The program replaces korun, so a cached run costs no shell and no extra
 // process; its caller sees the program's own status (128 plus the signal
-// number, as shells report it, when it was killed).
+// number, as shells report it, when it was killed). The locks held go with
+// the exec, once the executable has been found.
 int runExecutable(const std::string& exe) {
   const std::string path = "./" + exe;
   fflush(nullptr);
@@ -106,16 +121,51 @@ int runExecutable(const std::string& exe) {
   return 127;
 }
 
-bool writeCopy(const Content& source, const std::string& cache) {
-  FILE* f = fopen(cache.c_str(), "wb");
-  if (!f) return false;
-  bool written = fwrite(source.bytes.get(), 1, source.size, f) == source.size;
-  return fclose(f) == 0 && written;
+// Runs the cached entry when it was built from this source; returns only
+// when it was not (or could not be started).
+std::optional<int> runCached(const Content& source, const std::string& cache,
+                             const std::string& exe) {
+  FileLock reading = lockFolder(kCacheDir, false);
+  if (!sameAsCopy(source, cache) || !fileOpens(exe)) return std::nullopt;
+  return runExecutable(exe);
 }
 
-bool cacheDirExists() {
+// The built executable and the source's copy take the entry's place. The
+// old copy goes first, so that an entry never pairs a copy with an
+// executable built from something else, even when korun is stopped half
+// way. Without a copy the next run builds again. False when the executable
+// could not be stored (nothing of the entry has changed then).
+bool storeEntry(const Content& source, const std::string& cache, const std::string& exe,
+                const std::string& builtExe) {
+  std::string_view bytes(source.bytes.get(), source.size);
+  std::string copy = writeTempFile(kCacheDir, kTempStem, bytes);
+  int copyErr = errno;
+  FileLock replacing = lockFolder(kCacheDir, true);
+  // A folder in the copy's place never reads as a copy, so it can stay.
+  if ((unlink(cache.c_str()) != 0 && errno != ENOENT && errno != EISDIR) ||
+      rename(builtExe.c_str(), exe.c_str()) != 0) {
+    fprintf(stderr, "korun: cannot store the executable %s: %s\n", exe.c_str(), strerror(errno));
+    if (!copy.empty()) unlink(copy.c_str());
+    return false;
+  }
+  if (!copy.empty() && rename(copy.c_str(), cache.c_str()) != 0) {
+    copyErr = errno;
+    unlink(copy.c_str());
+    copy.clear();
+  }
+  if (copy.empty())
+    fprintf(stderr, "korun: cannot write the copy %s: %s\n", cache.c_str(), strerror(copyErr));
+  return true;
+}
+
+// Why the cache folder cannot take an entry, or null.
+const char* cacheProblem() {
   struct stat st;
-  return stat(kCacheDir, &st) == 0 && S_ISDIR(st.st_mode);
+  if (stat(kCacheDir, &st) != 0) {
+    if (errno != ENOENT) return nullptr;
+    return "korun: the directory cache does not exist; create it with: mkdir cache";
+  }
+  return S_ISDIR(st.st_mode) ? nullptr : "korun: cache is not a directory";
 }
 
 }  // namespace
@@ -145,18 +195,30 @@ int main(int argc, char** argv) {
   // Set for every run, so that the program sees one environment whether it
   // was cached or just built.
   prepareChildEnvironment(argv[0]);
-  if (sameAsCopy(source, cache) && fileOpens(exe)) return runExecutable(exe);
+  if (std::optional<int> status = runCached(source, cache, exe)) return *status;
+  if (const char* problem = cacheProblem()) {
+    fprintf(stderr, "%s\n", problem);
+    return 1;
+  }
+
+  // A build of the same source may have finished while this one waited.
+  FileLock building = lockBuild();
+  if (std::optional<int> status = runCached(source, cache, exe)) return *status;
 
   fputs("compiling...\n", stderr);
   if (runCommand("kox0 " + shellQuote(argument) + " > tmp.c") != 0) return 1;
-  if (runCommand(compileCommand("-Os", shellQuote(exe))) != 0) {
-    if (!cacheDirExists()) {
-      fputs("korun: the directory cache does not exist; create it with: mkdir cache\n", stderr);
-    }
+  std::string built = makeTempFile(kCacheDir, kTempStem);
+  if (built.empty()) {
+    fprintf(stderr, "korun: cannot make a file in cache: %s\n", strerror(errno));
     return 1;
   }
-  if (!writeCopy(source, cache)) {
-    fprintf(stderr, "korun: cannot write the copy %s: %s\n", cache.c_str(), strerror(errno));
+  if (runCommand(compileCommand("-Os", shellQuote(built))) != 0) {
+    unlink(built.c_str());
+    return 1;
+  }
+  if (!storeEntry(source, cache, exe, built)) {
+    unlink(built.c_str());
+    return 1;
   }
   fputs("done.\n", stderr);
   return runExecutable(exe);

@@ -79,18 +79,79 @@ VApi void vFillRect(VWin *win, int32_t w, int32_t h, int32_t x, int32_t y, int32
   for (int64_t row = y0; row < y1; row++) vesk__drawSpanClipped(win, row, x0, x1, c);
 }
 
+/* A line steps once along its major axis (the one with the larger extent,
+ * x on a tie) for each point; after n of those steps Bresenham below has
+ * taken ceil((2 * dMinor * n - dMajor) / (2 * dMajor)) minor steps. */
+VLocal int64_t vesk__drawMinorSteps(int64_t dMajor, int64_t dMinor, int64_t n) {
+  __int128 a = (__int128)2 * dMinor * n - dMajor, b = (__int128)2 * dMajor;
+  return a <= 0 ? 0 : (int64_t)((a + b - 1) / b);
+}
+
+/* The steps n of [lo, hi] at which start + sign * steps(n) lies in
+ * [0, limit), where steps(n) is n on the major axis (minor 0) or
+ * vesk__drawMinorSteps on the minor one; both grow with n, so they form one run. */
+VLocal void vesk__drawClipAxis(int64_t start, int64_t sign, int64_t limit, int minor,
+                               int64_t dMajor, int64_t dMinor, int64_t *lo, int64_t *hi) {
+  /* The steps taken must lie in [least, most]. */
+  int64_t least = sign > 0 ? -start : start - (limit - 1);
+  int64_t most = sign > 0 ? limit - 1 - start : start;
+  if (!minor) {
+    if (*lo < least) *lo = least;
+    if (*hi > most) *hi = most;
+    return;
+  }
+  int64_t a = *lo, b = *hi + 1; /* the first n with steps(n) >= least */
+  while (a < b) {
+    int64_t mid = a + (b - a) / 2;
+    if (vesk__drawMinorSteps(dMajor, dMinor, mid) >= least)
+      b = mid;
+    else
+      a = mid + 1;
+  }
+  int64_t first = a;
+  a = *lo - 1, b = *hi; /* the last n with steps(n) <= most */
+  while (a < b) {
+    int64_t mid = b - (b - a) / 2;
+    if (vesk__drawMinorSteps(dMajor, dMinor, mid) <= most)
+      a = mid;
+    else
+      b = mid - 1;
+  }
+  *lo = first;
+  *hi = a;
+}
+
+/* Integer Bresenham, both ends included. The steps whose points lie inside
+ * the framebuffer are found first, and the walk starts at the first of them
+ * with the state it would have reached, so the pixels are exactly those of
+ * the whole walk and a call costs the pixels it can touch. */
 VApi void vDrawLine(VWin *win, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t c) {
   if (!win) return;
   c = resolveColour(win, c);
-  int64_t x = scaleCoord(win, x0), y = scaleCoord(win, y0);
+  if (c < 0) return;
+  int64_t xs = scaleCoord(win, x0), ys = scaleCoord(win, y0);
   int64_t xe = scaleCoord(win, x1), ye = scaleCoord(win, y1);
-  int64_t dx = xe >= x ? xe - x : x - xe, sx = xe >= x ? 1 : -1;
-  int64_t dy = ye >= y ? ye - y : y - ye, sy = ye >= y ? 1 : -1;
-  int64_t err = dx - dy;
-  for (;;) {
-    if (x >= 0 && y >= 0 && x < win->width && y < win->height)
-      plotPixel(win, (int32_t)x, (int32_t)y, c);
-    if (x == xe && y == ye) return;
+  int64_t dx = xe >= xs ? xe - xs : xs - xe, sx = xe >= xs ? 1 : -1;
+  int64_t dy = ye >= ys ? ye - ys : ys - ye, sy = ye >= ys ? 1 : -1;
+  int xMajor = dx >= dy;
+  int64_t dMajor = xMajor ? dx : dy, dMinor = xMajor ? dy : dx;
+  if (dMajor == 0) {
+    plotPixel(win, (int32_t)xs, (int32_t)ys, c);
+    return;
+  }
+  int64_t lo = 0, hi = dMajor;
+  vesk__drawClipAxis(xs, sx, win->width, !xMajor, dMajor, dMinor, &lo, &hi);
+  if (lo > hi) return;
+  vesk__drawClipAxis(ys, sy, win->height, xMajor, dMajor, dMinor, &lo, &hi);
+  if (lo > hi) return;
+
+  int64_t minorSteps = vesk__drawMinorSteps(dMajor, dMinor, lo);
+  int64_t stepsX = xMajor ? lo : minorSteps, stepsY = xMajor ? minorSteps : lo;
+  int64_t x = xs + sx * stepsX, y = ys + sy * stepsY;
+  int64_t err = (int64_t)((__int128)dx - dy - (__int128)dy * stepsX + (__int128)dx * stepsY);
+  for (int64_t n = lo;; n++) {
+    plotPixel(win, (int32_t)x, (int32_t)y, c);
+    if (n == hi) return;
     int64_t e2 = 2 * err;
     if (e2 > -dy) {
       err -= dy;

@@ -128,6 +128,11 @@ enum { VWinMax = 16 };
 /* VWin.state: a window counts as open while its state is below closed. */
 enum { VWinState_Open = 0, VWinState_Closed = 2 };
 
+/* The largest framebuffer a window gets: a side of at most VWinSideMax
+ * pixels and at most VWinPixelsMax pixels (256 MiB). Larger windows are
+ * refused like a framebuffer the allocator cannot give. */
+enum { VWinSideMax = 65535, VWinPixelsMax = 64 * 1024 * 1024 };
+
 /* Key codes. A printable key gives its character (Latin-1), Ctrl with a
  * letter its control character; the keys below have names, and those that
  * are no character have codes above 255. Shift, Ctrl and Alt are never
@@ -199,6 +204,8 @@ VData VAtomic(struct VPlatWin *) hwndTable[VWinMax];
 VData VWin *curWin;
 VData const uint32_t VWinPalette[16];
 
+/* 1 when a framebuffer of width x height pixels is within the bounds. */
+VApi int32_t winSizeFits(int32_t width, int32_t height);
 VApi VWin *winOpen(VComArg *owner, int32_t width, int32_t height, const char *title);
 VApi VWin *vOpenWin(int32_t width, int32_t height, const char *title);
 VApi VWin *vOpenWinEx(int32_t cellsW, int32_t cellsH, const char *title);

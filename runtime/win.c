@@ -27,13 +27,18 @@ VLocal int vesk__winFreeSlot(void) {
   return -1;
 }
 
+VApi int32_t winSizeFits(int32_t width, int32_t height) {
+  return width > 0 && height > 0 && width <= VWinSideMax && height <= VWinSideMax &&
+         (int64_t)width * height <= VWinPixelsMax;
+}
+
 /* Everything of opening except the thread: record, framebuffer and, for
- * cellsW > 0, the cell grid with the default palette. Null when a size is
- * not positive, the title is missing, no entry is free or memory runs out;
+ * cellsW > 0, the cell grid with the default palette. Null when the size
+ * does not fit, the title is missing, no entry is free or memory runs out;
  * nothing is then entered in the tables. */
 VLocal VWin *vesk__winMake(VComArg *owner, int32_t width, int32_t height, const char *title,
                            int32_t cellsW, int32_t cellsH) {
-  if (!owner || !title || width <= 0 || height <= 0) return NULL;
+  if (!owner || !title || !winSizeFits(width, height)) return NULL;
   int slot = vesk__winFreeSlot();
   if (slot < 0) return NULL;
   VWin *win = memAlloc(owner->mem, sizeof *win);
@@ -90,7 +95,10 @@ VApi VWin *winOpen(VComArg *owner, int32_t width, int32_t height, const char *ti
   return win;
 }
 
+/* The openers refuse a size that can never open before they close the
+ * current window. */
 VApi VWin *vOpenWin(int32_t width, int32_t height, const char *title) {
+  if (!winSizeFits(width, height)) return NULL;
   if (curWin) winClose(curWin);
   VWin *win = winOpen(vMainArg, width, height, title);
   if (win) curWin = win;
@@ -98,8 +106,10 @@ VApi VWin *vOpenWin(int32_t width, int32_t height, const char *title) {
 }
 
 VApi VWin *vOpenWinEx(int32_t cellsW, int32_t cellsH, const char *title) {
+  if (cellsW <= 0 || cellsH <= 0 || cellsW > INT32_MAX / 16 || cellsH > INT32_MAX / 16 ||
+      !winSizeFits(cellsW * 16, cellsH * 16))
+    return NULL;
   if (curWin) winClose(curWin);
-  if (cellsW <= 0 || cellsH <= 0 || cellsW > INT32_MAX / 16 || cellsH > INT32_MAX / 16) return NULL;
   VWin *win = vesk__winMake(vMainArg, cellsW * 16, cellsH * 16, title, cellsW, cellsH);
   if (!win) return NULL;
   vesk__winStart(win);

@@ -206,6 +206,11 @@ enum { VWinMax = 16 };
 /* VWin.state: a window counts as open while its state is below closed. */
 enum { VWinState_Open = 0, VWinState_Closed = 2 };
 
+/* The largest framebuffer a window gets: a side of at most VWinSideMax
+ * pixels and at most VWinPixelsMax pixels (256 MiB). Larger windows are
+ * refused like a framebuffer the allocator cannot give. */
+enum { VWinSideMax = 65535, VWinPixelsMax = 64 * 1024 * 1024 };
+
 /* Key codes. A printable key gives its character (Latin-1), Ctrl with a
  * letter its control character; the keys below have names, and those that
  * are no character have codes above 255. Shift, Ctrl and Alt are never
@@ -277,6 +282,8 @@ VData VAtomic(struct VPlatWin *) hwndTable[VWinMax];
 VData VWin *curWin;
 VData const uint32_t VWinPalette[16];
 
+/* 1 when a framebuffer of width x height pixels is within the bounds. */
+VApi int32_t winSizeFits(int32_t width, int32_t height);
 VApi VWin *winOpen(VComArg *owner, int32_t width, int32_t height, const char *title);
 VApi VWin *vOpenWin(int32_t width, int32_t height, const char *title);
 VApi VWin *vOpenWinEx(int32_t cellsW, int32_t cellsH, const char *title);
@@ -539,6 +546,51 @@ VApi __wasi_errno_t __wrap___wasi_fd_read(__wasi_fd_t fd, const __wasi_iovec_t *
 
 #endif
 /**** End file runtime/platform/console_web.c ****/
+/**** Begin file runtime/platform/stack_posix.c ****/
+/* The calling thread's stack on POSIX, as the C library records it. Only
+ * interp's compiler asks, so the single file leaves it out (its programs
+ * keep the C library's default features). */
+#ifndef VSingleFile
+#define _GNU_SOURCE
+#include <pthread.h>
+
+/**** Begin file runtime/platform/stack.h ****/
+/* The stack of the calling thread, for code that recurses as deep as its
+ * input nests (interp's compiler): it stops before the stack ends. */
+#ifndef VESK_PLATFORM_STACK_H
+#define VESK_PLATFORM_STACK_H
+
+#include <stdint.h>
+
+/* runtime/vesk.h is already included above */
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The lowest address the calling thread's stack can grow down to (its
+ * rlimit for the main thread, its mapping for any other), or 0 when the
+ * platform cannot tell. */
+VApi uintptr_t vPlatStackLow(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
+/**** End file runtime/platform/stack.h ****/
+
+VApi uintptr_t vPlatStackLow(void) {
+  pthread_attr_t attr;
+  if (pthread_getattr_np(pthread_self(), &attr) != 0) return 0;
+  void *low = NULL;
+  size_t size = 0;
+  int known = pthread_attr_getstack(&attr, &low, &size) == 0;
+  pthread_attr_destroy(&attr);
+  return known ? (uintptr_t)low : 0;
+}
+#endif
+/**** End file runtime/platform/stack_posix.c ****/
 /**** Begin file runtime/mem.c ****/
 /* The allocator table VMem0 over the process heap. */
 /* runtime/vesk.h is already included above */
@@ -1033,9 +1085,10 @@ VApi int32_t vPrintInt(VComArg *vCA, int32_t n) {
 
 typedef struct VPlatVideo VPlatVideo;
 
-/* What the interpreter thread and a window thread share. Lives for the
- * whole process (like the window record), so a late request never reads a
- * freed block. */
+/* What the interpreter thread and a window thread share. Once its window
+ * was made it lives for the whole process (like the window record), so a
+ * late request never reads a freed block; the state of a window that could
+ * not be made goes with its thread. */
 struct VPlatWin {
   const VPlatVideo *video;
   VWin *win;
@@ -1178,8 +1231,10 @@ VApi void vPlatInputPlay(struct VPlatWin *pw, const VInputEvent *ev);
 /* ---- Frame files ------------------------------------------------------ */
 
 /* When VESK_FRAMES names a directory, writes the framebuffer of win as
- * DIR/win<slot>-<n>.png (n with six digits); otherwise does nothing.
- * Failures are silent: frame files are a by-product of flushing. */
+ * DIR/win<slot>-<n>.png (n with six digits); otherwise does nothing. The
+ * first file that cannot be written is named in one line on standard error
+ * (and removed when half written), and no frame is written after it; the
+ * flush goes on either way. */
 VApi void vPlatFramesWrite(const VWin *win, uint32_t n);
 
 #endif
@@ -1244,13 +1299,25 @@ void vWebMidiReset(double ms);
 VLocal const VPlatVideo *vesk__videoChosen(void) {
 #if defined(VGraph_X11)
   const char *v = getenv("VESK_VIDEO");
-  if (v && *v) return strcmp(v, "x11") == 0 ? vPlatVideoX11() : vPlatVideoHeadless();
+  if (v && *v) {
+    if (strcmp(v, "x11") == 0) return vPlatVideoX11();
+    static atomic_int warned;
+    if (strcmp(v, "headless") != 0 && !atomic_exchange(&warned, 1))
+      vWarn("unknown VESK_VIDEO value \"%s\" (x11, headless); windows stay headless", v);
+    return vPlatVideoHeadless();
+  }
   const char *display = getenv("DISPLAY");
   if (display && *display) return vPlatVideoX11();
 #elif defined(VGraph_Web)
   /* canvases on a page; under node there is none */
   const char *v = getenv("VESK_VIDEO");
-  if (v && *v) return strcmp(v, "canvas") == 0 ? vPlatVideoCanvas() : vPlatVideoHeadless();
+  if (v && *v) {
+    if (strcmp(v, "canvas") == 0) return vPlatVideoCanvas();
+    static atomic_int warned;
+    if (strcmp(v, "headless") != 0 && !atomic_exchange(&warned, 1))
+      vWarn("unknown VESK_VIDEO value \"%s\" (canvas, headless); windows stay headless", v);
+    return vPlatVideoHeadless();
+  }
   if (vWebHasPage()) return vPlatVideoCanvas();
 #endif
   return vPlatVideoHeadless();
@@ -1294,6 +1361,12 @@ VLocal void *vesk__videoThread(void *arg) {
   return NULL;
 }
 
+VLocal void vesk__videoRelease(struct VPlatWin *pw) {
+  pthread_cond_destroy(&pw->cond);
+  pthread_mutex_destroy(&pw->lock);
+  free(pw);
+}
+
 VApi int vPlatWinStart(VWin *win) {
   struct VPlatWin *pw = calloc(1, sizeof *pw);
   if (!pw) {
@@ -1310,19 +1383,23 @@ VApi int vPlatWinStart(VWin *win) {
   pthread_condattr_setclock(&condAttr, CLOCK_MONOTONIC);
   pthread_cond_init(&pw->cond, &condAttr);
   pthread_condattr_destroy(&condAttr);
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
   pthread_t thread;
-  int failed = pthread_create(&thread, &attr, vesk__videoThread, pw);
-  pthread_attr_destroy(&attr);
-  if (failed) {
+  if (pthread_create(&thread, NULL, vesk__videoThread, pw) != 0) {
     atomic_store(&win->state, VWinState_Closed);
-    return -1; /* pw is kept: nothing else refers to it, and it is small */
+    vesk__videoRelease(pw);
+    return -1;
   }
   pthread_mutex_lock(&pw->lock);
   while (!pw->ready) pthread_cond_wait(&pw->cond, &pw->lock);
   pthread_mutex_unlock(&pw->lock);
+  if (atomic_load(&win->hwnd)) {
+    pthread_detach(thread);
+  } else {
+    /* No window was made, so nothing refers to pw: once the thread is
+     * gone, it goes too. */
+    pthread_join(thread, NULL);
+    vesk__videoRelease(pw);
+  }
   return 0;
 }
 
@@ -1639,18 +1716,38 @@ VLocal int vesk__x11Fail(X11Win *x) {
   return -1;
 }
 
+/* The window stays closed; the line says why. */
+VLocal int vesk__x11Refuse(X11Win *x, const VWin *win, const char *why) {
+  vWarn("cannot show a window of %d x %d on display %s: %s; it stays closed", (int)win->width,
+        (int)win->height, XDisplayName(NULL), why);
+  return x ? vesk__x11Fail(x) : -1;
+}
+
 VLocal int vesk__x11Create(struct VPlatWin *pw) {
   VWin *win = pw->win;
   pthread_once(&vesk__x11Once, vesk__x11Init);
-  if (win->width > 32767 || win->height > 32767) return -1;
+  if (win->width > 32767 || win->height > 32767)
+    return vesk__x11Refuse(NULL, win, "X takes at most 32767 pixels a side");
   X11Win *x = calloc(1, sizeof *x);
   if (!x) return -1;
   x->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   x->dpy = x->wakeFd >= 0 ? XOpenDisplay(NULL) : NULL;
-  XVisualInfo vi;
-  if (!x->dpy || !XMatchVisualInfo(x->dpy, DefaultScreen(x->dpy), 24, TrueColor, &vi) ||
-      vi.red_mask != 0xFF0000 || vi.green_mask != 0x00FF00 || vi.blue_mask != 0x0000FF)
+  if (!x->dpy) {
+    /* Once for the process: every later window fails the same way. */
+    static atomic_int warned;
+    if (x->wakeFd >= 0 && !atomic_exchange(&warned, 1)) {
+      const char *name = XDisplayName(NULL);
+      if (*name)
+        vWarn("cannot open display %s; windows stay closed", name);
+      else
+        vWarn("cannot open a display: DISPLAY is not set; windows stay closed");
+    }
     return vesk__x11Fail(x);
+  }
+  XVisualInfo vi;
+  if (!XMatchVisualInfo(x->dpy, DefaultScreen(x->dpy), 24, TrueColor, &vi) ||
+      vi.red_mask != 0xFF0000 || vi.green_mask != 0x00FF00 || vi.blue_mask != 0x0000FF)
+    return vesk__x11Refuse(x, win, "it has no 24-bit TrueColor visual of 0xRRGGBB pixels");
   XSetIOErrorExitHandler(x->dpy, vesk__x11OnIoExit, x);
   Window root = RootWindow(x->dpy, vi.screen);
   vesk__x11ErrorSeen = 0;
@@ -1682,7 +1779,7 @@ VLocal int vesk__x11Create(struct VPlatWin *pw) {
   XkbSetDetectableAutoRepeat(x->dpy, True, NULL);
   /* A window the server refused would never be mapped. */
   XSync(x->dpy, False);
-  if (vesk__x11ErrorSeen) return vesk__x11Fail(x);
+  if (vesk__x11ErrorSeen) return vesk__x11Refuse(x, win, "the server refused it");
   x->useShm = vesk__x11AttachShm(x, vi.visual, win->width, win->height);
   if (!x->useShm) {
     /* Over the framebuffer itself: no copy. */
@@ -1695,7 +1792,7 @@ VLocal int vesk__x11Create(struct VPlatWin *pw) {
       x->image->data = NULL;
       XDestroyImage(x->image);
     }
-    return vesk__x11Fail(x);
+    return vesk__x11Refuse(x, win, "no 32-bit image of the framebuffer");
   }
   pw->os = x;
   return 0;
@@ -2301,19 +2398,35 @@ EMSCRIPTEN_KEEPALIVE VApi void vWebWinButton(int32_t slot, int32_t button, int32
 #ifndef _POSIX_C_SOURCE
 #define _POSIX_C_SOURCE 200809L
 #endif
+#include <errno.h>
 #include <png.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 /* runtime/platform/video.h is already included above */
 
-VLocal void vesk__framesWritePng(FILE *f, const VWin *win, png_bytep row) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL, NULL, NULL);
-  if (!png) return;
+/* libpng reports through these instead of printing: an error ends the
+ * write (setjmp below), a warning changes nothing in the picture. */
+VLocal void vesk__framesPngError(png_structp png, png_const_charp message) {
+  (void)message;
+  png_longjmp(png, 1);
+}
+
+VLocal void vesk__framesPngWarning(png_structp png, png_const_charp message) {
+  (void)png;
+  (void)message;
+}
+
+/* 0 when the picture went to f, else -1. */
+VLocal int vesk__framesWritePng(FILE *f, const VWin *win, png_bytep row) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL, vesk__framesPngError,
+                                            vesk__framesPngWarning);
+  if (!png) return -1;
   png_infop info = png_create_info_struct(png);
   if (!info || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    return;
+    return -1;
   }
   png_init_io(png, f);
   png_set_compression_level(png, 3);
@@ -2331,21 +2444,42 @@ VLocal void vesk__framesWritePng(FILE *f, const VWin *win, png_bytep row) {
   }
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
+  return 0;
+}
+
+/* Set by the first frame that cannot be written: it is reported, a half
+ * of it is removed, and no frame is written after it, so that the frames
+ * kept are whole and have no gaps. */
+static atomic_int vesk__framesStopped;
+
+VLocal void vesk__framesFailed(const char *path, int err) {
+  if (!atomic_exchange(&vesk__framesStopped, 1))
+    vWarn("cannot write the frame %s: %s; frames are not kept", path, strerror(err));
 }
 
 VApi void vPlatFramesWrite(const VWin *win, uint32_t n) {
   const char *dir = getenv("VESK_FRAMES");
-  if (!dir || !*dir) return;
-  size_t len = 0;
-  while (dir[len]) len++;
-  char *path = malloc(len + 40);
+  if (!dir || !*dir || atomic_load(&vesk__framesStopped)) return;
+  size_t len = strlen(dir) + 40;
+  char *path = malloc(len);
   png_bytep row = malloc((size_t)win->width * 3);
   if (path && row) {
-    snprintf(path, len + 40, "%s/win%d-%06u.png", dir, (int)win->slot, (unsigned)n);
+    snprintf(path, len, "%s/win%d-%06u.png", dir, (int)win->slot, (unsigned)n);
     FILE *f = fopen(path, "wb");
-    if (f) {
-      vesk__framesWritePng(f, win, row);
-      fclose(f);
+    if (!f) {
+      vesk__framesFailed(path, errno);
+    } else {
+      errno = 0;
+      int failed = vesk__framesWritePng(f, win, row) != 0 || fflush(f) != 0 || ferror(f);
+      int err = errno ? errno : EIO;
+      if (fclose(f) != 0 && !failed) {
+        failed = 1;
+        err = errno;
+      }
+      if (failed) {
+        remove(path);
+        vesk__framesFailed(path, err);
+      }
     }
   }
   free(row);
@@ -2395,13 +2529,18 @@ VLocal int vesk__winFreeSlot(void) {
   return -1;
 }
 
+VApi int32_t winSizeFits(int32_t width, int32_t height) {
+  return width > 0 && height > 0 && width <= VWinSideMax && height <= VWinSideMax &&
+         (int64_t)width * height <= VWinPixelsMax;
+}
+
 /* Everything of opening except the thread: record, framebuffer and, for
- * cellsW > 0, the cell grid with the default palette. Null when a size is
- * not positive, the title is missing, no entry is free or memory runs out;
+ * cellsW > 0, the cell grid with the default palette. Null when the size
+ * does not fit, the title is missing, no entry is free or memory runs out;
  * nothing is then entered in the tables. */
 VLocal VWin *vesk__winMake(VComArg *owner, int32_t width, int32_t height, const char *title,
                            int32_t cellsW, int32_t cellsH) {
-  if (!owner || !title || width <= 0 || height <= 0) return NULL;
+  if (!owner || !title || !winSizeFits(width, height)) return NULL;
   int slot = vesk__winFreeSlot();
   if (slot < 0) return NULL;
   VWin *win = memAlloc(owner->mem, sizeof *win);
@@ -2458,7 +2597,10 @@ VApi VWin *winOpen(VComArg *owner, int32_t width, int32_t height, const char *ti
   return win;
 }
 
+/* The openers refuse a size that can never open before they close the
+ * current window. */
 VApi VWin *vOpenWin(int32_t width, int32_t height, const char *title) {
+  if (!winSizeFits(width, height)) return NULL;
   if (curWin) winClose(curWin);
   VWin *win = winOpen(vMainArg, width, height, title);
   if (win) curWin = win;
@@ -2466,8 +2608,10 @@ VApi VWin *vOpenWin(int32_t width, int32_t height, const char *title) {
 }
 
 VApi VWin *vOpenWinEx(int32_t cellsW, int32_t cellsH, const char *title) {
+  if (cellsW <= 0 || cellsH <= 0 || cellsW > INT32_MAX / 16 || cellsH > INT32_MAX / 16 ||
+      !winSizeFits(cellsW * 16, cellsH * 16))
+    return NULL;
   if (curWin) winClose(curWin);
-  if (cellsW <= 0 || cellsH <= 0 || cellsW > INT32_MAX / 16 || cellsH > INT32_MAX / 16) return NULL;
   VWin *win = vesk__winMake(vMainArg, cellsW * 16, cellsH * 16, title, cellsW, cellsH);
   if (!win) return NULL;
   vesk__winStart(win);
@@ -2638,18 +2782,79 @@ VApi void vFillRect(VWin *win, int32_t w, int32_t h, int32_t x, int32_t y, int32
   for (int64_t row = y0; row < y1; row++) vesk__drawSpanClipped(win, row, x0, x1, c);
 }
 
+/* A line steps once along its major axis (the one with the larger extent,
+ * x on a tie) for each point; after n of those steps Bresenham below has
+ * taken ceil((2 * dMinor * n - dMajor) / (2 * dMajor)) minor steps. */
+VLocal int64_t vesk__drawMinorSteps(int64_t dMajor, int64_t dMinor, int64_t n) {
+  __int128 a = (__int128)2 * dMinor * n - dMajor, b = (__int128)2 * dMajor;
+  return a <= 0 ? 0 : (int64_t)((a + b - 1) / b);
+}
+
+/* The steps n of [lo, hi] at which start + sign * steps(n) lies in
+ * [0, limit), where steps(n) is n on the major axis (minor 0) or
+ * vesk__drawMinorSteps on the minor one; both grow with n, so they form one run. */
+VLocal void vesk__drawClipAxis(int64_t start, int64_t sign, int64_t limit, int minor,
+                               int64_t dMajor, int64_t dMinor, int64_t *lo, int64_t *hi) {
+  /* The steps taken must lie in [least, most]. */
+  int64_t least = sign > 0 ? -start : start - (limit - 1);
+  int64_t most = sign > 0 ? limit - 1 - start : start;
+  if (!minor) {
+    if (*lo < least) *lo = least;
+    if (*hi > most) *hi = most;
+    return;
+  }
+  int64_t a = *lo, b = *hi + 1; /* the first n with steps(n) >= least */
+  while (a < b) {
+    int64_t mid = a + (b - a) / 2;
+    if (vesk__drawMinorSteps(dMajor, dMinor, mid) >= least)
+      b = mid;
+    else
+      a = mid + 1;
+  }
+  int64_t first = a;
+  a = *lo - 1, b = *hi; /* the last n with steps(n) <= most */
+  while (a < b) {
+    int64_t mid = b - (b - a) / 2;
+    if (vesk__drawMinorSteps(dMajor, dMinor, mid) <= most)
+      a = mid;
+    else
+      b = mid - 1;
+  }
+  *lo = first;
+  *hi = a;
+}
+
+/* Integer Bresenham, both ends included. The steps whose points lie inside
+ * the framebuffer are found first, and the walk starts at the first of them
+ * with the state it would have reached, so the pixels are exactly those of
+ * the whole walk and a call costs the pixels it can touch. */
 VApi void vDrawLine(VWin *win, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t c) {
   if (!win) return;
   c = resolveColour(win, c);
-  int64_t x = scaleCoord(win, x0), y = scaleCoord(win, y0);
+  if (c < 0) return;
+  int64_t xs = scaleCoord(win, x0), ys = scaleCoord(win, y0);
   int64_t xe = scaleCoord(win, x1), ye = scaleCoord(win, y1);
-  int64_t dx = xe >= x ? xe - x : x - xe, sx = xe >= x ? 1 : -1;
-  int64_t dy = ye >= y ? ye - y : y - ye, sy = ye >= y ? 1 : -1;
-  int64_t err = dx - dy;
-  for (;;) {
-    if (x >= 0 && y >= 0 && x < win->width && y < win->height)
-      plotPixel(win, (int32_t)x, (int32_t)y, c);
-    if (x == xe && y == ye) return;
+  int64_t dx = xe >= xs ? xe - xs : xs - xe, sx = xe >= xs ? 1 : -1;
+  int64_t dy = ye >= ys ? ye - ys : ys - ye, sy = ye >= ys ? 1 : -1;
+  int xMajor = dx >= dy;
+  int64_t dMajor = xMajor ? dx : dy, dMinor = xMajor ? dy : dx;
+  if (dMajor == 0) {
+    plotPixel(win, (int32_t)xs, (int32_t)ys, c);
+    return;
+  }
+  int64_t lo = 0, hi = dMajor;
+  vesk__drawClipAxis(xs, sx, win->width, !xMajor, dMajor, dMinor, &lo, &hi);
+  if (lo > hi) return;
+  vesk__drawClipAxis(ys, sy, win->height, xMajor, dMajor, dMinor, &lo, &hi);
+  if (lo > hi) return;
+
+  int64_t minorSteps = vesk__drawMinorSteps(dMajor, dMinor, lo);
+  int64_t stepsX = xMajor ? lo : minorSteps, stepsY = xMajor ? minorSteps : lo;
+  int64_t x = xs + sx * stepsX, y = ys + sy * stepsY;
+  int64_t err = (int64_t)((__int128)dx - dy - (__int128)dy * stepsX + (__int128)dx * stepsY);
+  for (int64_t n = lo;; n++) {
+    plotPixel(win, (int32_t)x, (int32_t)y, c);
+    if (n == hi) return;
     int64_t e2 = 2 * err;
     if (e2 > -dy) {
       err -= dy;
@@ -3207,7 +3412,8 @@ VApi int vPlatFontGlyph(uint32_t ch, VPlatGlyph *g) {
 
 VApi int vPlatFontOpen(int32_t *ascent) {
   static int told;
-  if (!told) fprintf(stderr, "vDrawText: no font: the web build has no font library; no text is drawn\n");
+  if (!told)
+    fprintf(stderr, "vDrawText: no font: the web build has no font library; no text is drawn\n");
   told = 1;
   *ascent = 0;
   return -1;

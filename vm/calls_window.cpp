@@ -23,14 +23,18 @@ bool allWindowsOpen() {
 }
 
 // Shared by both openers: checks, opens (the opener closes curWin first and
-// makes the new window curWin) and stores the window's handle.
-int openWindow(const int32_t* ins, int32_t* V, const char* name, int32_t maxSize,
+// makes the new window curWin) and stores the window's handle. A size is in
+// units of `unit` pixels.
+int openWindow(const int32_t* ins, int32_t* V, const char* name, int32_t unit,
                VWin* (*opener)(int32_t, int32_t, const char*)) {
   int32_t w = callArg(ins, V, 1), h = callArg(ins, V, 2), t = callArg(ins, V, 3);
   const char* title = objText(t);
   if (!title) return vmFail("%s title is no text: %s %d", name, objKindName(t), t);
-  if (w <= 0 || h <= 0 || w > maxSize || h > maxSize)
+  if (w <= 0 || h <= 0 || w > INT32_MAX / unit || h > INT32_MAX / unit)
     return vmFail("%s size %d x %d is not a window size", name, w, h);
+  // Too large for any machine: refused before the current window is closed.
+  if (!winSizeFits(w * unit, h * unit))
+    return vmFail("%s: no memory for a window of %d x %d", name, w, h);
   VWin* win = opener(w, h, title);
   if (!win && allWindowsOpen()) return vmFail("%s: all %d windows are open", name, VWinMax);
   if (!win) return vmFail("%s: no memory for a window of %d x %d", name, w, h);
@@ -43,12 +47,12 @@ int openWindow(const int32_t* ins, int32_t* V, const char* name, int32_t maxSize
 }  // namespace
 
 CALL_HANDLER(OpenWin) {
-  return openWindow(ins, V, "vOpenWin", INT32_MAX, vOpenWin);
+  return openWindow(ins, V, "vOpenWin", 1, vOpenWin);
 }
 
-// Cells are 16 pixels: a grid wider than this has no pixel size.
+// Cells are 16 pixels: a grid wider than INT32_MAX / 16 has no pixel size.
 CALL_HANDLER(OpenWinEx) {
-  return openWindow(ins, V, "vOpenWinEx", INT32_MAX / 16, vOpenWinEx);
+  return openWindow(ins, V, "vOpenWinEx", 16, vOpenWinEx);
 }
 
 CALL_HANDLER(Rgb8) {

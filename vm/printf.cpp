@@ -26,7 +26,7 @@ enum class Kind { Cut, Percent, Int32, Int64, Double, Pointer, Text };
 
 // One conversion: the text to give the C library (length modifier
 // already rewritten for the host) and what it consumes.
-struct Spec {
+struct Conversion {
   std::string text;
   Kind kind = Kind::Cut;
   int stars = 0;  // '*' width and precision, one word each, before the value
@@ -51,7 +51,7 @@ int refuseField(const char* what, int64_t n) {
 bool isFlag(char c) { return c == '-' || c == '+' || c == ' ' || c == '#' || c == '0' || c == '\''; }
 
 // The conversion that starts at format[at] (a '%'). Returns 0 or vmFail().
-int parseSpec(const char* f, size_t at, Spec* s) {
+int parseConversion(const char* f, size_t at, Conversion* s) {
   size_t i = at + 1;
   while (isFlag(f[i])) i++;
   if (f[i] == '*') {
@@ -90,7 +90,7 @@ int parseSpec(const char* f, size_t at, Spec* s) {
         s->text = head + "ll" + conv;
       } else if (narrow) {
         s->kind = Kind::Int32;
-        // long, size_t and ptrdiff_t are one word on the 32-bit original.
+        // long, size_t and ptrdiff_t are one word on the 32-bit target.
         s->text = head + (mod == "h" || mod == "hh" ? std::string(mod) : "") + conv;
       } else {
         return refuse();
@@ -130,7 +130,7 @@ int parseSpec(const char* f, size_t at, Spec* s) {
 }
 
 // Words one conversion consumes.
-int wordsOf(const Spec& s) {
+int wordsOf(const Conversion& s) {
   switch (s.kind) {
     case Kind::Cut:
       return 0;
@@ -149,7 +149,7 @@ uint64_t pairAt(const int32_t* w) {
 }
 
 // Prints one conversion with its values; the C library's count.
-int emit(const Spec& s, const int32_t* w) {
+int emit(const Conversion& s, const int32_t* w) {
   const char* t = s.text.c_str();
   int star[2] = {s.stars > 0 ? w[0] : 0, s.stars > 1 ? w[1] : 0};
   w += s.stars;
@@ -187,7 +187,7 @@ int emit(const Spec& s, const int32_t* w) {
 
 // The '*' words: a negative width means '-' and its size, a negative
 // precision none at all.
-int checkStars(const Spec& s, const int32_t* w) {
+int checkStars(const Conversion& s, const int32_t* w) {
   int k = 0;
   if (s.starWidth) {
     int64_t width = w[k++];
@@ -211,8 +211,8 @@ int walk(const char* format, const int32_t* words, int nwords, bool print, int32
       i += lit;
       continue;
     }
-    Spec s;
-    if (parseSpec(format, i, &s)) return 1;
+    Conversion s;
+    if (parseConversion(format, i, &s)) return 1;
     int need = wordsOf(s);
     if (used + need > nwords)
       return vmFail("printf: the format needs more than %d values", nwords);

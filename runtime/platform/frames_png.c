@@ -3,19 +3,35 @@
 #ifndef _POSIX_C_SOURCE
 #define _POSIX_C_SOURCE 200809L
 #endif
+#include <errno.h>
 #include <png.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "platform/video.h"
 
-VLocal void vesk__framesWritePng(FILE *f, const VWin *win, png_bytep row) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL, NULL, NULL);
-  if (!png) return;
+/* libpng reports through these instead of printing: an error ends the
+ * write (setjmp below), a warning changes nothing in the picture. */
+VLocal void vesk__framesPngError(png_structp png, png_const_charp message) {
+  (void)message;
+  png_longjmp(png, 1);
+}
+
+VLocal void vesk__framesPngWarning(png_structp png, png_const_charp message) {
+  (void)png;
+  (void)message;
+}
+
+/* 0 when the picture went to f, else -1. */
+VLocal int vesk__framesWritePng(FILE *f, const VWin *win, png_bytep row) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL, vesk__framesPngError,
+                                            vesk__framesPngWarning);
+  if (!png) return -1;
   png_infop info = png_create_info_struct(png);
   if (!info || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    return;
+    return -1;
   }
   png_init_io(png, f);
   png_set_compression_level(png, 3);
@@ -33,21 +49,42 @@ VLocal void vesk__framesWritePng(FILE *f, const VWin *win, png_bytep row) {
   }
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
+  return 0;
+}
+
+/* Set by the first frame that cannot be written: it is reported, a half
+ * of it is removed, and no frame is written after it, so that the frames
+ * kept are whole and have no gaps. */
+static atomic_int vesk__framesStopped;
+
+VLocal void vesk__framesFailed(const char *path, int err) {
+  if (!atomic_exchange(&vesk__framesStopped, 1))
+    vWarn("cannot write the frame %s: %s; frames are not kept", path, strerror(err));
 }
 
 VApi void vPlatFramesWrite(const VWin *win, uint32_t n) {
   const char *dir = getenv("VESK_FRAMES");
-  if (!dir || !*dir) return;
-  size_t len = 0;
-  while (dir[len]) len++;
-  char *path = malloc(len + 40);
+  if (!dir || !*dir || atomic_load(&vesk__framesStopped)) return;
+  size_t len = strlen(dir) + 40;
+  char *path = malloc(len);
   png_bytep row = malloc((size_t)win->width * 3);
   if (path && row) {
-    snprintf(path, len + 40, "%s/win%d-%06u.png", dir, (int)win->slot, (unsigned)n);
+    snprintf(path, len, "%s/win%d-%06u.png", dir, (int)win->slot, (unsigned)n);
     FILE *f = fopen(path, "wb");
-    if (f) {
-      vesk__framesWritePng(f, win, row);
-      fclose(f);
+    if (!f) {
+      vesk__framesFailed(path, errno);
+    } else {
+      errno = 0;
+      int failed = vesk__framesWritePng(f, win, row) != 0 || fflush(f) != 0 || ferror(f);
+      int err = errno ? errno : EIO;
+      if (fclose(f) != 0 && !failed) {
+        failed = 1;
+        err = errno;
+      }
+      if (failed) {
+        remove(path);
+        vesk__framesFailed(path, err);
+      }
     }
   }
   free(row);

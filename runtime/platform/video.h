@@ -16,9 +16,10 @@
 
 typedef struct VPlatVideo VPlatVideo;
 
-/* What the interpreter thread and a window thread share. Lives for the
- * whole process (like the window record), so a late request never reads a
- * freed block. */
+/* What the interpreter thread and a window thread share. Once its window
+ * was made it lives for the whole process (like the window record), so a
+ * late request never reads a freed block; the state of a window that could
+ * not be made goes with its thread. */
 struct VPlatWin {
   const VPlatVideo *video;
   VWin *win;
@@ -161,8 +162,10 @@ VApi void vPlatInputPlay(struct VPlatWin *pw, const VInputEvent *ev);
 /* ---- Frame files ------------------------------------------------------ */
 
 /* When VESK_FRAMES names a directory, writes the framebuffer of win as
- * DIR/win<slot>-<n>.png (n with six digits); otherwise does nothing.
- * Failures are silent: frame files are a by-product of flushing. */
+ * DIR/win<slot>-<n>.png (n with six digits); otherwise does nothing. The
+ * first file that cannot be written is named in one line on standard error
+ * (and removed when half written), and no frame is written after it; the
+ * flush goes on either way. */
 VApi void vPlatFramesWrite(const VWin *win, uint32_t n);
 
 #endif

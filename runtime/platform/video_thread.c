@@ -16,13 +16,25 @@
 VLocal const VPlatVideo *vesk__videoChosen(void) {
 #if defined(VGraph_X11)
   const char *v = getenv("VESK_VIDEO");
-  if (v && *v) return strcmp(v, "x11") == 0 ? vPlatVideoX11() : vPlatVideoHeadless();
+  if (v && *v) {
+    if (strcmp(v, "x11") == 0) return vPlatVideoX11();
+    static atomic_int warned;
+    if (strcmp(v, "headless") != 0 && !atomic_exchange(&warned, 1))
+      vWarn("unknown VESK_VIDEO value \"%s\" (x11, headless); windows stay headless", v);
+    return vPlatVideoHeadless();
+  }
   const char *display = getenv("DISPLAY");
   if (display && *display) return vPlatVideoX11();
 #elif defined(VGraph_Web)
   /* canvases on a page; under node there is none */
   const char *v = getenv("VESK_VIDEO");
-  if (v && *v) return strcmp(v, "canvas") == 0 ? vPlatVideoCanvas() : vPlatVideoHeadless();
+  if (v && *v) {
+    if (strcmp(v, "canvas") == 0) return vPlatVideoCanvas();
+    static atomic_int warned;
+    if (strcmp(v, "headless") != 0 && !atomic_exchange(&warned, 1))
+      vWarn("unknown VESK_VIDEO value \"%s\" (canvas, headless); windows stay headless", v);
+    return vPlatVideoHeadless();
+  }
   if (vWebHasPage()) return vPlatVideoCanvas();
 #endif
   return vPlatVideoHeadless();
@@ -66,6 +78,12 @@ VLocal void *vesk__videoThread(void *arg) {
   return NULL;
 }
 
+VLocal void vesk__videoRelease(struct VPlatWin *pw) {
+  pthread_cond_destroy(&pw->cond);
+  pthread_mutex_destroy(&pw->lock);
+  free(pw);
+}
+
 VApi int vPlatWinStart(VWin *win) {
   struct VPlatWin *pw = calloc(1, sizeof *pw);
   if (!pw) {
@@ -82,19 +100,23 @@ VApi int vPlatWinStart(VWin *win) {
   pthread_condattr_setclock(&condAttr, CLOCK_MONOTONIC);
   pthread_cond_init(&pw->cond, &condAttr);
   pthread_condattr_destroy(&condAttr);
-  pthread_attr_t attr;
-  pthread_attr_init(&attr);
-  pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
   pthread_t thread;
-  int failed = pthread_create(&thread, &attr, vesk__videoThread, pw);
-  pthread_attr_destroy(&attr);
-  if (failed) {
+  if (pthread_create(&thread, NULL, vesk__videoThread, pw) != 0) {
     atomic_store(&win->state, VWinState_Closed);
-    return -1; /* pw is kept: nothing else refers to it, and it is small */
+    vesk__videoRelease(pw);
+    return -1;
   }
   pthread_mutex_lock(&pw->lock);
   while (!pw->ready) pthread_cond_wait(&pw->cond, &pw->lock);
   pthread_mutex_unlock(&pw->lock);
+  if (atomic_load(&win->hwnd)) {
+    pthread_detach(thread);
+  } else {
+    /* No window was made, so nothing refers to pw: once the thread is
+     * gone, it goes too. */
+    pthread_join(thread, NULL);
+    vesk__videoRelease(pw);
+  }
   return 0;
 }
 

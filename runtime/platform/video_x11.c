@@ -159,18 +159,38 @@ VLocal int vesk__x11Fail(X11Win *x) {
   return -1;
 }
 
+/* The window stays closed; the line says why. */
+VLocal int vesk__x11Refuse(X11Win *x, const VWin *win, const char *why) {
+  vWarn("cannot show a window of %d x %d on display %s: %s; it stays closed", (int)win->width,
+        (int)win->height, XDisplayName(NULL), why);
+  return x ? vesk__x11Fail(x) : -1;
+}
+
 VLocal int vesk__x11Create(struct VPlatWin *pw) {
   VWin *win = pw->win;
   pthread_once(&vesk__x11Once, vesk__x11Init);
-  if (win->width > 32767 || win->height > 32767) return -1;
+  if (win->width > 32767 || win->height > 32767)
+    return vesk__x11Refuse(NULL, win, "X takes at most 32767 pixels a side");
   X11Win *x = calloc(1, sizeof *x);
   if (!x) return -1;
   x->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   x->dpy = x->wakeFd >= 0 ? XOpenDisplay(NULL) : NULL;
-  XVisualInfo vi;
-  if (!x->dpy || !XMatchVisualInfo(x->dpy, DefaultScreen(x->dpy), 24, TrueColor, &vi) ||
-      vi.red_mask != 0xFF0000 || vi.green_mask != 0x00FF00 || vi.blue_mask != 0x0000FF)
+  if (!x->dpy) {
+    /* Once for the process: every later window fails the same way. */
+    static atomic_int warned;
+    if (x->wakeFd >= 0 && !atomic_exchange(&warned, 1)) {
+      const char *name = XDisplayName(NULL);
+      if (*name)
+        vWarn("cannot open display %s; windows stay closed", name);
+      else
+        vWarn("cannot open a display: DISPLAY is not set; windows stay closed");
+    }
     return vesk__x11Fail(x);
+  }
+  XVisualInfo vi;
+  if (!XMatchVisualInfo(x->dpy, DefaultScreen(x->dpy), 24, TrueColor, &vi) ||
+      vi.red_mask != 0xFF0000 || vi.green_mask != 0x00FF00 || vi.blue_mask != 0x0000FF)
+    return vesk__x11Refuse(x, win, "it has no 24-bit TrueColor visual of 0xRRGGBB pixels");
   XSetIOErrorExitHandler(x->dpy, vesk__x11OnIoExit, x);
   Window root = RootWindow(x->dpy, vi.screen);
   vesk__x11ErrorSeen = 0;
@@ -202,7 +222,7 @@ VLocal int vesk__x11Create(struct VPlatWin *pw) {
   XkbSetDetectableAutoRepeat(x->dpy, True, NULL);
   /* A window the server refused would never be mapped. */
   XSync(x->dpy, False);
-  if (vesk__x11ErrorSeen) return vesk__x11Fail(x);
+  if (vesk__x11ErrorSeen) return vesk__x11Refuse(x, win, "the server refused it");
   x->useShm = vesk__x11AttachShm(x, vi.visual, win->width, win->height);
   if (!x->useShm) {
     /* Over the framebuffer itself: no copy. */
@@ -215,7 +235,7 @@ VLocal int vesk__x11Create(struct VPlatWin *pw) {
       x->image->data = NULL;
       XDestroyImage(x->image);
     }
-    return vesk__x11Fail(x);
+    return vesk__x11Refuse(x, win, "no 32-bit image of the framebuffer");
   }
   pw->os = x;
   return 0;

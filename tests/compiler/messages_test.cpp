@@ -1,4 +1,6 @@
 // Every message of the compiler, byte for byte, and the fatal exits.
+#include <pthread.h>
+
 #include <string>
 
 #include "compiler_fixture.h"
@@ -87,13 +89,42 @@ TEST(Messages, TemporariesRunOut) {
             "OpCpy y _t0 - -\nOpEnd - - - -\n");
 }
 
+std::string nested(int n) {
+  std::string text = "x = ";
+  text.append(n, '(').append("1").append(n, ')').append(";");
+  return text;
+}
+
 TEST(Messages, DeepNestingFailsTheStatement) {
   for (int n : {5000, 20000}) {
-    std::string text = "x = ";
-    text.append(n, '(').append("1").append(n, ')').append(";");
-    Compiled r = compileText(text.c_str());
+    Compiled r = compileText(nested(n).c_str());
     EXPECT_EQ(r.rc, n > 5000) << n;
     EXPECT_EQ(r.out, n > 5000 ? "syntax error : x = ( (\n" : "") << n;
+  }
+}
+
+// On a small stack the nesting that fits the default one fails the same way
+// before the stack ends; shallow nesting still compiles.
+TEST(Messages, DeepNestingOnASmallStackFailsTheStatement) {
+  struct Job {
+    int depth;
+    Compiled r;
+  } jobs[] = {{200, {}}, {5000, {}}, {100000, {}}};
+  for (Job& job : jobs) {
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 512 * 1024);
+    pthread_t thread;
+    auto body = [](void* arg) -> void* {
+      Job* j = static_cast<Job*>(arg);
+      j->r = compileText(nested(j->depth).c_str());
+      return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attr, body, &job), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+    EXPECT_EQ(job.r.rc, job.depth > 200) << job.depth;
+    EXPECT_EQ(job.r.out, job.depth > 200 ? "syntax error : x = ( (\n" : "") << job.depth;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/smallfs.h"
 #include "translate/frame.h"
 
 namespace fs = std::filesystem;
@@ -85,6 +86,37 @@ TEST_F(Crepl, EmptyHistoryFileHasNoHistoryBlock) {
   EXPECT_EQ(r.out, "1ko>7\n1ko>");
   EXPECT_EQ(read("tmp.c"), lineProgram(";pr (7);\n"));
   EXPECT_EQ(read("kox0hist.c"), ";pr (7);\n");
+}
+
+// A history written by hand without a final line feed: the kept line
+// starts a line of its own, in the file and in the program.
+TEST_F(Crepl, HistoryWithoutAFinalLineFeedKeepsWholeLines) {
+  write("kox0hist.c", ";int a = 5;\n//note");
+  ChildResult r = session(";pr a * 3\n;//0 said\n");
+  EXPECT_EQ(r.out, "1ko>15\n1ko> said;\n15\n1ko>");
+  EXPECT_EQ(read("kox0hist.c"), ";int a = 5;\n//note\n;pr (a * 3);\n;//0 said;\n");
+}
+
+// The disk fills in the middle of the kept line: the history is cut back to
+// what it was, and the line is not compiled.
+TEST_F(Crepl, AHistoryAppendThatFailsLeavesTheFileAsItWas) {
+  SmallFs disk(64);
+  if (disk.path.empty()) GTEST_SKIP() << disk.skip;
+  // Ten bytes are left in the last page of the history, and no page is free.
+  std::string hist = ";int a = 5;\n//";
+  hist += std::string(4096 - 10 - hist.size() - 1, 'x') + "\n";
+  writeFile(disk.path + "/kox0hist.c", hist);
+  disk.fill();
+  fs::create_symlink(disk.path + "/kox0hist.c", dir.path / "kox0hist.c");
+  ChildResult r = session(";int b = 1111111111\n;pr a + 1111111111\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "1ko>\n1ko>\n1ko>");
+  EXPECT_EQ(r.err,
+            "cannot write : kox0hist.c : No space left on device\n"
+            "cannot write : kox0hist.c : No space left on device\n");
+  const std::string after = read("kox0hist.c");
+  EXPECT_TRUE(after == hist) << after.size() << " bytes, ending in " << after.substr(4080);
+  EXPECT_TRUE(fs::is_symlink(dir.path / "kox0hist.c"));
 }
 
 // The history grows before the compile, so a broken line breaks every

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "tests/smallfs.h"
 
 namespace fs = std::filesystem;
 using Strings = std::vector<std::string>;
@@ -168,6 +169,62 @@ TEST_F(Korun, MissingCacheDirectoryIsNamed) {
   EXPECT_FALSE(fs::exists(work / "cache"));
 }
 
+// A file where the folder belongs: named before anything runs or is made.
+TEST_F(Korun, CacheThatIsNoDirectoryIsNamed) {
+  fs::remove(work / "cache");
+  write("cache", "");
+  write("prog.c", kProgram);
+  ChildResult r = korun({"prog.c"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "korun: cache is not a directory\n");
+  EXPECT_EQ(entries(work), (Strings{"cache", "prog.c"}));
+  EXPECT_EQ(kox0Calls(), 0);
+}
+
+// A name whose entry would not fit the folder's name length gets a shorter
+// entry of its own: its first characters and a hash of the whole name.
+TEST_F(Korun, LongNamesGetShorterEntriesOfTheirOwn) {
+  const std::string a = std::string(250, 'a') + "1.c", b = std::string(250, 'a') + "2.c";
+  write(a, "pr 1;\n");
+  write(b, "pr 2;\n");
+  EXPECT_EQ(korun({a}).out, "1");
+  EXPECT_EQ(korun({b}).out, "2");
+  ChildResult cached = korun({a});
+  EXPECT_EQ(cached.err, "");
+  EXPECT_EQ(cached.out, "1");
+  EXPECT_EQ(kox0Calls(), 2);
+  Strings names = entries(work / "cache");
+  ASSERT_EQ(names.size(), 4u);
+  for (const std::string& n : names) {
+    EXPECT_TRUE(n.starts_with(std::string(234, 'a') + "~")) << n;
+    EXPECT_LE(n.size(), 255u) << n;
+  }
+  // A name that fits keeps its entry name.
+  const std::string fits = std::string(251 - 2, 'f') + ".c";
+  write(fits, "pr 3;\n");
+  EXPECT_EQ(korun({fits}).out, "3");
+  EXPECT_TRUE(fs::exists(work / "cache" / (fits + ".exe")));
+}
+
+// Links planted in the cache are replaced, never written through.
+TEST_F(Korun, LinksPlantedInTheCacheAreNotWrittenThrough) {
+  write("important", "keep me\n");
+  write("tool", "keep me too\n");
+  fs::create_symlink("../important", work / "cache/x.c");
+  fs::create_symlink("../tool", work / "cache/x.c.exe");
+  write("x.c", "pr 5;\n");
+  ChildResult r = korun({"x.c"});
+  EXPECT_EQ(r.err, kRebuilt);
+  EXPECT_EQ(r.out, "5");
+  EXPECT_EQ(read("important"), "keep me\n");
+  EXPECT_EQ(read("tool"), "keep me too\n");
+  EXPECT_FALSE(fs::is_symlink(work / "cache/x.c"));
+  EXPECT_FALSE(fs::is_symlink(work / "cache/x.c.exe"));
+  EXPECT_EQ(read("cache/x.c"), "pr 5;\n");
+  EXPECT_EQ(entries(work / "cache"), (Strings{"x.c", "x.c.exe"}));
+}
+
 // A directory where the copy belongs cannot be written as a file; the build
 // itself succeeded, so the program still runs.
 TEST_F(Korun, CopyThatCannotBeWrittenIsReportedAndTheProgramRuns) {
@@ -177,6 +234,50 @@ TEST_F(Korun, CopyThatCannotBeWrittenIsReportedAndTheProgramRuns) {
   EXPECT_EQ(r.err, "compiling...\nkorun: cannot write the copy cache/prog.c: Is a directory\ndone.\n");
   EXPECT_EQ(r.out, "42");
   EXPECT_EQ(r.status, 3);
+}
+
+// The cache on a full disk. A build whose executable cannot be stored
+// changes nothing of the entry; one whose copy cannot be written runs its
+// program and leaves no copy, so the next run builds again. No half file
+// and no temporary file stays behind.
+TEST_F(Korun, AFullCacheKeepsEveryEntryWhole) {
+  SmallFs disk(8192);
+  if (disk.path.empty()) GTEST_SKIP() << disk.skip;
+  fs::remove(work / "cache");
+  fs::create_directory_symlink(disk.path, work / "cache");
+  write("prog.c", "pr 1;\n");
+  ASSERT_EQ(korun({"prog.c"}).out, "1");
+  const size_t exeSize = fs::file_size(work / "cache/prog.c.exe");
+
+  disk.fill();
+  write("prog.c", "pr 2;\n");
+  ChildResult full = korun({"prog.c"});
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.out, "");
+  EXPECT_TRUE(full.err.starts_with("compiling...\n")) << full.err;
+  EXPECT_NE(full.err.find("No space left on device"), std::string::npos) << full.err;
+  EXPECT_EQ(entries(work / "cache"), (Strings{".filler", "prog.c", "prog.c.exe"}));
+  write("prog.c", "pr 1;\n");
+  ChildResult old = korun({"prog.c"});
+  EXPECT_EQ(old.err, "");
+  EXPECT_EQ(old.out, "1");
+
+  // Room for the executable and not for the copy.
+  fs::remove(work / "cache/.filler");
+  fs::remove(work / "cache/prog.c.exe");
+  fs::remove(work / "cache/prog.c");
+  disk.fill(".filler", (exeSize + 4095) / 4096 * 4096);
+  write("prog.c", "pr 3;\n");
+  ChildResult noCopy = korun({"prog.c"});
+  EXPECT_EQ(noCopy.err,
+            "compiling...\nkorun: cannot write the copy cache/prog.c: No space left on device\ndone.\n");
+  EXPECT_EQ(noCopy.out, "3");
+  EXPECT_EQ(entries(work / "cache"), (Strings{".filler", "prog.c.exe"}));
+  fs::remove(work / "cache/.filler");
+  ChildResult again = korun({"prog.c"});
+  EXPECT_EQ(again.err, kRebuilt);
+  EXPECT_EQ(again.out, "3");
+  EXPECT_EQ(read("cache/prog.c"), "pr 3;\n");
 }
 
 TEST_F(Korun, ProgramKilledByASignalGives128PlusItsNumber) {

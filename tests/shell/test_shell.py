@@ -14,8 +14,12 @@ INTERP = None
 P = "\n>"  # the prompt
 
 
-def run(args, stdin=b"", cwd=None):
-    r = vtest.run_child([INTERP] + args, stdin, timeout=30, cwd=cwd,
+def run(args, stdin=b"", cwd=None, stack_kib=None):
+    """stack_kib: the stack limit that interp starts with (ulimit -s)."""
+    argv = [INTERP] + args
+    if stack_kib is not None:
+        argv = ["sh", "-c", 'ulimit -s %d && exec "$0" "$@"' % stack_kib] + argv
+    r = vtest.run_child(argv, stdin, timeout=30, cwd=cwd,
                         env={"VESK_VIDEO": "headless", "VESK_MIDI": "none"})
     return r.status, r.out
 
@@ -130,6 +134,17 @@ class Batch(unittest.TestCase):
         ]
         for args, expected, status in cases:
             self.check(args, expected, status)
+
+    def test_deep_nesting_on_a_small_stack(self):
+        # 20,000 parentheses are a syntax error, also on a stack of 512 KiB
+        def nested(n):
+            return "x = " + "(" * n + "1" + ")" * n + ";\nprint x;\n"
+        deep = self.file("deep.vk", nested(20000))
+        shallow = self.file("shallow.vk", nested(100))
+        for kib in (512, 8192):
+            rc, out = run([deep], cwd=self.dir.path, stack_kib=kib)
+            self.assertEqual((rc, out), (1, b"syntax error : x = ( (\n"), kib)
+            self.assertEqual(run([shallow], cwd=self.dir.path, stack_kib=kib), (0, b"1\n"), kib)
 
     def test_large_files_are_cut(self):
         # the first 999,999 bytes are the program; at that size it is reported

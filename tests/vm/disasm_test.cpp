@@ -12,7 +12,7 @@ TEST(Disasm, OneLinePerInstruction) {
       OpSetPix, tok("_t0"), tok("w"), i, n,   //
       OpArgs, tok("\"s\""), 0, 0, 0,  //
       OpEnd, 0, 0, 0, 0,              //
-      77, 0, 0, 0, 0,
+      999, 0, 0, 0, 0,  // far beyond the table
   };
   EXPECT_EQ(disasm(ic, sizeof ic / sizeof ic[0]),
             "OpJge _l0 15 i n\n"
@@ -20,7 +20,7 @@ TEST(Disasm, OneLinePerInstruction) {
             "OpSetPix _t0 w i n\n"
             "OpArgs \"s\" - - -\n"
             "OpEnd - - - -\n"
-            "Op#77 - - - -\n");
+            "Op#999 - - - -\n");
 }
 
 }  // namespace

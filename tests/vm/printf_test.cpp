@@ -68,7 +68,7 @@ TEST(Printf, ConversionsMatchTheCLibrary) {
       {"%d %i %u %x %X %o", {-1, -7, -1, 255, 255, 8}, host("%d %i %u %x %X %o", -1, -7, -1u, 255, 255, 8)},
       {"[%c]", {'A'}, "[A]"},
       {"%hd %hhu %hx", {70000, 300, -1}, host("%hd %hhu %hx", 70000, 300, -1)},
-      // long, size_t and ptrdiff_t are one word, as on the 32-bit original.
+      // long, size_t and ptrdiff_t are one word, as on the 32-bit target.
       {"%ld %lu %lx %zu %td %li", {-5, -1, -1, 7, -8, 9}, host("%d %u %x %u %d %i", -5, -1u, -1u, 7, -8, 9)},
       {"%lld|%llu", cat({pair(0xFFFFFFFFFFFFFFFEull), pair(0x8000000000000000ull)}),
        host("%lld|%llu", -2LL, 0x8000000000000000ull)},

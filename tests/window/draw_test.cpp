@@ -1,6 +1,9 @@
 // The pixels of the drawing primitives, on in-memory windows.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdlib>
+#include <random>
 #include <set>
 #include <utility>
 
@@ -74,6 +77,51 @@ TEST(DrawLine, IsClippedPerPixelAndFarEndsStillWork) {
   vDrawLine(&d.win, -3, -3, 20, 20, 0xFF);
   EXPECT_EQ(d.count(0xFF), 10);
   for (int i = 0; i < 10; i++) EXPECT_EQ(d.at(i, i), 0xFFu);
+
+  // Ends 2^32 apart (what the whole walk plots, found once by walking it):
+  // the window sees the minor step half way, on either side of the tie.
+  const LineCase far[] = {
+      {-INT32_MAX, 0, INT32_MAX, 1, {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}}},
+      {INT32_MAX, 1, -INT32_MAX, 0, {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {9, 1}}},
+      {3, INT32_MIN, 4, INT32_MAX, {{4, 0}, {4, 1}, {4, 2}, {4, 3}, {4, 4}, {4, 5}, {4, 6}, {4, 7}, {4, 8}, {4, 9}}},
+  };
+  for (const LineCase& c : far) {
+    SCOPED_TRACE(testing::Message() << c.x0 << "," << c.y0 << " to " << c.x1 << "," << c.y1);
+    TestWin w(10, 10);
+    vSetMode(&w.win, VWinMode_Xor);
+    vDrawLine(&w.win, c.x0, c.y0, c.x1, c.y1, 0xFF);
+    EXPECT_EQ(litPixels(w), PointSet(c.points.begin(), c.points.end()));
+  }
+}
+
+// The pixels a whole walk plots, one by one with the per-pixel clip.
+PointSet walkedLine(const TestWin& t, int64_t x, int64_t y, int64_t xe, int64_t ye) {
+  PointSet s;
+  int64_t dx = std::abs(xe - x), sx = xe >= x ? 1 : -1;
+  int64_t dy = std::abs(ye - y), sy = ye >= y ? 1 : -1;
+  int64_t err = dx - dy;
+  for (;;) {
+    if (x >= 0 && y >= 0 && x < t.win.width && y < t.win.height) s.insert({int(x), int(y)});
+    if (x == xe && y == ye) return s;
+    int64_t e2 = 2 * err;
+    if (e2 > -dy) err -= dy, x += sx;
+    if (e2 < dx) err += dx, y += sy;
+  }
+}
+
+// Clipping before the walk gives exactly the pixels of the whole walk, for
+// lines that cross, touch, start in or miss the window in every octant.
+TEST(DrawLine, ClippedLinesPlotExactlyThePixelsOfTheWholeWalk) {
+  std::mt19937 rnd(12);
+  std::uniform_int_distribution<int> coord(-120, 160);
+  for (int i = 0; i < 20000; i++) {
+    int x0 = coord(rnd), y0 = coord(rnd), x1 = coord(rnd), y1 = coord(rnd);
+    TestWin t(37, 23);
+    vSetMode(&t.win, VWinMode_Xor);
+    vDrawLine(&t.win, x0, y0, x1, y1, 0xFF);
+    ASSERT_EQ(litPixels(t), walkedLine(t, x0, y0, x1, y1))
+        << x0 << "," << y0 << " to " << x1 << "," << y1;
+  }
 }
 
 // Filled pixels per row, top to bottom, of ovals drawn at (cx, cy) = (r, r)

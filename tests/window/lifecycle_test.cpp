@@ -214,6 +214,24 @@ TEST_P(Windows, BadSizesAndTitlesOpenNothing) {
   EXPECT_EQ(vOpenWinEx(INT32_MAX / 8, 1, "too wide"), nullptr);
   EXPECT_EQ(vOpenWin(-1, 5, "negative"), nullptr);
   EXPECT_EQ(std::memcmp(before, winTable, sizeof before), 0);
+
+  // Beyond the bounds nothing is allocated, and the current window stays.
+  VWin* current = vOpenWin(8, 8, "current");
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(vOpenWin(65536, 65536, "huge"), nullptr);
+  EXPECT_EQ(vOpenWin(70000, 1, "wide"), nullptr);
+  EXPECT_EQ(vOpenWinEx(4096, 4096, "huge cells"), nullptr);
+  EXPECT_EQ(curWin, current);
+  EXPECT_EQ(VWin_isClose(current), 0);
+}
+
+TEST(WindowSize, BoundIsASideOf65535AndAFramebufferOf256MiB) {
+  const struct {
+    int32_t w, h, fits;
+  } cases[] = {{65535, 1, 1},    {1, 65535, 1},    {65536, 1, 0},        {1, 65536, 0},
+               {8192, 8192, 1},  {8193, 8192, 0},  {65535, 1024, 1},     {65535, 1025, 0},
+               {0, 1, 0},        {1, -1, 0},       {INT32_MAX, INT32_MAX, 0}};
+  for (const auto& c : cases) EXPECT_EQ(winSizeFits(c.w, c.h), c.fits) << c.w << " x " << c.h;
 }
 
 TEST_P(Windows, ALongTitleIsCutTo255Characters) {

@@ -1,0 +1,118 @@
+// Builds at the same time in one folder: korun on different files and on
+// one file, and two crepl sessions. Each runs its own program, and every
+// cache entry holds the executable built from its copy.
+#include <algorithm>
+#include <filesystem>
+#include <list>
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+
+namespace fs = std::filesystem;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+const std::string kRebuilt = "compiling...\ndone.\n";
+
+class Concurrency : public KorunDir {
+ protected:
+  // Starts argv in folder dir; all of them run at once.
+  Child& start(const fs::path& dir, Strings argv, const std::string& input = "") {
+    return children.emplace_back(ChildRun{.argv = std::move(argv), .input = input, .dir = dir});
+  }
+
+  std::list<Child> children;
+};
+
+struct Source {
+  std::string name, text, out;
+};
+
+TEST_F(Concurrency, BuildsInOneFolderDoNotMix) {
+  constexpr int kRounds = 3;
+  for (int round = 0; round < kRounds; round++) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    const fs::path dir = root / ("round" + std::to_string(round));
+    fs::create_directories(dir / "cache");
+    const std::string n = std::to_string(round);
+    const Source sources[] = {{"a.c", "pr 111" + n + ";\n", "111" + n},
+                              {"b.c", "pr 222" + n + ";\n", "222" + n},
+                              {"s.c", "pr 333" + n + ";\n", "333" + n}};
+    for (const Source& s : sources) writeFile(dir / s.name, s.text);
+
+    children.clear();
+    Child& a = start(dir, {KORUN_EXE, "a.c"});
+    Child& b = start(dir, {KORUN_EXE, "b.c"});
+    std::vector<Child*> same;
+    for (int i = 0; i < 4; i++) same.push_back(&start(dir, {KORUN_EXE, "s.c"}));
+    Child& crepl1 = start(dir, {CREPL_EXE}, "pr 1001\npr 1002\npr 1003\n");
+    Child& crepl2 = start(dir, {CREPL_EXE}, "pr 2001\npr 2002\npr 2003\n");
+
+    ChildResult ra = a.finish(), rb = b.finish();
+    EXPECT_EQ(ra.out, sources[0].out);
+    EXPECT_EQ(ra.err, kRebuilt);
+    EXPECT_EQ(ra.status, 0);
+    EXPECT_EQ(rb.out, sources[1].out);
+    EXPECT_EQ(rb.err, kRebuilt);
+    EXPECT_EQ(rb.status, 0);
+    int built = 0;
+    for (Child* c : same) {
+      ChildResult r = c->finish();
+      EXPECT_EQ(r.out, sources[2].out);
+      EXPECT_EQ(r.status, 0);
+      // A run that waited for the build of the same source runs its result.
+      EXPECT_TRUE(r.err == kRebuilt || r.err.empty()) << r.err;
+      built += r.err == kRebuilt;
+    }
+    EXPECT_GE(built, 1);
+    ChildResult r1 = crepl1.finish(), r2 = crepl2.finish();
+    EXPECT_EQ(r1.out, "1ko>1001\n1ko>1002\n1ko>1003\n1ko>");
+    EXPECT_EQ(r1.err, "");
+    EXPECT_EQ(r2.out, "1ko>2001\n1ko>2002\n1ko>2003\n1ko>");
+    EXPECT_EQ(r2.err, "");
+
+    EXPECT_EQ(entries(dir),
+              (Strings{"a.c", "b.c", "cache", "s.c", "tmp.c", "tmp.exe", "tmp_map.txt"}));
+    EXPECT_EQ(entries(dir / "cache"),
+              (Strings{"a.c", "a.c.exe", "b.c", "b.c.exe", "s.c", "s.c.exe"}));
+    for (const Source& s : sources) {
+      EXPECT_EQ(readFile(dir / "cache" / s.name), s.text);
+      ChildResult exe =
+          runChild({.argv = {(dir / "cache" / (s.name + ".exe")).string()}, .dir = dir});
+      EXPECT_EQ(exe.out, s.out) << s.name;
+      ChildResult cached = runChild({.argv = {KORUN_EXE, s.name}, .dir = dir});
+      EXPECT_EQ(cached.out, s.out) << s.name;
+      EXPECT_EQ(cached.err, "") << s.name;
+    }
+  }
+}
+
+// crepl holds the build lock while its program runs: a cached run goes on
+// meanwhile, a build waits for the end of it.
+TEST_F(Concurrency, ACachedRunDoesNotWaitForABuildThatRuns) {
+  write("a.c", "pr 1;\n");
+  ASSERT_EQ(korun({"a.c"}).out, "1");
+  Child crepl({.argv = {CREPL_EXE},
+               .input = "printf(\"waiting\\n\"); fflush(stdout); FILE *f; "
+                        "while (!(f = fopen(\"go\", \"r\"))) vWait(10); fclose(f); pr 2\n",
+               .dir = work});
+  ASSERT_TRUE(crepl.waitForOutput("1ko>waiting\n"));
+
+  ChildResult cached = korun({"a.c"});
+  EXPECT_EQ(cached.out, "1");
+  EXPECT_EQ(cached.err, "");
+  EXPECT_FALSE(crepl.ended());
+
+  write("b.c", "pr 3;\n");
+  Child build({.argv = {KORUN_EXE, "b.c"}, .dir = work});
+  EXPECT_FALSE(build.waitForOutput("3", 0, std::chrono::milliseconds(500)));
+  write("go", "");
+  EXPECT_EQ(crepl.finish().out, "1ko>waiting\n2\n1ko>");
+  ChildResult b = build.finish();
+  EXPECT_EQ(b.out, "3");
+  EXPECT_EQ(b.err, kRebuilt);
+}
+
+}  // namespace
