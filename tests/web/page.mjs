@@ -11,6 +11,21 @@ import {root} from './native.mjs';
 
 const site = process.env.VESK_SITE || path.join(root, 'build-web', 'playground');
 
+// VESK_BROWSER=firefox drives Debian's Firefox ESR (over WebDriver BiDi)
+// instead of Chromium; headless, it finds no audio device to play on.
+export const firefox = process.env.VESK_BROWSER === 'firefox';
+
+function launch(profile) {
+  const defaultViewport = {width: 1280, height: 800};
+  if (firefox)
+    return puppeteer.launch({browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: true,
+                             userDataDir: profile, defaultViewport});
+  const args = ['--headless=new', '--disable-gpu', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({executablePath: '/usr/bin/chromium', headless: true, args, defaultViewport});
+}
+
 // Starts the server and the browser; both stop after the tests.
 export async function start(t) {
   const server = spawn(path.join(root, 'scripts', 'serve-web'), ['--port', '0', site],
@@ -20,12 +35,8 @@ export async function start(t) {
     server.once('exit', (code) => reject(new Error(`serve-web ended with status ${code}`)));
     server.stdout.once('data', (d) => resolve(/http:\S+/.exec(d.toString())[0]));
   });
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vesk-chromium-'));
-  const args = ['--headless=new', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-                '--disable-component-update', '--disable-sync', `--user-data-dir=${profile}`];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({executablePath: '/usr/bin/chromium', headless: true,
-                                          args, defaultViewport: {width: 1280, height: 800}});
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vesk-browser-'));
+  const browser = await launch(profile);
   t.after(async () => {
     await browser.close();
     fs.rmSync(profile, {recursive: true, force: true});
