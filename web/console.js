@@ -25,6 +25,7 @@ export class Console {
     this.recall = this.history.length; // the entry the arrow keys are at
     this.draft = '';
     input.addEventListener('keydown', (e) => this.key(e));
+    input.addEventListener('paste', (e) => this.paste(e));
     element.addEventListener('click', () => {
       if (!window.getSelection().toString()) input.focus({preventScroll: true});
     });
@@ -85,6 +86,19 @@ export class Console {
       this.input.value = '';
       this.recall = this.history.length;
     }
+  }
+
+  // Pasted lines are typed one after the other; the last, unfinished one
+  // stays in the line editor.
+  paste(e) {
+    const text = e.clipboardData.getData('text');
+    if (!/[\r\n]/.test(text)) return;
+    e.preventDefault();
+    const {value, selectionStart, selectionEnd} = this.input;
+    const lines = (value.slice(0, selectionStart) + text + value.slice(selectionEnd)).split(/\r?\n/);
+    const rest = lines.pop();
+    for (const line of lines) this.submit(line);
+    this.input.value = rest;
   }
 
   // Sends a line as if typed: shown after the prompt, kept in the history.

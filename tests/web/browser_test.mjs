@@ -38,6 +38,17 @@ test('session: a typed session prints what interp prints at its prompt', async (
   assert.match(await notes(page), /only the examples as files/);
   await typeLine(page, 'shell echo hi');
   assert.match(await notes(page), /a browser cannot run commands/);
+  // pasted lines run one by one; the unfinished last one waits in the
+  // editor (Firefox makes no paste event with data for a page's script)
+  if (firefox) return;
+  await page.$eval('#input', (input) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', 'print 1;\nprint 2;\nprint');
+    input.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data, bubbles: true, cancelable: true}));
+  });
+  await idle(page);
+  await ends(page, '\n>1\n\n>2\n\n>');
+  assert.equal(await page.$eval('#input', (input) => input.value), 'print');
 });
 
 test('frames: each window example\'s canvas at each flush is the native frame file', async (t) => {
