@@ -5,9 +5,13 @@
  * thread that reads: a wait for input then never blocks the host's thread,
  * which must go on drawing, playing and taking keys. */
 #if defined(VGraph_Web)
+#ifndef _POSIX_C_SOURCE
+#define _POSIX_C_SOURCE 200809L
+#endif
 #include <emscripten/emscripten.h>
 #include <emscripten/threading.h>
 #include <stdatomic.h>
+#include <unistd.h>
 #include <wasi/api.h>
 
 #include "vesk.h"
@@ -34,6 +38,23 @@ EMSCRIPTEN_KEEPALIVE VApi VWebInput *vWebInput(void) {
   return &vesk__webInput;
 }
 
+/* Waits at most ms for bytes in the queue (or its end), showing the host
+ * meanwhile that the program waits for input. 1 when they are there. */
+VLocal int vesk__webInputAwait(VWebInput *in, uint32_t tail, int32_t ms) {
+  uint32_t head = atomic_load(&in->head);
+  if (head != tail || atomic_load(&in->ended)) return 1;
+  atomic_store(&in->waiting, 1);
+  emscripten_futex_wait(&in->head, head, ms);
+  return atomic_load(&in->head) != tail || atomic_load(&in->ended);
+}
+
+/* The C library here buffers standard output by lines, always; as in the
+ * other builds it does so only at a terminal, and in blocks otherwise, so
+ * that piped output and its write errors come as they do elsewhere. */
+__attribute__((constructor)) VLocal void vesk__webOutputBuffer(void) {
+  if (!isatty(1)) setvbuf(stdout, NULL, _IOFBF, BUFSIZ);
+}
+
 __wasi_errno_t __real___wasi_fd_read(__wasi_fd_t fd, const __wasi_iovec_t *iovs, size_t count,
                                      __wasi_size_t *nread);
 
@@ -44,12 +65,11 @@ VApi __wasi_errno_t __wrap___wasi_fd_read(__wasi_fd_t fd, const __wasi_iovec_t *
                                           __wasi_size_t *nread) {
   if (fd != 0) return __real___wasi_fd_read(fd, iovs, count, nread);
   VWebInput *in = &vesk__webInput;
-  uint32_t tail = atomic_load(&in->tail), head;
-  while ((head = atomic_load(&in->head)) == tail && !atomic_load(&in->ended)) {
-    atomic_store(&in->waiting, 1);
-    emscripten_futex_wait(&in->head, head, 100);
+  uint32_t tail = atomic_load(&in->tail);
+  while (!vesk__webInputAwait(in, tail, 100)) {
   }
   atomic_store(&in->waiting, 0);
+  uint32_t head = atomic_load(&in->head);
   __wasi_size_t got = 0;
   for (size_t i = 0; i < count && tail != head; i++)
     for (size_t j = 0; j < iovs[i].buf_len && tail != head; j++, tail++)

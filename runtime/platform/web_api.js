@@ -14,6 +14,12 @@
 Module['preRun'] = [].concat(Module['preRun'] || [], function() {
   var env = Module['veskEnv'] || {};
   for (var name in env) ENV[name] = env[name];
+  // What isatty() finds (see console_web.c): the page's console is a
+  // terminal, and under node the descriptors are this process's own.
+  addOnInit(function() {
+    for (var fd = 0; fd < 3; fd++)
+      if (FS.streams[fd]) FS.streams[fd].tty = ENVIRONMENT_IS_NODE ? require('tty').isatty(fd) : true;
+  });
 });
 
 Module['vesk'] = (function() {
