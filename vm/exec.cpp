@@ -137,24 +137,33 @@ inline int32_t wrapMul(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
 }
 
-}  // namespace
+// What run() ended with.
+enum RunEnd { RunDone = 0, RunFailed = 1, RunSliced = 2 };
 
-int exec(int32_t startClock) {
+// Runs the program from start to its end (RunDone) or a runtime error
+// (RunFailed); a null start first prepares it and starts at its beginning.
+// With VESK_EXEC_SLICE (the web build) it also returns RunSliced every so
+// many taken jumps, with *resume the target, to be called again from
+// there: a WebAssembly engine runs a long call on the code it entered
+// with, and only a new call gets the optimised code compiled meanwhile.
+int run(const int32_t* start, [[maybe_unused]] const int32_t** resume) {
   static void* const labels[HandlerCount] = {
 #define OPCODE(name, num, words, operands, effect) &&L_##name,
 #include "vm/opcodes.h"
       &&L_BadOp, &&L_BadJump};
 
-  execStartClock = startClock;
-  int32_t len = prepare();
-  for (int32_t i = 0; i < len; i++) {
-    int32_t* in = &code[i * 5];
-    in[0] = static_cast<int32_t>(static_cast<char*>(labels[in[0]]) - static_cast<char*>(&&L_Cpy));
+  if (!start) {
+    int32_t len = prepare();
+    for (int32_t i = 0; i < len; i++) {
+      int32_t* in = &code[i * 5];
+      in[0] = static_cast<int32_t>(static_cast<char*>(labels[in[0]]) - static_cast<char*>(&&L_Cpy));
+    }
+    start = code;
   }
 
   int32_t* const V = tokenVal;
   const char* const base = static_cast<const char*>(&&L_Cpy);
-  const int32_t* ip = code;
+  const int32_t* ip = start;
   Obj* tab = objTab;
   uint32_t tabCount = objCount;
 
@@ -172,10 +181,21 @@ int exec(int32_t startClock) {
 #else
 #define SPEND()
 #endif
+#ifdef VESK_EXEC_SLICE
+  int32_t slice = VESK_EXEC_SLICE;
+#define SLICE()    \
+  if (--slice < 0) { \
+    *resume = ip;    \
+    return RunSliced; \
+  }
+#else
+#define SLICE()
+#endif
 #define JUMP() \
   do {                                                                          \
     SPEND();                                                                    \
     ip = reinterpret_cast<const int32_t*>(reinterpret_cast<const char*>(code) + ip[2]); \
+    SLICE();                                                                    \
     DISPATCH();                                                                 \
   } while (0)
 #define FAIL_IF(x) \
@@ -281,7 +301,7 @@ L_Print:
   std::printf("%d\n", A);
   NEXT();
 L_End:
-  return 0;
+  return RunDone;
 L_Prints: {
   const char* s = objText(A);
   FAIL_IF(!s && vmNotText(A));
@@ -358,10 +378,21 @@ array_fail:
   arrayFail(A, B);
 fail:
   reportError(ip);
-  return 1;
+  return RunFailed;
 
 #undef A
 #undef B
 #undef C
 #undef D
+}
+
+}  // namespace
+
+int exec(int32_t startClock) {
+  execStartClock = startClock;
+  const int32_t* ip = nullptr;
+  int end;
+  while ((end = run(ip, &ip)) == RunSliced) {
+  }
+  return end;
 }
