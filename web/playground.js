@@ -48,6 +48,13 @@ class Playground {
       document.addEventListener(type, () => this.sound.start(), {capture: true});
     setInterval(() => this.showState(), 100);
     if (linked !== null) this.console.note('The program from the link is in the editor: press Run.');
+    if (!window.crossOriginIsolated) {
+      // The interpreter's threads share memory, which needs isolation.
+      this.console.note('This page cannot run the interpreter: it must be served over HTTPS (or from ' +
+                        'localhost) with the headers Cross-Origin-Opener-Policy: same-origin and ' +
+                        'Cross-Origin-Embedder-Policy: require-corp (scripts/serve-web sends them).');
+      return;
+    }
     this.startSession();
   }
 
@@ -74,7 +81,10 @@ class Playground {
       print: (text) => this.console.note(text),
       printErr: (text) => this.console.note(text),
       onExit: (status) => this.ended(status),
-      onAbort: (what) => this.console.note('the interpreter stopped: ' + what),
+      onAbort: (what) => {
+        this.console.note(`the interpreter failed (${what}); a new session starts.`);
+        this.startSession();
+      },
       onRuntimeInitialized() {
         self.module = this;
         self.vesk = this.vesk;

@@ -177,6 +177,15 @@ test('link: a link holds the program, and Run runs it', async (t) => {
   assert.equal(await page.evaluate(() => location.hash), '#program=' + code);
 });
 
+test('isolation: a page served without its headers says what it needs', async (t) => {
+  const {browser, url} = await start(t, {isolated: false});
+  const page = await browser.newPage();
+  await page.goto(url);
+  await page.waitForFunction(() => document.querySelector('#output').textContent.includes('cannot run'));
+  assert.match(await notes(page), /Cross-Origin-Opener-Policy: same-origin/);
+  await page.close();
+});
+
 test('screenshot: a screenshot of the playground', async (t) => {
   const page = await playground(t, await start(t));
   await typeLine(page, 'printf("%d squares: %d\\n", 3, 9);');

@@ -26,14 +26,17 @@ function launch(profile) {
   return puppeteer.launch({executablePath: '/usr/bin/chromium', headless: true, args, defaultViewport});
 }
 
-// Starts the server and the browser; both stop after the tests.
-export async function start(t) {
-  const server = spawn(path.join(root, 'scripts', 'serve-web'), ['--port', '0', site],
-                       {stdio: ['ignore', 'pipe', 'inherit']});
+// Starts the server and the browser; both stop after the tests. isolated:
+// false serves the page without its headers (Python's plain http.server).
+export async function start(t, {isolated = true} = {}) {
+  const server = isolated
+    ? spawn(path.join(root, 'scripts', 'serve-web'), ['--port', '0', site], {stdio: ['ignore', 'pipe', 'inherit']})
+    : spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '--directory', site, '0'],
+            {stdio: ['ignore', 'pipe', 'ignore']});
   t.after(() => server.kill());
   const url = await new Promise((resolve, reject) => {
-    server.once('exit', (code) => reject(new Error(`serve-web ended with status ${code}`)));
-    server.stdout.once('data', (d) => resolve(/http:\S+/.exec(d.toString())[0]));
+    server.once('exit', (code) => reject(new Error(`the server ended with status ${code}`)));
+    server.stdout.once('data', (d) => resolve(/http:\/\/[^\s)]+/.exec(d.toString())[0]));
   });
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vesk-browser-'));
   const browser = await launch(profile);
