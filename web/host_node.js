@@ -54,6 +54,7 @@ process.on('SIGINT', () => {
 });
 
 createInterp({
+  thisProgram: 'interp',
   arguments: args,
   veskEnv: process.env,
   veskHost: {},

@@ -73,6 +73,7 @@ class Playground {
     };
     const self = this;
     createInterp({
+      thisProgram: 'interp',
       arguments: [],
       veskHost: {page},
       veskEnv: {},
