@@ -8,6 +8,7 @@
 
 #include "compiler/emit.h"
 #include "compiler/expr.h"
+#include "compiler/hints.h"
 #include "compiler/statements.h"
 #include "compiler/tokens.h"
 #include "vm/ic.h"
@@ -40,6 +41,7 @@ bool resolveJumps() {
   for (int32_t k = 0; k < endPos; k += IcInstrWords) {
     if (isJumpOp(icBuf[k]) && !isInstrStart(labelValue(k), endPos)) {
       std::printf("bad label : %s\n", text(icBuf[k + JumpLabel]));
+      hintLine(icLine[k / IcInstrWords]);
       return false;
     }
   }
@@ -78,9 +80,13 @@ void compileCondJump(const int32_t* tokens, int32_t start, int32_t end, int nega
 }
 
 int compile(const char* source) {
+  int32_t firstNew = tokenCount;  // the codes this program brings in
   int32_t* lines = nullptr;
   int32_t* tokens = lexer(source, &lines);
-  if (!tokens) return 1;
+  if (!tokens) {
+    if (source) hintLine(lexerErrorLine);
+    return 1;
+  }
   // Released however the compilation ends, a limit's exit included.
   std::unique_ptr<int32_t, void (*)(void*)> ownTokens(tokens, std::free), ownLines(lines, std::free);
   int32_t n = 0;
@@ -96,6 +102,7 @@ int compile(const char* source) {
     int32_t res = 0;
     int32_t next = compileStatement(tokens, pos, res);
     if (next < 0) {
+      hintLine(lines[pos]);
       status = 1;
       break;
     }
@@ -103,6 +110,7 @@ int compile(const char* source) {
     if (res == -1) {
       std::printf("syntax error : %s %s %s %s\n", text(tokens[pos]), text(tokens[pos + 1]),
                   text(tokens[pos + 2]), text(tokens[pos + 3]));
+      hintStatement(tokens, pos, lines[pos]);
       status = 1;
       break;
     }
@@ -114,7 +122,10 @@ int compile(const char* source) {
   putIc(OpEnd, 0, 0, 0, 0);
   if (!blocksClosed()) {
     printBlockNesting();
+    hintOpenBlock(tokens, lines);
     return 1;
   }
-  return resolveJumps() ? 0 : 1;
+  if (!resolveJumps()) return 1;
+  hintJumps(tokens, lines, firstNew);
+  return 0;
 }

@@ -63,3 +63,12 @@ int matchPattern(int id, const char* templateText, const int32_t* tokens, int32_
   result[SlotEnd] = pos;
   return 1;
 }
+
+#ifdef VESK_FUZZ_BUILD
+void patternReset() {
+  for (int32_t*& t : cache) {
+    std::free(t);
+    t = nullptr;
+  }
+}
+#endif

@@ -20,3 +20,9 @@ int matchPattern(int id, const char* templateText, const int32_t* tokens, int32_
 inline int matchPattern(TemplateId id, const int32_t* tokens, int32_t* result) {
   return matchPattern(id, templateTexts[id], tokens, result);
 }
+
+#ifdef VESK_FUZZ_BUILD
+// Fuzz builds only: forgets every lexed template, whose token codes a
+// token table reset leaves pointing at nothing.
+void patternReset();
+#endif

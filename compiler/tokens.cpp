@@ -154,6 +154,8 @@ int32_t internToken(const char* text) {
   return code;
 }
 
+int32_t lexerErrorLine;
+
 int32_t* lexer(const char* text, int32_t** lines) {
   if (lines) *lines = nullptr;
   if (!text) return nullptr;
@@ -190,6 +192,7 @@ int32_t* lexer(const char* text, int32_t** lines) {
       len = literalLength(p);
     } else {
       std::printf("syntax error : %.10s\n", p);
+      lexerErrorLine = line;
       return nullptr;
     }
     token.assign(p, len);

@@ -33,6 +33,8 @@ int32_t internToken(const char* text);
 // belongs to no token. When lines is not null, *lines receives a heap
 // array of the source line (from 1) of each token, parallel to the result.
 int32_t* lexer(const char* text, int32_t** lines = nullptr);
+// The line (from 1) of the character that the lexer refused last.
+extern int32_t lexerErrorLine;
 
 // Prints message and a line feed, then ends the process with status 1: a
 // limit of the compiler ("too many tokens", "ic buffer full") was passed.

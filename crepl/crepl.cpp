@@ -1,14 +1,18 @@
 // crepl: every typed line becomes a C program around the runtime library,
 // compiled by gcc and run. Lines that begin with ";" are kept in
 // "kox0hist.c" and run again before every later such line.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#include "cli/info_option.h"
 #include "crepl/child.h"
 #include "crepl/programline.h"
+#include "prompt/editor.h"
+#include "translate/buildfiles.h"
 #include "translate/selfdir.h"
 
 namespace {
@@ -17,22 +21,37 @@ namespace {
 // and the terminating zero.
 constexpr size_t kLineMax = 65534;
 
-// Lines that start a shell command: the prefix is replaced.
+constexpr const char* kPrompt = "1ko>";
+
+constexpr const char* kUsage =
+    "usage: crepl\n"
+    "  Each line typed at the prompt 1ko> becomes a C program around vesk1.c,\n"
+    "  built by gcc and run, in the current folder (tmp.c, tmp.exe, kox0hist.c).\n"
+    "  A line that begins with \";\" is kept in kox0hist.c and runs after the\n"
+    "  lines kept before it. exit (or Ctrl+D) ends; shell CMD runs CMD; run FILE\n"
+    "  runs korun FILE.\n"
+    "  --help, -h  this text;  --version  the version\n";
+
+// Lines that start a shell command: the prefix is replaced, and the rest is
+// a file name to quote or a command of its own.
 struct ShellCommand {
   std::string_view prefix, replacement;
+  bool quoteRest;
 };
 
 // Linux finds programs by exact name, so "RUN " runs korun as well.
 constexpr ShellCommand kShellCommands[] = {
-    {"shell ", ""},
-    {"SHELL ", ""},
-    {"run ", "korun "},
-    {"RUN ", "korun "},
+    {"shell ", "", false},
+    {"SHELL ", "", false},
+    {"run ", "korun ", true},
+    {"RUN ", "korun ", true},
 };
 
 enum class Read { Line, TooLong, End };
 
-Read readLine(std::string& line) {
+Read plainLine(std::string& line) {
+  fputs(kPrompt, stdout);
+  fflush(stdout);
   static char* buf = nullptr;
   static size_t cap = 0;
   ssize_t n = getline(&buf, &cap, stdin);
@@ -44,16 +63,32 @@ Read readLine(std::string& line) {
   return Read::Line;
 }
 
+// At a terminal: Ctrl+C at the prompt ends crepl as the signal would (the
+// editor has put the terminal back by now), Ctrl+D ends the line first.
+Read editedLine(std::string& line) {
+  EditRead r = editorRead(kPrompt, line);
+  if (r == EditRead::Interrupted) {
+    signal(SIGINT, SIG_DFL);
+    raise(SIGINT);
+  }
+  if (r != EditRead::Line) {
+    fputs("\n", stdout);
+    return Read::End;
+  }
+  return line.size() > kLineMax ? Read::TooLong : Read::Line;
+}
+
 }  // namespace
 
-int main(int, char** argv) {
+int main(int argc, char** argv) {
+  if (answerInfoOption(argc, argv, "crepl", kUsage)) return 0;
   installInterruptHandler();
   prepareChildEnvironment(argv[0]);
+  const bool edited = editorWanted();
+  if (edited) editorOpen({"crepl", "crepl_history", {}});
   std::string line;
   while (true) {
-    fputs("1ko>", stdout);
-    fflush(stdout);
-    Read r = readLine(line);
+    Read r = edited ? editedLine(line) : plainLine(line);
     if (r == Read::End) return 0;
     if (r == Read::TooLong) {
       fprintf(stderr, "line too long : at most %zu characters\n", kLineMax);
@@ -65,7 +100,8 @@ int main(int, char** argv) {
     bool ran = false;
     for (const ShellCommand& cmd : kShellCommands) {
       if (std::string_view(line).starts_with(cmd.prefix)) {
-        runChild(std::string(cmd.replacement) + line.substr(cmd.prefix.size()));
+        std::string rest = line.substr(cmd.prefix.size());
+        runChild(std::string(cmd.replacement) + (cmd.quoteRest ? shellQuote(rest) : rest));
         ran = true;
         break;
       }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "compiler/compile.h"
+#include "compiler/pattern.h"
 #include "compiler/tokens.h"
 #include "runtime/vesk.h"
 #include "translate/normalize.h"
@@ -90,6 +91,7 @@ void fuzzReset() {
   vOpenPlay16(-1);  // closes the open player and opens none
   objReset();
   tokenReset();
+  patternReset();
   fuzzSleptMs = 0;
   fuzzSleeps = 0;
   // As interp's start-up does.

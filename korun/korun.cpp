@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/info_option.h"
 #include "translate/buildfiles.h"
 #include "translate/compilecommand.h"
 #include "translate/selfdir.h"
@@ -46,6 +47,13 @@ uint64_t nameHash(std::string_view text) {
   for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
   return h;
 }
+
+constexpr const char* kUsage =
+    "usage: korun SOURCE\n"
+    "  Translates SOURCE (crepl's loose C) with kox0, builds it with gcc into\n"
+    "  ./cache (which must exist: mkdir cache) and runs it; while SOURCE is\n"
+    "  unchanged the cached program runs at once. The status is the program's.\n"
+    "  --help, -h  this text;  --version  the version\n";
 
 // Several paths can share one entry: demo/ball.c and demo_ball.c both give
 // cache/demo_ball.c. An entry whose executable's name would be longer than
@@ -171,7 +179,11 @@ const char* cacheProblem() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return 1;
+  if (answerInfoOption(argc, argv, "korun", kUsage)) return 0;
+  if (argc < 2) {
+    printUsageLine(kUsage);
+    return 1;
+  }
   std::string_view argument = argv[1];
   if (argument.size() > kArgumentMax) {
     fprintf(stderr, "korun: the source path is longer than %zu characters\n", kArgumentMax);

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/info_option.h"
 #include "translate/frame.h"
 #include "translate/normalize.h"
 
@@ -64,9 +65,16 @@ bool normalizeReportingOnStderr(const std::string& text, std::string& normal) {
 
 }  // namespace
 
+constexpr const char* kUsage =
+    "usage: kox0 FILE\n"
+    "  Writes FILE, in crepl's loose form, as a C program on standard output:\n"
+    "  normalised, in crepl's program frame, with #line markers naming FILE.\n"
+    "  --help, -h  this text;  --version  the version\n";
+
 int main(int argc, char** argv) {
+  if (answerInfoOption(argc, argv, "kox0", kUsage)) return 0;
   if (argc < 2) {
-    fputs("usage: kox0 FILE\n", stderr);
+    printUsageLine(kUsage);
     return 1;
   }
   const char* path = argv[1];

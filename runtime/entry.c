@@ -14,7 +14,9 @@ int main(int argc, char **argv) {
   VComArg vca = {&mem, 0, 0, 0, &args};
   vMainArg = &vca;
   vMain(&vca);
+  fflush(stdout);
   winRefresh(NULL);
-  while (winUserOpenCount() > args.leaveOpen) sleepSliced(64);
+  while (winUserOpenCount() > args.leaveOpen && !sleepSliced(64)) {
+  }
   return 0;
 }

@@ -191,7 +191,14 @@ VApi int32_t VPlay_mml(VPlay *play, int32_t track, const char *mml) {
 
 VApi void VPlay_run(VPlay *play) {
   if (!play) return;
+  fflush(stdout); /* what was printed shows before the music */
   for (;;) {
+    if (vInterrupted()) {
+      /* Stopped: what is sounding is released, the rest stays unplayed
+       * and the next VPlay_run goes on from here. */
+      vPlatMidiAllNotesOff(play->hmo);
+      break;
+    }
     int64_t next = INT64_MAX, t0 = play->now; /* INT64_MAX: nothing to wait for */
     for (int i = 0; i < play->trackCount; i++) {
       VPlayTrack *t = &play->tracks[i];

@@ -97,6 +97,17 @@ VData VComArg *vMainArg;
 /* Milliseconds since the process started (a monotonic clock). */
 VApi int32_t vClockMs(void);
 
+/* ---- Interrupts ------------------------------------------------------- */
+
+/* Ctrl+C, or another thread, raises the interrupt flag to stop a run: from
+ * then on every wait of the library (vWait, sleepSliced, VPlay_run, vInput
+ * and vAwaitInput, the window hand-offs) returns within 100 ms, and music
+ * that was playing is silenced. All three are safe in a signal handler and
+ * from any thread; the flag stays up until cleared. */
+VApi void vInterrupt(void);
+VApi int vInterrupted(void);
+VApi void vInterruptClear(void);
+
 /* One line on standard error, "NAME: " and the formatted text, NAME being
  * the program's file name: how the library says that an output it was
  * asked for cannot be made, while the program goes on. */
@@ -212,7 +223,10 @@ VApi VWin *vOpenWinEx(int32_t cellsW, int32_t cellsH, const char *title);
 VApi void winClose(VWin *win);
 VApi void winFlush(VWin *win);
 VApi void winRefresh(VWin *win);
-VApi void sleepSliced(int32_t ms);
+/* Sleeps ms milliseconds (forever when negative) in slices; returns 1 as
+ * soon as the run is interrupted, else 0. */
+VApi int32_t sleepSliced(int32_t ms);
+/* Flushes standard output, shows every window, then sleeps ms. */
 VApi void vWait(int32_t ms);
 /* Windows still open that a user can close (not headless ones). */
 VApi int32_t winUserOpenCount(void);
@@ -335,6 +349,9 @@ VApi VMat3 VMat3_rotZ(double t);
 VApi VMat3 VMat3_rotXyz(double a, double b, double c);
 VApi double vClampDbl(double x, double low, double high);
 
+/* 0 once a read of f would not block, -1 when the run is interrupted
+ * first. */
+VApi int32_t vAwaitInput(FILE *f);
 VApi double vInput(VComArg *vCA, const char *prompt);
 VApi char *vReadWord(VComArg *vCA);
 VApi char *vStrCat(VComArg *vCA, const char *a, const char *b);

@@ -145,24 +145,26 @@ VApi void winRefresh(VWin *win) {
     if (winTable[i] && atomic_load(&hwndTable[i])) winFlush(winTable[i]);
 }
 
-VApi void sleepSliced(int32_t ms) {
+VApi int32_t sleepSliced(int32_t ms) {
+  if (vInterrupted()) return 1;
   if (ms == 0) {
     vPlatSleep(0);
-    return;
+    return 0;
   }
-  if (ms < 0)
-    for (;;) vPlatSleep(64);
-  while (ms >= 64) {
-    vPlatSleep(64);
-    ms -= 64;
+  while (ms != 0) {
+    int32_t slice = ms < 0 || ms > 64 ? 64 : ms;
+    vPlatSleep(slice);
+    if (ms > 0) ms -= slice;
+    if (vInterrupted()) return 1;
   }
-  if (ms > 0) vPlatSleep(ms);
+  return 0;
 }
 
 /* A close during the sleep is seen at the next wait, so that a program
  * that asks VWin_isClose right after waiting never meets a closed window
  * it has not been told of. */
 VApi void vWait(int32_t ms) {
+  fflush(stdout); /* what was printed shows before the pause */
   winRefresh(NULL);
   for (int i = 0; i < VWinMax; i++)
     if (winTable[i] && atomic_load(&winTable[i]->state) == VWinState_Closed)

@@ -2,42 +2,39 @@
 // when both ends are a terminal.
 #include "shell/lines.h"
 
-#if !defined(VESK_NO_EDITOR)
-#include <editline/readline.h>
-#include <unistd.h>
-#endif
-
-#include <clocale>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <string>
+
+#include "prompt/editor.h"
+#include "runtime/vesk.h"
 
 namespace {
 
 const char Prompt[] = "\n>";
+bool edited;
 
-bool plainLine(char* buf) {
+LineRead plainLine(char* buf) {
   std::fputs(Prompt, stdout);
   std::fflush(stdout);
-  return std::fgets(buf, LineMax + 1, stdin) != nullptr;
+  // Waiting first, so that Ctrl+C can end the wait; what was piped in is
+  // read unchanged.
+  if (vAwaitInput(stdin) != 0) return LineRead::Interrupted;
+  return std::fgets(buf, LineMax + 1, stdin) ? LineRead::Line : LineRead::End;
 }
 
-#if !defined(VESK_NO_EDITOR)
 // An edited line is handed out in pieces exactly as fgets would cut it,
 // so that a long line behaves the same at a terminal and from a pipe.
 std::string pending;
 
-bool editedLine(char* buf) {
+LineRead editedLine(char* buf) {
   if (pending.empty()) {
     std::fputs("\n", stdout);
     std::fflush(stdout);
-    char* line = readline(">");
-    if (!line) return false;
-    if (*line) add_history(line);
-    pending = line;
-    pending += '\n';
-    std::free(line);
+    std::string line;
+    EditRead r = editorRead(">", line);
+    if (r == EditRead::Interrupted) return LineRead::Interrupted;
+    if (r == EditRead::End) return LineRead::End;
+    pending = line + '\n';
   } else {
     std::fputs(Prompt, stdout);
     std::fflush(stdout);
@@ -48,22 +45,16 @@ bool editedLine(char* buf) {
   std::memcpy(buf, pending.data(), n);
   buf[n] = 0;
   pending.erase(0, n);
-  return true;
+  return LineRead::Line;
 }
-
-bool useEditing() {
-  static const bool tty = [] {
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
-    std::setlocale(LC_ALL, "");  // or the editor drops UTF-8 bytes
-    return true;
-  }();
-  return tty;
-}
-#else
-bool useEditing() { return false; }
-bool editedLine(char*) { return false; }
-#endif
 
 }  // namespace
 
-bool readLine(char* buf) { return useEditing() ? editedLine(buf) : plainLine(buf); }
+void linesOpen(std::function<std::vector<std::string>()> words) {
+  edited = editorWanted();
+  if (edited) editorOpen({"interp", "interp_history", std::move(words)});
+}
+
+bool linesEdited() { return edited; }
+
+LineRead readLine(char* buf) { return edited ? editedLine(buf) : plainLine(buf); }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "compiler/compile.h"
+#include "compiler/hints.h"
 #include "runtime/vesk.h"
 #include "vm/exec.h"
 
@@ -18,6 +19,13 @@ int runProgram(const char* text, int freeText) {
   int result = exec(startClock);
   // Also after a runtime error: what was drawn up to the error is shown.
   if (curWin) winRefresh(curWin);
+  return result;
+}
+
+int runFile(const char* path) {
+  hintSource(path);
+  int result = runProgram(readFile(path), 1);
+  hintSource(nullptr);
   return result;
 }
 

@@ -7,6 +7,10 @@
 // right after compiling.
 int runProgram(const char* text, int freeText);
 
+// Reads and runs the file, as runProgram(readFile(path), 1) does; its
+// compile errors are followed by hints that name the file and line.
+int runFile(const char* path);
+
 // The whole file, zero-terminated, as a heap text the caller frees; at most
 // ReadFileMax bytes of it. Null, after a one-line message, when it cannot
 // be opened, read or held in memory.

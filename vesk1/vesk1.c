@@ -175,6 +175,17 @@ VData VComArg *vMainArg;
 /* Milliseconds since the process started (a monotonic clock). */
 VApi int32_t vClockMs(void);
 
+/* ---- Interrupts ------------------------------------------------------- */
+
+/* Ctrl+C, or another thread, raises the interrupt flag to stop a run: from
+ * then on every wait of the library (vWait, sleepSliced, VPlay_run, vInput
+ * and vAwaitInput, the window hand-offs) returns within 100 ms, and music
+ * that was playing is silenced. All three are safe in a signal handler and
+ * from any thread; the flag stays up until cleared. */
+VApi void vInterrupt(void);
+VApi int vInterrupted(void);
+VApi void vInterruptClear(void);
+
 /* One line on standard error, "NAME: " and the formatted text, NAME being
  * the program's file name: how the library says that an output it was
  * asked for cannot be made, while the program goes on. */
@@ -290,7 +301,10 @@ VApi VWin *vOpenWinEx(int32_t cellsW, int32_t cellsH, const char *title);
 VApi void winClose(VWin *win);
 VApi void winFlush(VWin *win);
 VApi void winRefresh(VWin *win);
-VApi void sleepSliced(int32_t ms);
+/* Sleeps ms milliseconds (forever when negative) in slices; returns 1 as
+ * soon as the run is interrupted, else 0. */
+VApi int32_t sleepSliced(int32_t ms);
+/* Flushes standard output, shows every window, then sleeps ms. */
 VApi void vWait(int32_t ms);
 /* Windows still open that a user can close (not headless ones). */
 VApi int32_t winUserOpenCount(void);
@@ -413,6 +427,9 @@ VApi VMat3 VMat3_rotZ(double t);
 VApi VMat3 VMat3_rotXyz(double a, double b, double c);
 VApi double vClampDbl(double x, double low, double high);
 
+/* 0 once a read of f would not block, -1 when the run is interrupted
+ * first. */
+VApi int32_t vAwaitInput(FILE *f);
 VApi double vInput(VComArg *vCA, const char *prompt);
 VApi char *vReadWord(VComArg *vCA);
 VApi char *vStrCat(VComArg *vCA, const char *a, const char *b);
@@ -684,6 +701,22 @@ VApi void vWarn(const char *fmt, ...) {
   fprintf(stderr, "%s: %s\n", name, line);
 }
 /**** End file runtime/process.c ****/
+/**** Begin file runtime/interrupt.c ****/
+/* The interrupt flag: Ctrl+C (or another thread) raises it to stop a run,
+ * and every wait of the library polls it. One lock-free atomic word, so
+ * raising it is safe in a signal handler. */
+/* runtime/vesk.h is already included above */
+
+static _Atomic int vesk__interruptFlag;
+
+VApi void vInterrupt(void) { atomic_store(&vesk__interruptFlag, 1); }
+
+VApi int vInterrupted(void) {
+  return atomic_load_explicit(&vesk__interruptFlag, memory_order_relaxed);
+}
+
+VApi void vInterruptClear(void) { atomic_store(&vesk__interruptFlag, 0); }
+/**** End file runtime/interrupt.c ****/
 /**** Begin file runtime/entry.c ****/
 /* The process entry: seeds the random generator, builds the VComArg
  * record and calls the program's vMain. */
@@ -701,8 +734,10 @@ int main(int argc, char **argv) {
   VComArg vca = {&mem, 0, 0, 0, &args};
   vMainArg = &vca;
   vMain(&vca);
+  fflush(stdout);
   winRefresh(NULL);
-  while (winUserOpenCount() > args.leaveOpen) sleepSliced(64);
+  while (winUserOpenCount() > args.leaveOpen && !sleepSliced(64)) {
+  }
   return 0;
 }
 /**** End file runtime/entry.c ****/
@@ -810,22 +845,84 @@ VApi void VSwapTmp(int32_t *a, int32_t *b, int32_t *t) {
   *b = *t;
 }
 /**** End file runtime/math.c ****/
+/**** Begin file runtime/platform/console.h ****/
+/* Console services of the platform layer. */
+#ifndef VESK_PLATFORM_CONSOLE_H
+#define VESK_PLATFORM_CONSOLE_H
+
+#include <stdint.h>
+#include <stdio.h>
+
+/* runtime/vesk.h is already included above */
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* 1 when a read of f would not block: bytes wait in f's buffer, or its
+ * descriptor is readable, at its end or in error. 0 when ms milliseconds
+ * passed without. Where f's buffer cannot be looked into, 1 at once. */
+VApi int vPlatInputReady(FILE *f, int32_t ms);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
+/**** End file runtime/platform/console.h ****/
+/**** Begin file runtime/platform/console_posix.c ****/
+/* Console input readiness on POSIX: the stdio buffer, then poll(). */
+#ifndef _POSIX_C_SOURCE
+#define _POSIX_C_SOURCE 200809L
+#endif
+/* runtime/platform/console.h is already included above */
+
+#include <poll.h>
+
+VApi int vPlatInputReady(FILE *f, int32_t ms) {
+#if defined(__GLIBC__)
+  if (f->_IO_read_ptr < f->_IO_read_end) return 1;
+  struct pollfd p = {fileno(f), POLLIN, 0};
+  /* A signal (EINTR) counts as the time being up: the caller decides. */
+  return poll(&p, 1, ms) > 0;
+#else
+  (void)f, (void)ms;
+  return 1;
+#endif
+}
+/**** End file runtime/platform/console_posix.c ****/
 /**** Begin file runtime/console.c ****/
 /* Console number input. */
 /* runtime/vesk.h is already included above */
 
 #include <ctype.h>
 
+/* runtime/platform/console.h is already included above */
+
+VApi int32_t vAwaitInput(FILE *f) {
+  while (!vInterrupted())
+    if (vPlatInputReady(f, 50)) return 0;
+  return -1;
+}
+
 VApi double vInput(VComArg *vCA, const char *prompt) {
   (void)vCA;
   if (prompt) printf("%s", prompt);
   fflush(stdout);
+  /* The blanks and line ends in front of the number are skipped here, one
+   * wait for input each, so that the read can be interrupted. */
+  int c;
+  do {
+    if (vAwaitInput(stdin) != 0) return 0;
+    c = getchar();
+  } while (c != EOF && isspace(c));
+  if (c == EOF) return 0;
+  ungetc(c, stdin);
   double v;
   int got = scanf("%lf", &v);
   if (got == 1) return v;
   if (got == 0) {
     /* Drop the word that is no number, so that the next read moves on. */
-    int c;
     while ((c = getchar()) != EOF && !isspace(c)) {
     }
     if (c != EOF) ungetc(c, stdin);
@@ -1093,7 +1190,9 @@ VApi int32_t vPrintInt(VComArg *vCA, int32_t n) {
  * headless backend, stands in for one), paints the framebuffer on request
  * and ends when the window is closed. The interpreter thread talks to it
  * only through the operations below; the hand-offs are done with a mutex
- * and a condition variable, so they need no fixed pauses.
+ * and a condition variable, so they need no fixed pauses. While a run is
+ * interrupted (vInterrupted), an interpreter-thread wait that gets no answer
+ * for 50 ms gives up.
  */
 #ifndef VESK_PLATFORM_VIDEO_H
 #define VESK_PLATFORM_VIDEO_H
@@ -1266,6 +1365,7 @@ VApi void vPlatFramesWrite(const VWin *win, uint32_t n);
 #ifndef _POSIX_C_SOURCE
 #define _POSIX_C_SOURCE 200809L
 #endif
+#include <errno.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
@@ -1315,6 +1415,22 @@ void vWebMidiReset(double ms);
 #endif
 /**** End file runtime/platform/web.h ****/
 #endif
+
+/* The interpreter thread's waits for its window thread: slices of 50 ms on
+ * the condition variable. A wait gives up only after a slice in which no
+ * answer came while the run was being interrupted, so a healthy hand-off
+ * always completes and a stuck one cannot hold a Ctrl+C. Returns 1 to give
+ * up. Called with pw->lock held. */
+VLocal int vesk__videoAwait(struct VPlatWin *pw) {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  ts.tv_nsec += 50 * 1000000L;
+  if (ts.tv_nsec >= 1000000000L) {
+    ts.tv_sec++;
+    ts.tv_nsec -= 1000000000L;
+  }
+  return pthread_cond_timedwait(&pw->cond, &pw->lock, &ts) == ETIMEDOUT && vInterrupted();
+}
 
 VLocal const VPlatVideo *vesk__videoChosen(void) {
 #if defined(VGraph_X11)
@@ -1410,7 +1526,8 @@ VApi int vPlatWinStart(VWin *win) {
     return -1;
   }
   pthread_mutex_lock(&pw->lock);
-  while (!pw->ready) pthread_cond_wait(&pw->cond, &pw->lock);
+  while (!pw->ready && !vesk__videoAwait(pw)) {
+  }
   pthread_mutex_unlock(&pw->lock);
   if (atomic_load(&win->hwnd)) {
     pthread_detach(thread);
@@ -1427,7 +1544,8 @@ VApi int vPlatWinPaint(struct VPlatWin *pw) {
   pthread_mutex_lock(&pw->lock);
   uint32_t id = ++pw->paintAsked;
   if (pw->looping) pw->video->wake(pw);
-  while (!pw->ended && (int32_t)(pw->paintDone - id) < 0) pthread_cond_wait(&pw->cond, &pw->lock);
+  while (!pw->ended && (int32_t)(pw->paintDone - id) < 0 && !vesk__videoAwait(pw)) {
+  }
   int painted = (int32_t)(pw->paintDone - id) >= 0;
   pthread_mutex_unlock(&pw->lock);
   return painted;
@@ -1442,7 +1560,8 @@ VApi void vPlatWinRequestClose(struct VPlatWin *pw) {
 
 VApi void vPlatWinAwaitEnd(struct VPlatWin *pw) {
   pthread_mutex_lock(&pw->lock);
-  while (!pw->ended) pthread_cond_wait(&pw->cond, &pw->lock);
+  while (!pw->ended && !vesk__videoAwait(pw)) {
+  }
   pthread_mutex_unlock(&pw->lock);
 }
 
@@ -2675,24 +2794,26 @@ VApi void winRefresh(VWin *win) {
     if (winTable[i] && atomic_load(&hwndTable[i])) winFlush(winTable[i]);
 }
 
-VApi void sleepSliced(int32_t ms) {
+VApi int32_t sleepSliced(int32_t ms) {
+  if (vInterrupted()) return 1;
   if (ms == 0) {
     vPlatSleep(0);
-    return;
+    return 0;
   }
-  if (ms < 0)
-    for (;;) vPlatSleep(64);
-  while (ms >= 64) {
-    vPlatSleep(64);
-    ms -= 64;
+  while (ms != 0) {
+    int32_t slice = ms < 0 || ms > 64 ? 64 : ms;
+    vPlatSleep(slice);
+    if (ms > 0) ms -= slice;
+    if (vInterrupted()) return 1;
   }
-  if (ms > 0) vPlatSleep(ms);
+  return 0;
 }
 
 /* A close during the sleep is seen at the next wait, so that a program
  * that asks VWin_isClose right after waiting never meets a closed window
  * it has not been told of. */
 VApi void vWait(int32_t ms) {
+  fflush(stdout); /* what was printed shows before the pause */
   winRefresh(NULL);
   for (int i = 0; i < VWinMax; i++)
     if (winTable[i] && atomic_load(&winTable[i]->state) == VWinState_Closed)
@@ -3626,8 +3747,8 @@ VApi struct VPlatMidi *vPlatMidiOpen(void);
  * bytes. Status bytes 0xC0 to 0xDF carry one data byte, the others two. */
 VApi void vPlatMidiSend(struct VPlatMidi *m, uint32_t msg);
 
-/* Waits at least ms milliseconds of wall time (vPlatSleep), and moves the
- * backend's planned clock on by exactly ms. */
+/* Waits ms milliseconds of wall time (sleepSliced: less when the run is
+ * interrupted), and moves the backend's planned clock on by exactly ms. */
 VApi void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms);
 
 /* Delivers what has been sent so far: a file backend leaves a complete
@@ -3844,7 +3965,7 @@ VApi void vPlatMidiAllNotesOff(struct VPlatMidi *m) {
 
 VApi void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms) {
   m->ops->pass(m, ms);
-  vPlatSleep(ms);
+  sleepSliced(ms);
 }
 
 VApi void vPlatMidiFlush(struct VPlatMidi *m) {
@@ -5050,7 +5171,14 @@ VApi int32_t VPlay_mml(VPlay *play, int32_t track, const char *mml) {
 
 VApi void VPlay_run(VPlay *play) {
   if (!play) return;
+  fflush(stdout); /* what was printed shows before the music */
   for (;;) {
+    if (vInterrupted()) {
+      /* Stopped: what is sounding is released, the rest stays unplayed
+       * and the next VPlay_run goes on from here. */
+      vPlatMidiAllNotesOff(play->hmo);
+      break;
+    }
     int64_t next = INT64_MAX, t0 = play->now; /* INT64_MAX: nothing to wait for */
     for (int i = 0; i < play->trackCount; i++) {
       VPlayTrack *t = &play->tracks[i];

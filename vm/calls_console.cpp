@@ -42,6 +42,7 @@ CALL_HANDLER(Input) {
   const char* prompt = nullptr;
   if (p != 0 && !(prompt = objText(p))) return vmNotText(p);
   double r = vInput(vMainArg, prompt);
+  if (vmInterruptedCall()) return 1;
   V[ins[1]] = r > -2147483649.0 && r < 2147483648.0 ? static_cast<int32_t>(r) : INT32_MIN;
   return 0;
 }

@@ -58,5 +58,5 @@ CALL_HANDLER(PlayRun) {
   VPlay* p = playerArg(ins, V, "VPlay_run");
   if (!p) return 1;
   VPlay_run(p);
-  return 0;
+  return vmInterruptedCall();
 }

@@ -105,7 +105,7 @@ CALL_HANDLER(FillOvalCent) {
 
 CALL_HANDLER(Wait) {
   vWait(callArg(ins, V, 1));
-  return 0;
+  return vmInterruptedCall();
 }
 
 CALL_HANDLER(WinIsClose) {

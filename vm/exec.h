@@ -8,5 +8,9 @@
 // reached, 1 after a runtime error, whose line has been printed.
 int exec(int32_t startClock);
 
+// Whether runs of instructions are fused into one handler (vm/fused.h);
+// on unless a test compares the plain executor with the fused one.
+extern bool execFuse;
+
 // The startClock of the run going on, for vPrintTime.
 extern int32_t execStartClock;

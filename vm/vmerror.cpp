@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "runtime/vesk.h"
 #include "vm/objects.h"
 
 static char errorText[256];
@@ -18,3 +19,5 @@ int vmFail(const char* fmt, ...) {
 int vmNotText(int32_t value) { return vmFail("not a text: %s %d", objKindName(value), value); }
 
 const char* vmErrorText() { return errorText; }
+
+int vmInterruptedCall() { return vInterrupted() ? vmFail("interrupted") : 0; }

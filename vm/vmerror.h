@@ -12,3 +12,7 @@
 
 // The reason recorded last.
 const char* vmErrorText();
+
+// For a call that waits: 1 after vmFail("interrupted") when the wait ended
+// because the run was interrupted, so that the call's own line is named.
+int vmInterruptedCall();

@@ -55,8 +55,8 @@ VApi struct VPlatMidi *vPlatMidiOpen(void);
  * bytes. Status bytes 0xC0 to 0xDF carry one data byte, the others two. */
 VApi void vPlatMidiSend(struct VPlatMidi *m, uint32_t msg);
 
-/* Waits at least ms milliseconds of wall time (vPlatSleep), and moves the
- * backend's planned clock on by exactly ms. */
+/* Waits ms milliseconds of wall time (sleepSliced: less when the run is
+ * interrupted), and moves the backend's planned clock on by exactly ms. */
 VApi void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms);
 
 /* Delivers what has been sent so far: a file backend leaves a complete

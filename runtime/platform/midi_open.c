@@ -99,7 +99,7 @@ VApi void vPlatMidiAllNotesOff(struct VPlatMidi *m) {
 
 VApi void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms) {
   m->ops->pass(m, ms);
-  vPlatSleep(ms);
+  sleepSliced(ms);
 }
 
 VApi void vPlatMidiFlush(struct VPlatMidi *m) {

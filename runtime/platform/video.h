@@ -4,7 +4,9 @@
  * headless backend, stands in for one), paints the framebuffer on request
  * and ends when the window is closed. The interpreter thread talks to it
  * only through the operations below; the hand-offs are done with a mutex
- * and a condition variable, so they need no fixed pauses.
+ * and a condition variable, so they need no fixed pauses. While a run is
+ * interrupted (vInterrupted), an interpreter-thread wait that gets no answer
+ * for 50 ms gives up.
  */
 #ifndef VESK_PLATFORM_VIDEO_H
 #define VESK_PLATFORM_VIDEO_H

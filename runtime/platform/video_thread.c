@@ -4,6 +4,7 @@
 #ifndef _POSIX_C_SOURCE
 #define _POSIX_C_SOURCE 200809L
 #endif
+#include <errno.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
@@ -12,6 +13,22 @@
 #if defined(VGraph_Web)
 #include "platform/web.h"
 #endif
+
+/* The interpreter thread's waits for its window thread: slices of 50 ms on
+ * the condition variable. A wait gives up only after a slice in which no
+ * answer came while the run was being interrupted, so a healthy hand-off
+ * always completes and a stuck one cannot hold a Ctrl+C. Returns 1 to give
+ * up. Called with pw->lock held. */
+VLocal int vesk__videoAwait(struct VPlatWin *pw) {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  ts.tv_nsec += 50 * 1000000L;
+  if (ts.tv_nsec >= 1000000000L) {
+    ts.tv_sec++;
+    ts.tv_nsec -= 1000000000L;
+  }
+  return pthread_cond_timedwait(&pw->cond, &pw->lock, &ts) == ETIMEDOUT && vInterrupted();
+}
 
 VLocal const VPlatVideo *vesk__videoChosen(void) {
 #if defined(VGraph_X11)
@@ -107,7 +124,8 @@ VApi int vPlatWinStart(VWin *win) {
     return -1;
   }
   pthread_mutex_lock(&pw->lock);
-  while (!pw->ready) pthread_cond_wait(&pw->cond, &pw->lock);
+  while (!pw->ready && !vesk__videoAwait(pw)) {
+  }
   pthread_mutex_unlock(&pw->lock);
   if (atomic_load(&win->hwnd)) {
     pthread_detach(thread);
@@ -124,7 +142,8 @@ VApi int vPlatWinPaint(struct VPlatWin *pw) {
   pthread_mutex_lock(&pw->lock);
   uint32_t id = ++pw->paintAsked;
   if (pw->looping) pw->video->wake(pw);
-  while (!pw->ended && (int32_t)(pw->paintDone - id) < 0) pthread_cond_wait(&pw->cond, &pw->lock);
+  while (!pw->ended && (int32_t)(pw->paintDone - id) < 0 && !vesk__videoAwait(pw)) {
+  }
   int painted = (int32_t)(pw->paintDone - id) >= 0;
   pthread_mutex_unlock(&pw->lock);
   return painted;
@@ -139,7 +158,8 @@ VApi void vPlatWinRequestClose(struct VPlatWin *pw) {
 
 VApi void vPlatWinAwaitEnd(struct VPlatWin *pw) {
   pthread_mutex_lock(&pw->lock);
-  while (!pw->ended) pthread_cond_wait(&pw->cond, &pw->lock);
+  while (!pw->ended && !vesk__videoAwait(pw)) {
+  }
   pthread_mutex_unlock(&pw->lock);
 }
 

@@ -184,7 +184,8 @@ TEST_F(Crepl, ShellAndRunCommands) {
   ChildResult r =
       session("shell echo hi\nSHELL echo HI\nrun demo.c\nRUN 'my prog.c' x\n", bin.string());
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "1ko>hi\n\n1ko>HI\n\n1ko>korun:demo.c\n\n1ko>korun:my prog.c x\n\n1ko>");
+  // the rest of a run line is one file name, quotes and blanks included
+  EXPECT_EQ(r.out, "1ko>hi\n\n1ko>HI\n\n1ko>korun:demo.c\n\n1ko>korun:'my prog.c' x\n\n1ko>");
 }
 
 // The precompiled vesk1.c.gch beside crepl is valid for crepl's own compile

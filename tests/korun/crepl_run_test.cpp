@@ -13,6 +13,17 @@ TEST_F(CreplRun, RunLineInEitherCaseReachesKorun) {
   EXPECT_EQ(r.err, "compiling...\ndone.\n");
 }
 
+// The file name after "run " is one word for the shell, whatever it holds.
+TEST_F(CreplRun, RunLineQuotesTheFileName) {
+  write("my prog (1).c", "pr 7;\n");
+  write("it's.c", "pr 8;\n");
+  ChildResult r = run({CREPL_EXE}, "run my prog (1).c\nrun it's.c\nrun x.c; touch added\nexit\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "1ko>7\n1ko>8\n1ko>\n1ko>");
+  EXPECT_EQ(r.err, "compiling...\ndone.\ncompiling...\ndone.\nfopen error: x.c; touch added\n");
+  EXPECT_FALSE(std::filesystem::exists(work / "added"));
+}
+
 // Without the counting wrapper on PATH, korun finds kox0 beside itself.
 TEST_F(CreplRun, HistoryFileRunsAsAProgram) {
   ChildResult session =

@@ -67,7 +67,8 @@ TEST_F(Korun, FailedEditKeepsTheLastBuildAndTheEditBackRunsIt) {
   EXPECT_EQ(broken.status, 1);
   EXPECT_EQ(broken.out, "");
   EXPECT_EQ(broken.err.rfind("compiling...\n", 0), 0u) << broken.err;
-  EXPECT_NE(broken.err.find("prog.c:2:"), std::string::npos) << "gcc points at the source line\n" << broken.err;
+  EXPECT_NE(broken.err.find("prog.c:2:"), std::string::npos) << "gcc points at the source line\n"
+                                                             << broken.err;
   EXPECT_EQ(broken.err.find("done."), std::string::npos);
   EXPECT_EQ(read("cache/prog.c"), "pr 1;\n");
 
@@ -139,7 +140,7 @@ TEST_F(Korun, RefusesWithoutWritingAnything) {
   };
   const std::string longest(1017, 'a'), tooLong(1018, 'a');
   const Case cases[] = {
-      {{}, ""},
+      {{}, "usage: korun SOURCE\n"},
       {{"missing.c"}, "fopen error: missing.c\n"},
       {{"cache"}, "fopen error: cache\n"},  // opens, but does not read
       {{longest}, "fopen error: " + longest + "\n"},
@@ -231,7 +232,8 @@ TEST_F(Korun, CopyThatCannotBeWrittenIsReportedAndTheProgramRuns) {
   write("prog.c", kProgram);
   fs::create_directory(work / "cache/prog.c");
   ChildResult r = korun({"prog.c"});
-  EXPECT_EQ(r.err, "compiling...\nkorun: cannot write the copy cache/prog.c: Is a directory\ndone.\n");
+  EXPECT_EQ(r.err,
+            "compiling...\nkorun: cannot write the copy cache/prog.c: Is a directory\ndone.\n");
   EXPECT_EQ(r.out, "42");
   EXPECT_EQ(r.status, 3);
 }
@@ -269,8 +271,9 @@ TEST_F(Korun, AFullCacheKeepsEveryEntryWhole) {
   disk.fill(".filler", (exeSize + 4095) / 4096 * 4096);
   write("prog.c", "pr 3;\n");
   ChildResult noCopy = korun({"prog.c"});
-  EXPECT_EQ(noCopy.err,
-            "compiling...\nkorun: cannot write the copy cache/prog.c: No space left on device\ndone.\n");
+  EXPECT_EQ(
+      noCopy.err,
+      "compiling...\nkorun: cannot write the copy cache/prog.c: No space left on device\ndone.\n");
   EXPECT_EQ(noCopy.out, "3");
   EXPECT_EQ(entries(work / "cache"), (Strings{".filler", "prog.c.exe"}));
   fs::remove(work / "cache/.filler");
@@ -286,4 +289,34 @@ TEST_F(Korun, ProgramKilledByASignalGives128PlusItsNumber) {
   ChildResult cached = korun({"prog.c"});
   EXPECT_EQ(cached.err, "");
   EXPECT_EQ(cached.status, 128 + 15);
+}
+
+// A cached run starts the program before korun's C library does
+// (korun/cached.c): the program must see the environment that a build run
+// gives it, for each way PATH and C_INCLUDE_PATH can stand.
+TEST_F(Korun, CachedRunGivesTheEnvironmentOfABuildRun) {
+  const std::string dir = fs::path(KORUN_EXE).parent_path().string();
+  const std::string program =
+      "#include <stdlib.h>\n"
+      "printf(\"[%s] [%s]\\n\", getenv(\"PATH\"), getenv(\"C_INCLUDE_PATH\"));\n";
+  const std::string path = pathWith(wrap);
+  struct Case {
+    std::vector<EnvChange> env;
+  } cases[] = {
+      {{{"PATH", path}, {"C_INCLUDE_PATH"}}},
+      {{{"PATH", path}, {"C_INCLUDE_PATH", ""}}},
+      {{{"PATH", path}, {"C_INCLUDE_PATH", "/usr/include/x:" + dir + "/vesk1"}}},
+      {{{"PATH", wrap.string() + ":" + dir + ":/usr/bin:/bin"}, {"C_INCLUDE_PATH", "/x"}}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    std::string name = "env" + std::to_string(n++) + ".c";
+    write(name, program);
+    ChildRun run{.argv = {KORUN_EXE, name}, .dir = work, .env = c.env};
+    ChildResult built = runChild(run), cached = runChild(run);
+    EXPECT_EQ(built.err, kRebuilt) << name;
+    EXPECT_EQ(cached.err, "") << name;
+    EXPECT_NE(built.out.find(dir + "/vesk1]"), std::string::npos) << built.out;
+    EXPECT_EQ(cached.out, built.out) << name;
+  }
 }

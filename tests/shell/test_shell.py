@@ -4,7 +4,11 @@
 usage: test_shell.py INTERP
 """
 import os
+import select
+import signal
+import subprocess
 import sys
+import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
@@ -153,6 +157,83 @@ class Batch(unittest.TestCase):
                    "too large file : big.vk\n5\n6\n", 0)
         self.check([self.file("limit.vk", body)], "too large file : limit.vk\n5\n6\n", 0)
         self.check([self.file("fits.vk", body[:-1])], "5\n6\n", 0)
+
+
+def read_until(stream, text, timeout=30):
+    """What stream gave until text arrived; fails at the time limit."""
+    got, deadline = b"", time.monotonic() + timeout
+    while text not in got:
+        ready, _, _ = select.select([stream], [], [], max(0, deadline - time.monotonic()))
+        if not ready:
+            raise AssertionError("no %r in %r" % (text, got))
+        data = os.read(stream.fileno(), 4096)
+        if not data:
+            raise AssertionError("no %r before the end: %r" % (text, got))
+        got += data
+    return got
+
+
+class Output(unittest.TestCase):
+    """What a program prints is never held back, and a failed write is said."""
+
+    def setUp(self):
+        self.dir = vtest.TempDir()
+        self.addCleanup(self.dir.cleanup)
+
+    def test_output_arrives_before_a_wait_and_ctrl_c_ends_batch_mode(self):
+        waits = [
+            "vWait(-1);",
+            'p = vOpenPlay16(10); VPlay_mml(p, 0, "t1 c1"); VPlay_run(p);',  # 4 minutes
+            "x = vInput(0);",  # the input stays open
+        ]
+        for wait in waits:
+            vtest.write_file(self.dir / "wait.vk", "print 1;\n" + wait + "\nprint 2;\n")
+            p = vtest.start_child([INTERP, "wait.vk"], cwd=self.dir.path,
+                                  env={"VESK_VIDEO": "headless", "VESK_MIDI": "none"})
+            self.addCleanup(p.kill)
+            self.assertEqual(read_until(p.stdout, b"1\n"), b"1\n", wait)
+            p.send_signal(signal.SIGINT)
+            self.assertEqual(p.wait(30), 130, wait)
+            self.assertEqual(p.stdout.read(), b"runtime error : interrupted (line 2)\n", wait)
+            p.stdin.close()
+            p.stdout.close()
+
+    def test_ctrl_c_at_a_piped_prompt_shows_a_new_prompt(self):
+        p = vtest.start_child([INTERP], cwd=self.dir.path, env={"VESK_VIDEO": "headless"})
+        self.addCleanup(p.kill)
+        self.assertEqual(read_until(p.stdout, P.encode()), P.encode())
+        p.send_signal(signal.SIGINT)
+        self.assertEqual(read_until(p.stdout, P.encode()), P.encode())
+        p.stdin.write(b"print 1;\n")
+        p.stdin.close()
+        self.assertEqual(p.stdout.read(), b"1\n" + P.encode())
+        self.assertEqual(p.wait(30), 0)
+        p.stdout.close()
+
+    def test_a_failed_write_is_reported_once_with_status_1(self):
+        vtest.write_file(self.dir / "ok.vk", "print 1;\nprint 2;\n")
+        vtest.write_file(self.dir / "quiet.vk", "x = 1;\n")
+        message = b"interp: cannot write standard output: No space left on device\n"
+        cases = [
+            (["ok.vk"], b"", 1, message),
+            (["quiet.vk"], b"", 0, b""),  # nothing written, nothing failed
+            ([], b"print 1;\nprint 2;\n", 1, message),  # the prompt, too
+        ]
+        for args, stdin, status, err in cases:
+            with open("/dev/full", "wb") as full:
+                p = subprocess.run([INTERP] + args, input=stdin, stdout=full,
+                                   stderr=subprocess.PIPE, cwd=self.dir.path, timeout=30)
+            self.assertEqual((p.returncode, p.stderr), (status, err), args)
+
+    def test_a_warning_when_the_token_table_runs_low(self):
+        # every line brings one new name: the warning comes once, on stderr,
+        # at 95%, and 49 lines later the session ends
+        lines = "".join("n%d = 0;\n" % i for i in range(1000))
+        r = vtest.run_child([INTERP], lines.encode(), timeout=60)
+        self.assertEqual(r.status, 1)
+        self.assertTrue(r.out.endswith(P.encode() + b"too many tokens\n"), r.out[-40:])
+        self.assertEqual(r.err, b"interp: 49 of the 998 token codes are left (every new name, "
+                                b"number and text takes one); interp ends when they run out\n")
 
 
 if __name__ == "__main__":

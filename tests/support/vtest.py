@@ -85,3 +85,102 @@ class TempDir:
 
     def __exit__(self, *exc):
         self.cleanup()
+
+
+class Terminal:
+    """A child on a pseudo-terminal of its own, as a user at a terminal runs
+    it: the terminal is its controlling one and standard input, output and
+    error, so a typed Ctrl+C reaches it as SIGINT. Everything it writes is
+    kept, with the terminal's CR LF line ends."""
+
+    def __init__(self, argv, env=None, cwd=None, columns=200):
+        import fcntl
+        import pty
+        import struct
+        import termios
+        pid, fd = pty.fork()
+        if pid == 0:
+            try:
+                if cwd:
+                    os.chdir(cwd)
+                os.execvpe(argv[0], argv, environment(dict({"TERM": "xterm"}, **(env or {}))))
+            finally:
+                os._exit(127)
+        self.pid, self.fd, self.output = pid, fd, b""
+        self.status = None
+        fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 50, columns, 0, 0))
+
+    def wait_signal_keys(self, on, timeout=60):
+        """Waits until the terminal turns Ctrl+C into SIGINT (on) or hands
+        it over as a key (off, as a line editor sets it while it reads), so
+        that a Ctrl+C typed next is taken the way the test means."""
+        import termios
+        import time
+        deadline = time.monotonic() + timeout
+        while bool(termios.tcgetattr(self.fd)[3] & termios.ISIG) != on:
+            if time.monotonic() > deadline:
+                raise AssertionError("the terminal's ISIG never became %s" % on)
+            time.sleep(0.002)
+
+    def type(self, keys):
+        """Keys as bytes ("\\r" is Enter, "\\x03" Ctrl+C, "\\x1b[A" up)."""
+        os.write(self.fd, keys)
+
+    def _read(self, seconds):
+        import select
+        ready, _, _ = select.select([self.fd], [], [], seconds)
+        if not ready:
+            return False
+        try:
+            data = os.read(self.fd, 65536)
+        except OSError:  # the child has ended and closed the terminal
+            data = b""
+        if not data:
+            return None
+        self.output += data
+        return True
+
+    def expect(self, text, start=0, timeout=60):
+        """Waits until the output after its first start bytes holds text
+        (bytes); returns the position behind it, or fails after timeout."""
+        import time
+        deadline = time.monotonic() + timeout
+        while True:
+            at = self.output.find(text, start)
+            if at >= 0:
+                return at + len(text)
+            left = deadline - time.monotonic()
+            if left <= 0 or self._read(left) is None:
+                raise AssertionError("no %r in the terminal's output %r" % (text, self.output[start:]))
+
+    def finish(self, timeout=60):
+        """Reads to the end and returns the exit status (128 plus the signal
+        number when a signal ended it); kills the child after timeout."""
+        import time
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self._read(0.05) is None or self._reap(os.WNOHANG):
+                break
+        while self.status is None and time.monotonic() < deadline:
+            if not self._reap(os.WNOHANG):
+                time.sleep(0.01)
+        self.close()
+        return self.status
+
+    def _reap(self, options):
+        done, status = os.waitpid(self.pid, options)
+        if done:
+            self.status = _status(-os.WTERMSIG(status) if os.WIFSIGNALED(status)
+                                  else os.WEXITSTATUS(status))
+        return bool(done)
+
+    def close(self):
+        """Kills the child if it still runs."""
+        if self.status is None and not self._reap(os.WNOHANG):
+            os.kill(self.pid, signal.SIGKILL)
+            self._reap(0)
+        if self.fd >= 0:
+            while self._read(0):
+                pass
+            os.close(self.fd)
+            self.fd = -1

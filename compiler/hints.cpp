@@ -1,0 +1,287 @@
+// The hints, from what new users run into first: loops and forms the
+// language does not have, calls by wrong names or argument counts,
+// operators of other languages, glued operators, unbalanced parentheses,
+// missing semicolons, blocks typed over two lines, mistyped labels.
+#include "compiler/hints.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "compiler/tokens.h"
+
+namespace {
+
+const char* source;  // the file, or null at the prompt
+
+struct CallArgs {
+  std::string_view name;
+  int minArgs, maxArgs;
+};
+
+// The built-in calls and their argument counts, from the call table; a name
+// with two rows (printf) spans both.
+constexpr CallArgs callRows[] = {
+#define CALL(name, num, words, id, call, minArgs, maxArgs, handler, arguments) \
+  {call, minArgs, maxArgs},
+#include "vm/opcodes.h"
+};
+
+bool callArgs(std::string_view name, int& lo, int& hi) {
+  bool found = false;
+  for (const CallArgs& c : callRows) {
+    if (c.name != name) continue;
+    lo = found && lo < c.minArgs ? lo : c.minArgs;
+    hi = found && hi > c.maxArgs ? hi : c.maxArgs;
+    found = true;
+  }
+  return found;
+}
+
+// The words that begin statements and declarations.
+constexpr std::string_view keywords[] = {
+    "print", "pr",    "prints", "prs",  "prsp", "prlf", "goto", "if",     "for",
+    "else",  "while", "time",   "continue", "break", "int", "char", "VWin", "VInt",
+    "VInt32", "VPlay", "static",
+};
+
+bool isDeclarationWord(std::string_view w) {
+  return w == "int" || w == "char" || w == "VWin" || w == "VInt" || w == "VInt32" ||
+         w == "VPlay" || w == "static";
+}
+
+// The operators of expressions; every other run of operator characters is
+// none.
+constexpr std::string_view operators[] = {"=",  "+",  "-",  "*",  "/",  "%",  "&",  "^",  ">>", "<",
+                                          ">=", "<=", ">",  "==", "!=", "&&", "||", "++", ":"};
+
+std::string_view text(int32_t code) {
+  return code > 0 && code < TokenSlots && tokenStr[code] ? tokenStr[code] : "";
+}
+
+bool isKeyword(std::string_view w) {
+  for (std::string_view k : keywords)
+    if (w == k) return true;
+  return false;
+}
+
+bool isOperatorText(std::string_view w) {
+  return !w.empty() && std::strchr("=+-*/!%&^~|<>?:.#", w[0]);
+}
+
+bool isKnownOperator(std::string_view w) {
+  for (std::string_view o : operators)
+    if (w == o) return true;
+  return false;
+}
+
+bool isNameText(std::string_view w) {
+  return !w.empty() && (std::isalpha(static_cast<unsigned char>(w[0])) || w[0] == '_');
+}
+
+// A name, number or text: what holds a value.
+bool isValue(std::string_view w) {
+  return !w.empty() && (std::isalnum(static_cast<unsigned char>(w[0])) || w[0] == '_' ||
+                        w[0] == '"' || w[0] == '\'');
+}
+
+std::string operatorHint(std::string_view op) {
+  std::string o(op);
+  if (o.size() >= 2 && o.back() == '=' && o != ">=" && o != "<=" && o != "==" && o != "!=")
+    return "there is no " + o + "; write a = a " + o.substr(0, o.size() - 1) + " b";
+  if (o == "--") return "there is no --; write i = i - 1";
+  if (o == "!") return "there is no !; write x == 0";
+  if (o == "|") return "there is no |; there are & and ^, and || for conditions";
+  if (o == "<<") return "there is no <<; multiply by a power of two";
+  if (o == "~") return "there is no ~; x ^ -1 flips every bit";
+  if (o.size() >= 2 && o.back() == '-' && isKnownOperator(op.substr(0, op.size() - 1)))
+    return o + " is not one operator; put a blank before the - (x " + o.substr(0, o.size() - 1) +
+           " -1)";
+  return o + " is no operator of the language";
+}
+
+// The end of the statement at pos: its ";" or "{" outside parentheses, or
+// the end of the tokens.
+int32_t statementEnd(const int32_t* tokens, int32_t pos) {
+  int depth = 0;
+  int32_t i = pos;
+  for (; tokens[i]; i++) {
+    if (tokens[i] == TkLParen || tokens[i] == TkLBracket) depth++;
+    if (tokens[i] == TkRParen || tokens[i] == TkRBracket) depth--;
+    if (depth <= 0 && (tokens[i] == TkSemi || (tokens[i] == TkLBrace && i > pos))) break;
+  }
+  return i;
+}
+
+// The position of the ")" that closes the "(" at open, or -1 before end.
+int32_t closingParen(const int32_t* tokens, int32_t open, int32_t end) {
+  int depth = 0;
+  for (int32_t i = open; i < end; i++) {
+    if (tokens[i] == TkLParen) depth++;
+    if (tokens[i] == TkRParen && --depth == 0) return i;
+  }
+  return -1;
+}
+
+// Arguments between the "(" at open and its ")" at close.
+int countArgs(const int32_t* tokens, int32_t open, int32_t close) {
+  if (close == open + 1) return 0;
+  int n = 1, depth = 0;
+  for (int32_t i = open + 1; i < close; i++) {
+    if (tokens[i] == TkLParen || tokens[i] == TkLBracket) depth++;
+    if (tokens[i] == TkRParen || tokens[i] == TkRBracket) depth--;
+    if (depth == 0 && tokens[i] == TkComma) n++;
+  }
+  return n;
+}
+
+// " (vOpenWin?)" when a built-in call has the name in other case.
+std::string likeCall(std::string_view w) {
+  for (const CallArgs& c : callRows) {
+    if (c.name.size() != w.size()) continue;
+    size_t k = 0;
+    while (k < w.size() && std::tolower(static_cast<unsigned char>(w[k])) ==
+                               std::tolower(static_cast<unsigned char>(c.name[k])))
+      k++;
+    if (k == w.size()) return " (" + std::string(c.name) + "?)";
+  }
+  return "";
+}
+
+std::string plural(int n) { return std::to_string(n) + (n == 1 ? " argument" : " arguments"); }
+
+std::string statementHint(const int32_t* tokens, int32_t pos) {
+  int32_t end = statementEnd(tokens, pos);
+  // The token array ends in ";" and three zero words, so a few tokens past
+  // a statement can always be read.
+  auto t = [&](int32_t i) { return text(tokens[i]); };
+  // Unbalanced ( ) and [ ], the innermost first.
+  int parens = 0, brackets = 0;
+  for (int32_t i = pos; i < end; i++) {
+    parens += (tokens[i] == TkLParen) - (tokens[i] == TkRParen);
+    brackets += (tokens[i] == TkLBracket) - (tokens[i] == TkRBracket);
+    if (parens < 0) return "a ) here has no (";
+    if (brackets < 0) return "a ] here has no [";
+  }
+  if (parens > 0) return "a ( here is not closed";
+  if (brackets > 0) return "a [ here is not closed";
+  if (t(pos) == "while") return "there is no while; for (; x < 10; ) { ... } loops while x < 10";
+  if (t(pos) == "}" && t(pos + 1) == "else" && t(pos + 2) == "{")
+    return "no if block is open here for this } else {";
+  if (t(pos) == "else" || (t(pos) == "}" && t(pos + 1) == "else")) {
+    int32_t e = t(pos) == "else" ? pos : pos + 1;
+    if (t(e + 1) == "if") return "there is no else if; put an if block inside the else block";
+    return "else takes a block: } else { ... }";
+  }
+  if (t(pos) == "for" && t(pos + 1) == "(") {
+    if (isDeclarationWord(t(pos + 2)) && isNameText(t(pos + 3)))
+      return "a for head declares nothing; declare " + std::string(t(pos + 3)) + " before the for";
+    int depth = 0;
+    for (int32_t i = pos + 1; i < end && tokens[i] != TkSemi; i++) {
+      if (tokens[i] == TkLParen) depth++;
+      if (tokens[i] == TkRParen) depth--;
+      if (depth == 1 && tokens[i] == TkComma) return "a for head takes no commas: one expression a part";
+    }
+  }
+  if (t(pos) == "if" && t(pos + 1) == "(") {
+    int32_t close = closingParen(tokens, pos + 1, end + 1);
+    std::string_view after = close < 0 ? "" : text(tokens[close + 1]);
+    if (close > 0 && after != "{" && after != "goto" && after != "break" && after != "continue")
+      return "an if without { } takes only goto, break or continue; write if (...) { ... }";
+  }
+  for (int32_t i = pos; i < end; i++) {
+    std::string_view w = t(i);
+    if (isNameText(w) && t(i + 1) == "(" && !isKeyword(w)) {
+      int lo = 0, hi = 0;
+      if (!callArgs(w, lo, hi)) return "no built-in call named " + std::string(w) + likeCall(w);
+      int32_t close = closingParen(tokens, i + 1, end);
+      int n = close < 0 ? -1 : countArgs(tokens, i + 1, close);
+      if (n >= 0 && (n < lo || n > hi)) {
+        std::string takes = lo == hi ? (lo == 0 ? std::string("no argument") : plural(lo))
+                                     : std::to_string(lo) + " to " + plural(hi);
+        return std::string(w) + " takes " + takes + ", not " + std::to_string(n);
+      }
+    }
+  }
+  for (int32_t i = pos; i < end; i++) {
+    if (!isOperatorText(t(i)) || isKnownOperator(t(i))) continue;
+    // "x += 1;" itself, spelled out
+    if (i == pos + 1 && isNameText(t(pos)) && end == pos + 3 && t(i).size() == 2 &&
+        t(i)[1] == '=' && std::strchr("+-*/%&^", t(i)[0]))
+      return "there is no " + std::string(t(i)) + "; write " + std::string(t(pos)) + " = " +
+             std::string(t(pos)) + " " + t(i)[0] + " " + std::string(t(pos + 2));
+    return operatorHint(t(i));
+  }
+  for (int32_t i = pos; i < end; i++) {
+    int lo = 0, hi = 0;
+    if (callArgs(t(i), lo, hi) && t(i + 1) != "(")
+      return std::string(t(i)) + " is a built-in call: write " + std::string(t(i)) + "(...)";
+  }
+  // Inside parentheses a comma is the likelier one to be missing.
+  int depth = tokens[pos] == TkLParen;
+  for (int32_t i = pos + 1; i + 1 <= end; i++) {
+    std::string_view a = t(i - 1), b = t(i);
+    if (isValue(a) && isValue(b) && !isKeyword(a) && !isKeyword(b))
+      return std::string(depth > 0 ? "a , " : "a ; ") + "or an operator is missing between " +
+             std::string(a) + " and " + std::string(b);
+    depth += (tokens[i] == TkLParen) - (tokens[i] == TkRParen);
+  }
+  return "";
+}
+
+void say(int32_t line, const std::string& hint) {
+  std::string out = source ? "  at " + std::string(source) + ":" + std::to_string(line) : "";
+  if (!hint.empty()) out += (source ? ": " : "  ") + hint;
+  if (out.empty()) return;
+  std::fflush(stdout);  // the message comes first, also where both go to one file
+  std::fprintf(stderr, "%s\n", out.c_str());
+}
+
+// The code of a token with this text, or 0; unlike internToken, makes none.
+int32_t findToken(const char* w) {
+  for (int32_t code = 1; code < tokenCount; code++)
+    if (tokenStr[code] && std::strcmp(tokenStr[code], w) == 0) return code;
+  return 0;
+}
+
+}  // namespace
+
+void hintSource(const char* name) { source = name; }
+
+void hintStatement(const int32_t* tokens, int32_t pos, int32_t line) {
+  say(line, statementHint(tokens, pos));
+}
+
+void hintLine(int32_t line) { say(line, ""); }
+
+void hintOpenBlock(const int32_t* tokens, const int32_t* lines) {
+  int32_t open[100], depth = 0, innermost = 0;
+  for (int32_t i = 0; tokens[i]; i++) {
+    if (tokens[i] == TkLBrace && depth < 100) open[depth++] = i;
+    if (tokens[i] == TkRBrace && depth > 0) depth--;
+  }
+  if (depth > 0) innermost = open[depth - 1];
+  if (!source) {
+    say(0, "a block must open and close on one line at the prompt; put longer programs in a "
+           "file and use run FILE");
+    return;
+  }
+  say(lines[innermost], "this block is not closed");
+}
+
+void hintJumps(const int32_t* tokens, const int32_t* lines, int32_t firstNew) {
+  int32_t go = findToken("goto");
+  if (!go) return;
+  for (int32_t i = 0; tokens[i]; i++) {
+    int32_t name = tokens[i + 1];
+    if (tokens[i] != go || name < firstNew || !isNameText(text(name))) continue;
+    bool placed = false, told = false;
+    for (int32_t j = 0; tokens[j] && !placed; j++) placed = tokens[j] == name && tokens[j + 1] == TkColon;
+    for (int32_t j = 0; j < i && !told; j++) told = tokens[j] == go && tokens[j + 1] == name;
+    if (placed || told) continue;
+    std::string n(text(name));
+    say(lines[i], "goto " + n + ": no label " + n + " in this program; the jump goes to the start");
+  }
+}

@@ -1,0 +1,41 @@
+#include "shell/words.h"
+
+#include <cctype>
+#include <iterator>
+
+#include "compiler/tokens.h"
+
+namespace {
+
+// The names of the built-in calls, from the call table.
+constexpr const char* callNames[] = {
+#define CALL(name, num, words, id, call, minArgs, maxArgs, handler, arguments) call,
+#include "vm/opcodes.h"
+};
+
+bool isName(const char* s) {
+  if (!s || !(std::isalpha(static_cast<unsigned char>(*s)) || *s == '_')) return false;
+  for (const char* p = s; *p; p++)
+    if (!std::isalnum(static_cast<unsigned char>(*p)) && *p != '_') return false;
+  return true;
+}
+
+// _t0 to _t9 and _l0, _l1, ...
+bool isCompilerOwn(const char* s) {
+  if (s[0] != '_' || (s[1] != 't' && s[1] != 'l') || !s[2]) return false;
+  for (const char* p = s + 2; *p; p++)
+    if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> sessionWords() {
+  std::vector<std::string> words;
+  words.assign(std::begin(callNames), std::end(callNames));
+  for (int32_t code = 1; code < tokenCount; code++) {
+    const char* s = tokenStr[code];
+    if (isName(s) && !isCompilerOwn(s)) words.emplace_back(s);
+  }
+  return words;
+}

@@ -1,0 +1,131 @@
+#!/usr/bin/env python3
+"""interp at a terminal: line editing, history kept across sessions, Tab,
+Ctrl+C and Ctrl+D, driven through a real pseudo-terminal.
+
+usage: test_terminal.py INTERP
+"""
+import os
+import signal
+import sys
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
+import vtest  # noqa: E402
+
+INTERP = None
+PROMPT = b"\r\n>"
+UP = b"\x1b[A"
+
+
+class Session:
+    """One interp at a terminal, its state folder in home."""
+
+    def __init__(self, home, env=None):
+        changes = {"HOME": home, "XDG_STATE_HOME": None, "VESK_VIDEO": "headless",
+                   "VESK_MIDI": "none"}
+        changes.update(env or {})
+        self.t = vtest.Terminal([INTERP], env=changes)
+        self.at = self.t.expect(PROMPT)
+
+    def line(self, keys, shows):
+        """Types keys, then waits for shows and the next prompt behind it."""
+        self.t.wait_signal_keys(False)  # the editor reads
+        self.t.type(keys)
+        self.at = self.t.expect(shows, self.at)
+        self.at = self.t.expect(PROMPT, self.at)
+
+    def end(self):
+        """Ctrl+D at the prompt: a line feed, then status 0."""
+        self.t.wait_signal_keys(False)
+        self.t.type(b"\x04")
+        status = self.t.finish()
+        if status != 0:
+            raise AssertionError("status %r after Ctrl+D: %r" % (status, self.t.output))
+        if not self.t.output.endswith(b"\r\n"):
+            raise AssertionError("no line feed after Ctrl+D: %r" % self.t.output[-20:])
+
+
+class Prompt(unittest.TestCase):
+    def setUp(self):
+        self.home = vtest.TempDir()
+        self.addCleanup(self.home.cleanup)
+
+    def test_ctrl_c_drops_the_line_and_ctrl_d_ends(self):
+        s = Session(self.home.path)
+        self.addCleanup(s.t.close)
+        s.line(b"x = 5;\r", b"x = 5;")
+        # the typed line is dropped, not run, and the session goes on
+        s.line(b"x = 9\x03", b"^C")
+        s.line(b"\x03", b"^C")
+        # a SIGINT from elsewhere while a line is edited: a new prompt
+        os.kill(s.t.pid, signal.SIGINT)
+        s.at = s.t.expect(PROMPT, s.at)
+        s.line(b"print x;\r", b"\r\n5\r\n")
+        s.end()
+
+    def test_ctrl_c_stops_a_run_and_keeps_the_session(self):
+        s = Session(self.home.path)
+        self.addCleanup(s.t.close)
+        s.line(b'w = vOpenWin(8, 8, "w"); p = vOpenPlay16(10); y = 7;\r', b"y = 7;")
+        # each prints "go" first, so that the Ctrl+C comes while it runs
+        runs = [
+            b'prints "go"; for (;;) { y = y; }',
+            b'prints "go"; L: goto L;',
+            b'prints "go"; vWait(-1);',
+            b'prints "go"; VPlay_mml(p, 0, "t1 c1"); VPlay_run(p);',  # four minutes
+            b'x = vInput("go\\n");',
+        ]
+        for run in runs:
+            s.t.wait_signal_keys(False)
+            s.t.type(run + b"\r")
+            s.at = s.t.expect(run + b"\r\ngo\r\n", s.at)
+            s.t.type(b"\x03")
+            s.at = s.t.expect(b"runtime error : interrupted (line 1)\r\n" + PROMPT, s.at)
+        # a shell command gets the Ctrl+C itself, and interp says nothing
+        s.t.wait_signal_keys(False)
+        s.t.type(b"shell echo started; sleep 60\r")
+        s.at = s.t.expect(b"started\r\n", s.at)
+        s.t.type(b"\x03")
+        s.at = s.t.expect(PROMPT, s.at)
+        # the values, the window and the player are as they were
+        s.line(b'VPlay_mml(p, 1, "c"); print y + VWin_isClose(w);\r', b"\r\n7\r\n")
+        self.assertEqual(s.t.output.count(b"interrupted"), len(runs))
+        s.end()
+
+    def test_history_is_recalled_and_kept_for_the_next_session(self):
+        s = Session(self.home.path)
+        self.addCleanup(s.t.close)
+        s.line(b"print 6 * 7;\r", b"\r\n42\r\n")
+        s.line(UP + b"\x7f\x7f8;\r", b"\r\n48\r\n")  # recalled and edited
+        s.end()
+        path = self.home / ".local/state/vesk/interp_history"
+        self.assertTrue(os.path.exists(path), path)
+        again = Session(self.home.path)
+        self.addCleanup(again.t.close)
+        again.line(UP + UP + b"\r", b"\r\n42\r\n")
+        again.end()
+        # XDG_STATE_HOME, when set, is the state folder
+        state = self.home / "state"
+        other = Session(self.home.path, {"XDG_STATE_HOME": state})
+        self.addCleanup(other.t.close)
+        other.line(b"print 1;\r", b"\r\n1\r\n")
+        other.end()
+        self.assertTrue(os.path.exists(os.path.join(state, "vesk/interp_history")))
+
+    def test_tab_completes_built_in_calls_and_names_of_the_session(self):
+        s = Session(self.home.path)
+        self.addCleanup(s.t.close)
+        s.line(b"counterOne = 3;\r", b"counterOne = 3;")
+        s.line(b"print vFf16Sq\t(65536 * 4) / 65536 + counterO\t;\r", b"\r\n5\r\n")
+        # an ambiguous start is completed as far as it goes, then listed
+        s.line(b"counterT = 4;\r", b"counterT = 4;")
+        s.t.wait_signal_keys(False)
+        s.t.type(b"print count\t\t")
+        s.at = s.t.expect(b"\r\ncounterOne  counterT\r\n", s.at)
+        s.line(b"T;\r", b"\r\n4\r\n")
+        s.end()
+
+
+if __name__ == "__main__":
+    INTERP = sys.argv.pop(1)
+    unittest.main()

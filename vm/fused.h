@@ -1,0 +1,173 @@
+/* Steps and superinstructions.
+ *
+ * A step is a core opcode's effect on one instruction, written once in
+ * vm/exec.cpp as STEP_<op>(p, r, J, inputs...): it computes from its input
+ * values, writes its destination slot and names the value written r; a
+ * step that jumps leaves through J. Its own handler runs it on the
+ * instruction's operands; a run (below) runs several in a row.
+ *
+ * STEP(kind, op, inputs, dest): whether the step moves on to the next
+ * instruction or may jump, the operands it reads, in order, and the one it
+ * writes (none for jumps and stores into arrays).
+ */
+// clang-format off
+#define VESK_STEPS(STEP)                                             \
+  STEP(moves, Cpy, (b), a)                                                  \
+  STEP(moves, Ceq, (b, c), a) STEP(moves, Cne, (b, c), a) STEP(moves, Clt, (b, c), a)     \
+  STEP(moves, Cge, (b, c), a) STEP(moves, Cle, (b, c), a) STEP(moves, Cgt, (b, c), a)     \
+  STEP(moves, Add, (b, c), a) STEP(moves, Sub, (b, c), a) STEP(moves, Mul, (b, c), a)     \
+  STEP(moves, Div, (b, c), a) STEP(moves, Mod, (b, c), a) STEP(moves, And, (b, c), a)     \
+  STEP(moves, Xor, (b, c), a) STEP(moves, Shr, (b, c), a)                          \
+  STEP(moves, Inc, (a), a) STEP(moves, Neg, (b), a)                                \
+  STEP(jumps, Goto, (a), none)                                              \
+  STEP(jumps, Jeq, (c, d), none) STEP(jumps, Jne, (c, d), none)                    \
+  STEP(jumps, Jlt, (c, d), none) STEP(jumps, Jge, (c, d), none)                    \
+  STEP(jumps, Jle, (c, d), none) STEP(jumps, Jgt, (c, d), none)                    \
+  STEP(jumps, Loop, (c, d), c)                                              \
+  STEP(moves, ArrSet, (a, b, c), none) STEP(moves, ArrGet, (a, b), c)
+// clang-format on
+
+/* Runs: two to five instructions in a row that the executor runs as one
+ * handler wherever the ic holds them.
+ *
+ * Only the executor's prepared copy changes: every instruction of a run
+ * keeps its place and its own handler, so a jump can still land on any of
+ * them. The run's handler is its instructions' steps one after the other,
+ * so every value slot (temporaries included) holds after each step what it
+ * holds after that instruction alone, and a runtime error in a step stops
+ * at that instruction's line with the earlier steps done. Conditional
+ * jumps may stand anywhere in a run (not taken, the run goes on), a Goto
+ * only last.
+ *
+ * FUSE(kind, name, op0, inputs0, op1, inputs1, ...): whether the last step
+ * may jump, and the steps of the run with their inputs: the step's own
+ * operands as in its STEP row, or Rk, the value that step k of the run
+ * wrote. A run with Rk is chosen only where that operand names the slot
+ * step k wrote and no step between wrote it again, so the value is the one
+ * the slot holds; the step then takes it without a load that waits on the
+ * store before it.
+ *
+ * A handler whose last step may jump has a twin for the instructions whose
+ * jump goes back to where the handler starts (a loop whose body is that one
+ * handler): the twin dispatches again without loading where to, so one pass
+ * does not wait on the load of the next.
+ */
+// clang-format off
+#define VESK_FUSED(FUSE)                                        \
+  /* x = a OP b; as an expression: the value into a temporary, then x */      \
+  FUSE(moves, AddCpy, Add, (b, c), Cpy, (R0))                                        \
+  FUSE(moves, SubCpy, Sub, (b, c), Cpy, (R0))                                        \
+  FUSE(moves, MulCpy, Mul, (b, c), Cpy, (R0))                                        \
+  FUSE(moves, DivCpy, Div, (b, c), Cpy, (R0))                                        \
+  FUSE(moves, ModCpy, Mod, (b, c), Cpy, (R0))                                        \
+  FUSE(moves, AndCpy, And, (b, c), Cpy, (R0))                                        \
+  FUSE(moves, XorCpy, Xor, (b, c), Cpy, (R0))                                        \
+  FUSE(moves, ShrCpy, Shr, (b, c), Cpy, (R0))                                        \
+  FUSE(moves, NegCpy, Neg, (b), Cpy, (R0))                                           \
+  FUSE(moves, ArrGetCpy, ArrGet, (a, b), Cpy, (R0))                                  \
+  /* y = x++; and x++; as a statement: the old value, then the increment */   \
+  FUSE(moves, CpyInc, Cpy, (b), Inc, (a))                                            \
+  /* a comparison's value tested: if (a < b && ...), if (!(a < b)) */         \
+  FUSE(jumps, CeqJeq, Ceq, (b, c), Jeq, (R0, d)) FUSE(jumps, CeqJne, Ceq, (b, c), Jne, (R0, d)) \
+  FUSE(jumps, CneJeq, Cne, (b, c), Jeq, (R0, d)) FUSE(jumps, CneJne, Cne, (b, c), Jne, (R0, d)) \
+  FUSE(jumps, CltJeq, Clt, (b, c), Jeq, (R0, d)) FUSE(jumps, CltJne, Clt, (b, c), Jne, (R0, d)) \
+  FUSE(jumps, CgeJeq, Cge, (b, c), Jeq, (R0, d)) FUSE(jumps, CgeJne, Cge, (b, c), Jne, (R0, d)) \
+  FUSE(jumps, CleJeq, Cle, (b, c), Jeq, (R0, d)) FUSE(jumps, CleJne, Cle, (b, c), Jne, (R0, d)) \
+  FUSE(jumps, CgtJeq, Cgt, (b, c), Jeq, (R0, d)) FUSE(jumps, CgtJne, Cgt, (b, c), Jne, (R0, d)) \
+  /* && and ||: the result set to 0 or 1 around the tests, then tested */    \
+  FUSE(jumps, CpyJeq, Cpy, (b), Jeq, (c, d)) FUSE(jumps, CpyJne, Cpy, (b), Jne, (c, d))   \
+  FUSE(jumps, BoolJeq, Cpy, (b), Jeq, (R0, d)) FUSE(jumps, BoolJne, Cpy, (b), Jne, (R0, d)) \
+  FUSE(jumps, CeqCpyJeq, Ceq, (b, c), Cpy, (b), Jeq, (R0, d))                        \
+  FUSE(jumps, CneCpyJeq, Cne, (b, c), Cpy, (b), Jeq, (R0, d))                        \
+  FUSE(jumps, CltCpyJeq, Clt, (b, c), Cpy, (b), Jeq, (R0, d))                        \
+  FUSE(jumps, CgeCpyJeq, Cge, (b, c), Cpy, (b), Jeq, (R0, d))                        \
+  FUSE(jumps, CleCpyJeq, Cle, (b, c), Cpy, (b), Jeq, (R0, d))                        \
+  FUSE(jumps, CgtCpyJeq, Cgt, (b, c), Cpy, (b), Jeq, (R0, d))                        \
+  FUSE(jumps, CeqCpyJne, Ceq, (b, c), Cpy, (b), Jne, (R0, d))                        \
+  FUSE(jumps, CneCpyJne, Cne, (b, c), Cpy, (b), Jne, (R0, d))                        \
+  FUSE(jumps, CltCpyJne, Clt, (b, c), Cpy, (b), Jne, (R0, d))                        \
+  FUSE(jumps, CgeCpyJne, Cge, (b, c), Cpy, (b), Jne, (R0, d))                        \
+  FUSE(jumps, CleCpyJne, Cle, (b, c), Cpy, (b), Jne, (R0, d))                        \
+  FUSE(jumps, CgtCpyJne, Cgt, (b, c), Cpy, (b), Jne, (R0, d))                        \
+  FUSE(jumps, AddCltCpyJeq, Add, (b, c), Clt, (R0, c), Cpy, (b), Jeq, (R1, d))       \
+  /* a computed value compared and tested: if (a + b > c), if (a[i] == 0) */  \
+  FUSE(jumps, AddCgtJne, Add, (b, c), Cgt, (R0, c), Jne, (R1, d))                    \
+  FUSE(jumps, AddCltJeq, Add, (b, c), Clt, (R0, c), Jeq, (R1, d))                    \
+  FUSE(jumps, ModCeqJeq, Mod, (b, c), Ceq, (R0, c), Jeq, (R1, d))                    \
+  FUSE(jumps, ModCeqJne, Mod, (b, c), Ceq, (R0, c), Jne, (R1, d))                    \
+  FUSE(jumps, DivCleJeq, Div, (b, c), Cle, (b, R0), Jeq, (R1, d))                    \
+  FUSE(jumps, ArrGetCeqJeq, ArrGet, (a, b), Ceq, (R0, c), Jeq, (R1, d))              \
+  FUSE(jumps, ArrGetCeqJne, ArrGet, (a, b), Ceq, (R0, c), Jne, (R1, d))              \
+  FUSE(jumps, ArrGet2CgeJne, ArrGet, (a, b), ArrGet, (a, b), Cge, (R0, R1), Jne, (R2, d)) \
+  FUSE(jumps, ArrGet2CltJeq, ArrGet, (a, b), ArrGet, (a, b), Clt, (R0, R1), Jeq, (R2, d)) \
+  /* for (...; i < n; i = i + k): the step, its copy and the test */          \
+  FUSE(jumps, AddCpyJlt, Add, (b, c), Cpy, (R0), Jlt, (R1, d))                       \
+  FUSE(jumps, AddCpyJle, Add, (b, c), Cpy, (R0), Jle, (R1, d))                       \
+  FUSE(jumps, SubCpyJgt, Sub, (b, c), Cpy, (R0), Jgt, (R1, d))                       \
+  FUSE(jumps, SubCpyJge, Sub, (b, c), Cpy, (R0), Jge, (R1, d))                       \
+  FUSE(jumps, ArrGetJne, ArrGet, (a, b), Jne, (R0, d))                          \
+  FUSE(jumps, AddJlt, Add, (b, c), Jlt, (R0, d))                               \
+  FUSE(jumps, AddJle, Add, (b, c), Jle, (R0, d))                               \
+  FUSE(jumps, SubJgt, Sub, (b, c), Jgt, (R0, d))                               \
+  FUSE(jumps, SubJge, Sub, (b, c), Jge, (R0, d))                               \
+  FUSE(jumps, ArrSetAddJlt, ArrSet, (a, b, c), Add, (b, c), Jlt, (R1, d))      \
+  FUSE(jumps, ArrSetAddCpyJlt, ArrSet, (a, b, c), Add, (b, c), Cpy, (R1), Jlt, (R2, d)) \
+  /* the last statement of a counting loop's body, then the loop */           \
+  FUSE(jumps, AddCpyLoop, Add, (b, c), Cpy, (R0), Loop, (c, d))                      \
+  FUSE(jumps, CpyLoop, Cpy, (b), Loop, (c, d))                                       \
+  FUSE(jumps, AddLoop, Add, (b, c), Loop, (c, d))                                    \
+  FUSE(jumps, IncLoop, Inc, (a), Loop, (c, d))                                       \
+  FUSE(jumps, ArrSetLoop, ArrSet, (a, b, c), Loop, (c, d))                           \
+  /* a loop that sums an expression: s = s + (i * j) % 7, or in steps */      \
+  FUSE(jumps, MulModAddLoop, Mul, (b, c), Mod, (R0, c), Add, (b, R1), Loop, (c, d)) \
+  FUSE(jumps, MulModAddCpyLoop, Mul, (b, c), Mod, (R0, c), Add, (b, R1), Cpy, (R2), Loop, (c, d)) \
+  /* t = a + b; t = t % m; a = b; b = t; then the loop */                     \
+  FUSE(jumps, AddModCpyCpyLoop, Add, (b, c), Mod, (R0, c), Cpy, (b), Cpy, (R1), Loop, (c, d)) \
+  /* longer expressions: s = s + (i * j) % 7; t = (a + b) % m; */             \
+  FUSE(moves, MulModAddCpy, Mul, (b, c), Mod, (R0, c), Add, (b, R1), Cpy, (R2))      \
+  FUSE(moves, AddModCpy, Add, (b, c), Mod, (R0, c), Cpy, (R1))                       \
+  FUSE(moves, MulAddCpy, Mul, (b, c), Add, (R0, c), Cpy, (R1))                       \
+  FUSE(moves, MulSubCpy, Mul, (b, c), Sub, (R0, c), Cpy, (R1))                       \
+  FUSE(moves, SubAddCpy, Sub, (b, c), Add, (R0, c), Cpy, (R1))                       \
+  FUSE(moves, MulMulAddCpy, Mul, (b, c), Mul, (R0, c), Add, (R1, c), Cpy, (R2))      \
+  FUSE(moves, MulDivSubCpy, Mul, (b, c), Div, (R0, c), Sub, (R1, c), Cpy, (R2))      \
+  FUSE(jumps, MulAddCpyJge, Mul, (b, c), Add, (R0, c), Cpy, (R1), Jge, (R2, d))      \
+  FUSE(moves, MulMod, Mul, (b, c), Mod, (R0, c))                                     \
+  FUSE(moves, MulAdd, Mul, (b, c), Add, (R0, c))                                     \
+  FUSE(moves, AddMod, Add, (b, c), Mod, (R0, c))                                     \
+  FUSE(moves, ModMul, Mod, (b, c), Mul, (R0, c))                                     \
+  FUSE(moves, DivMul, Div, (b, c), Mul, (R0, c))                                     \
+  FUSE(moves, ShrShr, Shr, (b, c), Shr, (b, c))                                      \
+  FUSE(moves, MulMul, Mul, (b, c), Mul, (b, c))                                      \
+  /* element moves: t = a[i]; a[i] = a[j]; a[j] = t; a[i + 1] = ... */        \
+  FUSE(moves, ArrGetArrSet, ArrGet, (a, b), ArrSet, (a, b, R0))                      \
+  FUSE(moves, ArrSetArrSet, ArrSet, (a, b, c), ArrSet, (a, b, c))                    \
+  FUSE(moves, AddArrGet, Add, (b, c), ArrGet, (a, R0))                               \
+  FUSE(moves, SubArrGet, Sub, (b, c), ArrGet, (a, R0))                               \
+  FUSE(moves, AddArrSet, Add, (b, c), ArrSet, (a, b, R0))                            \
+  FUSE(moves, ArrGetAddArrGet, ArrGet, (a, b), Add, (b, c), ArrGet, (a, R1))         \
+  FUSE(moves, SwapStart, ArrGet, (a, b), Cpy, (R0), ArrGet, (a, b), ArrSet, (a, b, R2)) \
+  FUSE(jumps, ArrSetCpyGoto, ArrSet, (a, b, c), Cpy, (b), Goto, (a))                 \
+  /* copies in a row: a = b; b = t; and a loop's last assignment */           \
+  FUSE(moves, CpyCpy, Cpy, (b), Cpy, (b))                                            \
+  FUSE(jumps, CpyCpyLoop, Cpy, (b), Cpy, (b), Loop, (c, d))                          \
+  FUSE(jumps, CpyGoto, Cpy, (b), Goto, (a))
+// clang-format on
+
+/* VESK_EACH(f, k, (x, y)) is f(k, x), f(k, y): applies f to each of the up
+ * to three inputs of a STEP row or a run's step. */
+#define VESK_EACH(f, k, list) VESK_EACH_(f, k, VESK_UNPAREN list)
+#define VESK_UNPAREN(...) __VA_ARGS__
+#define VESK_EACH_(f, k, ...) \
+  VESK_EACH_PICK(__VA_ARGS__, VESK_EACH3, VESK_EACH2, VESK_EACH1)(f, k, __VA_ARGS__)
+#define VESK_EACH_PICK(x1, x2, x3, name, ...) name
+#define VESK_EACH1(f, k, x) f(k, x)
+#define VESK_EACH2(f, k, x, y) f(k, x), f(k, y)
+#define VESK_EACH3(f, k, x, y, z) f(k, x), f(k, y), f(k, z)
+
+/* VESK_RUN(f, x, op0, inputs0, op1, inputs1, ...) is f1 to f5, by the
+ * number of steps of a FUSE row, of x and the steps: f2(x, op0, inputs0,
+ * op1, inputs1). */
+#define VESK_RUN(f, x, ...) \
+  VESK_RUN_PICK(__VA_ARGS__, f##5, _, f##4, _, f##3, _, f##2, _, f##1, _)(x, __VA_ARGS__)
+#define VESK_RUN_PICK(x1, x2, x3, x4, x5, x6, x7, x8, x9, x10, name, ...) name

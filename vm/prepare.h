@@ -1,0 +1,57 @@
+// The executor's prepared copy of the ic: checked once before a run, so
+// that the loop needs no checks beyond what a program can break at run
+// time, and laid out for dispatch.
+#pragma once
+
+#include <cstdint>
+
+#include "vm/fused.h"
+#include "vm/ic.h"
+
+// What runs at an instruction: its opcode's handler, an internal one, or
+// the handler of a run of instructions from vm/fused.h.
+// clang-format off
+enum HandlerId : uint16_t {
+#define OPCODE(name, num, words, operands, effect) H##name = num,
+#include "vm/opcodes.h"
+#undef OPCODE
+  HBadOp,    // an opcode that must not run, or an operand that names no token
+  HBadJump,  // a jump whose target is no instruction of this program
+  // the twins of the handlers that may jump back to their start
+#define SELF_moves(name)
+#define SELF_jumps(name) H##name##Self,
+#define STEP(kind, op, inputs, dest) SELF_##kind(op)
+  VESK_STEPS(STEP)
+#undef STEP
+#define FUSE(kind, name, ...) H##name, SELF_##kind(name)
+  VESK_FUSED(FUSE)
+#undef FUSE
+#undef SELF_moves
+#undef SELF_jumps
+  HandlerCount
+};
+// clang-format on
+static_assert(int{HBadOp} == int{OpCount}, "the internal handlers follow the opcodes");
+
+// One prepared instruction: the address of its handler (the executor's
+// label), the operands as in the ic, and for a jump the instruction it
+// goes to; for a built-in call, its words in the ic (its OpArgs follow).
+struct Instr {
+  const void* handler;
+  int32_t a, b, c, d;
+  union {
+    const Instr* target;
+    const int32_t* words;
+  };
+};
+// 32 bytes on a 64-bit host (a shift, not a multiply); 24 in the web
+// build, whose pointers are 32 bits.
+static_assert(sizeof(Instr) == 2 * sizeof(void*) + 4 * sizeof(int32_t), "an instruction is two pointers and four operands");
+
+// Copies the ic (icBuf, icCount words) into code and ids: the operands and
+// jump targets into code, into ids[i] the handler of instruction i. With
+// fuse, an instruction that starts a run of vm/fused.h gets the run's
+// handler where that saves dispatches and the run's inputs hold, and a
+// handler whose jump goes back to its own start its twin. Returns the number of instructions,
+// the OpEnd last included (one is added when the ic has none).
+int32_t prepare(Instr* code, uint16_t* ids, bool fuse);
