@@ -10,13 +10,12 @@ const ShownMax = 200000; // characters kept on screen; older ones scroll away
 
 export class Console {
   // element holds the output; input is the line editor. onLine(text) gets
-  // each line typed; onInterrupt() gets Ctrl+C while a program runs.
-  constructor(element, input, {onLine, onInterrupt, isRunning}) {
+  // each line typed; onInterrupt() gets Ctrl+C.
+  constructor(element, input, {onLine, onInterrupt}) {
     this.element = element;
     this.input = input;
     this.onLine = onLine;
     this.onInterrupt = onInterrupt;
-    this.isRunning = isRunning;
     this.decoders = {out: new TextDecoder('utf-8'), err: new TextDecoder('utf-8')};
     this.stdout = '';  // every character the interpreter wrote, for the record
     this.pending = []; // pieces not on screen yet: [kind, text]
@@ -79,10 +78,11 @@ export class Console {
       this.browse(e.key === 'ArrowUp' ? -1 : 1);
     } else if (e.key === 'c' && e.ctrlKey && !e.shiftKey && !e.altKey &&
                this.input.selectionStart === this.input.selectionEnd) {
-      // Ctrl+C stops a running program, or drops the line at the prompt.
+      // Ctrl+C stops a running program, or drops the line at the prompt
+      // (the interpreter then prompts again), as at a terminal.
       e.preventDefault();
-      if (this.isRunning()) this.onInterrupt();
       this.put('echo', this.input.value + '^C\n');
+      this.onInterrupt();
       this.input.value = '';
       this.recall = this.history.length;
     }

@@ -25,8 +25,7 @@ class Playground {
     this.noticed = 0;   // how far stdout was searched for a missing file
     this.console = new Console($('output'), $('input'), {
       onLine: (text) => this.sendLine(text),
-      onInterrupt: () => this.stop(),
-      isRunning: () => this.running(),
+      onInterrupt: () => this.vesk && this.vesk.interrupt(),
     });
     this.windows = new Windows($('windows'), () => this.vesk);
     this.sound = new Sound($('sound'));
@@ -136,7 +135,7 @@ class Playground {
   }
 
   running() {
-    return !!this.vesk && !this.vesk.waiting();
+    return !!this.vesk && this.vesk.running();
   }
 
   stop() {

@@ -11,9 +11,11 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/threading.h>
 #include <stdatomic.h>
+#include <stdio_ext.h>
 #include <unistd.h>
 #include <wasi/api.h>
 
+#include "platform/console.h"
 #include "vesk.h"
 
 enum { VWebInputSize = 1 << 16 };
@@ -46,6 +48,16 @@ VLocal int vesk__webInputAwait(VWebInput *in, uint32_t tail, int32_t ms) {
   atomic_store(&in->waiting, 1);
   emscripten_futex_wait(&in->head, head, ms);
   return atomic_load(&in->head) != tail || atomic_load(&in->ended);
+}
+
+/* Standard input is ready when its buffer or the queue holds bytes, or the
+ * queue has ended; other files always are. */
+VApi int vPlatInputReady(FILE *f, int32_t ms) {
+  if (__freadahead(f) > 0 || fileno(f) != 0) return 1;
+  VWebInput *in = &vesk__webInput;
+  int ready = vesk__webInputAwait(in, atomic_load(&in->tail), ms);
+  if (ready) atomic_store(&in->waiting, 0);
+  return ready;
 }
 
 /* The C library here buffers standard output by lines, always; as in the

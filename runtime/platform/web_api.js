@@ -5,8 +5,10 @@
 //   vesk.feed(bytes)     appends bytes to standard input; returns how many
 //                        fit (the host keeps the rest and feeds it later)
 //   vesk.end()           the end of standard input, after the last byte
-//   vesk.waiting()       true while the program waits for input
-//   vesk.interrupt()     what Ctrl+C does at a terminal: stops the run
+//   vesk.waiting()       true while the interpreter waits for input
+//   vesk.running()       true while a program runs (or waits for input)
+//   vesk.interrupt()     what Ctrl+C does at a terminal: stops the run, or
+//                        drops the line at the prompt
 //   vesk.closeBox(slot)  the user closed the window of slot
 //   vesk.key(slot, code, down), vesk.focusOut(slot), vesk.pointer(slot, x,
 //   y), vesk.button(slot, button, down, x, y)   keys (VKey_ codes) and the
@@ -47,6 +49,9 @@ Module['vesk'] = (function() {
     },
     waiting: function() {
       return Atomics.load(words(), Waiting) !== 0;
+    },
+    running: function() {
+      return Module['_vWebRunning']() !== 0;
     },
     interrupt: function() {
       Module['_vWebInterrupt']();

@@ -116,15 +116,39 @@ test('midi: two_tracks.vk sends the messages of the native MIDI file at its time
   assert.deepEqual(sent.map(([ms, msg]) => [ms, bytes(msg)]), want);
 });
 
-test('stop: Stop ends an endless loop and the session goes on', async (t) => {
+test('stop: Stop and Ctrl+C end a loop, a wait, music and an input; the session goes on', async (t) => {
   const page = await playground(t, await start(t));
-  await typeLine(page, 'x = 7;');
-  await page.type('#input', 'for (;;) { x = x; }');
-  await page.keyboard.press('Enter');
-  await page.waitForFunction(() => document.getElementById('status').textContent === 'running');
-  await page.click('#stop');
-  await idle(page);
-  await ends(page, '\n>runtime error : interrupted (line 1)\n\n>');
+  const shows = (tail) => page.waitForFunction((tail) => playground.console.stdout.endsWith(tail), {}, tail);
+  const ctrlC = async () => {
+    await page.focus('#input');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('c');
+    await page.keyboard.up('Control');
+  };
+  await typeLine(page, 'x = 7; p = vOpenPlay16(10);');
+  // each prints "go" first, so that the stop comes while it runs
+  const runs = [
+    ['prints "go"; for (;;) { x = x; }', 'stop'],
+    ['prints "go"; vWait(-1);', 'stop'],
+    ['prints "go"; VPlay_mml(p, 0, "t1 c1"); VPlay_run(p);', 'stop'], // four minutes
+    ['n = vInput("go\\n");', 'stop'],
+    ['prints "go"; L: goto L;', 'ctrl+c'],
+  ];
+  for (const [line, how] of runs) {
+    await page.type('#input', line);
+    await page.keyboard.press('Enter');
+    await shows('go\n');
+    await page.waitForFunction(() => !document.getElementById('stop').disabled);
+    if (how === 'stop') await page.click('#stop');
+    else await ctrlC();
+    await shows('go\nruntime error : interrupted (line 1)\n\n>');
+  }
+  // at the prompt, Ctrl+C drops the line typed and prompts again
+  await page.type('#input', 'x = 9');
+  await ctrlC();
+  await shows('\n>\n>');
+  assert.equal(await page.$eval('#input', (input) => input.value), '');
+  assert.ok(await page.$eval('#stop', (stop) => stop.disabled), 'Stop is offered at the prompt');
   await typeLine(page, 'print x;');
   await ends(page, '\n>7\n\n>');
 });
