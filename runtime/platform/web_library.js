@@ -1,6 +1,6 @@
 // The host side of platform/web.h: each call runs on the host's thread (the
 // page's, or node's main thread), where Module.veskHost is, and the calling
-// thread waits for it. A host without a page leaves out `page`, and the
+// thread waits for it, but for a paint. A host without a page leaves out `page`, and the
 // backends then run headless and silent.
 mergeInto(LibraryManager.library, {
   vWebHasPage__proxy: 'sync',
@@ -16,10 +16,17 @@ mergeInto(LibraryManager.library, {
     return page && page.winOpen(slot, UTF8ToString(title), width, height) ? 1 : 0;
   },
 
-  vWebWinPaint__proxy: 'sync',
-  vWebWinPaint__sig: 'viiii',
-  vWebWinPaint: function(slot, rgba, width, height) {
-    Module['veskHost'].page.winPaint(slot, HEAPU8.subarray(rgba, rgba + width * height * 4));
+  // Asynchronous: a call to the page's thread takes longer than the paint,
+  // so the window thread converts the next flush meanwhile.
+  vWebWinPaint__proxy: 'async',
+  vWebWinPaint__sig: 'viiiii',
+  vWebWinPaint: function(slot, rgba, width, height, busy) {
+    try {
+      Module['veskHost'].page.winPaint(slot, HEAPU8.subarray(rgba, rgba + width * height * 4));
+    } finally {
+      Atomics.store(HEAP32, busy >> 2, 0);
+      Atomics.notify(HEAP32, busy >> 2);
+    }
   },
 
   vWebWinGone__proxy: 'sync',
