@@ -153,10 +153,10 @@ int exec(int32_t startClock) {
 #endif
 #ifdef VESK_EXEC_SLICE
   int32_t slice = VESK_EXEC_SLICE;
-#define SLICE()          \
-  if (--slice < 0) {     \
-    *resume = ip;        \
-    return RunSliced;    \
+#define SLICE()       \
+  if (--slice < 0) {  \
+    *resume = ip;     \
+    return RunSliced; \
   }
 #else
 #define SLICE()

@@ -15,9 +15,9 @@
 #include "platform/web.h"
 
 typedef struct CanvasWin {
-  uint32_t *rgba[2];        /* the pictures in the canvas's byte order */
-  _Atomic int32_t busy[2];  /* 1 while the page has not put it on the canvas */
-  int next;                 /* the picture the next paint fills */
+  uint32_t *rgba[2];       /* the pictures in the canvas's byte order */
+  _Atomic int32_t busy[2]; /* 1 while the page has not put it on the canvas */
+  int next;                /* the picture the next paint fills */
 } CanvasWin;
 
 VLocal void vesk__canvasFree(CanvasWin *c) {
