@@ -1,8 +1,8 @@
 // The playground in headless Chromium (or Firefox: VESK_BROWSER=firefox)
-// against the native build: a typed session, every window example's canvas
-// at each flush, the MIDI timeline of two_tracks.vk, Stop, keys and the
-// mouse, a shared link, and a screenshot of the page (kept in
-// VESK_ARTEFACTS, the build folder). Each test has a browser of its own, so
+// against the native build: a typed session, every example's output, every
+// window example's canvas at each flush, the MIDI timeline of
+// two_tracks.vk, Stop and Ctrl+C, keys and the mouse, a shared link, and a
+// screenshot of the page (kept in VESK_ARTEFACTS, the build folder). Each test has a browser of its own, so
 // that CTest runs them side by side:
 //   node --test-name-pattern=NAME tests/web/browser_test.mjs
 // (after scripts/build and scripts/build-web; no pattern runs them all).
@@ -49,6 +49,26 @@ test('session: a typed session prints what interp prints at its prompt', async (
   await idle(page);
   await ends(page, '\n>1\n\n>2\n\n>');
   assert.equal(await page.$eval('#input', (input) => input.value), 'print');
+});
+
+// What may differ between two runs of an example: the clock and the dice.
+const Varies = [[/time: \d+\.\d{3}\[sec\]/g, 'time: <clock>'], [/(face \d: )\d+$/gm, '$1<count>'],
+                [/^most often: face \d$/gm, 'most often: <face>']];
+const settled = (out) => Varies.reduce((text, [pattern, by]) => text.replace(pattern, by), out);
+
+test('examples: each example without a window prints on the page what it prints natively', async (t) => {
+  const names = fs.readdirSync(path.join(root, 'examples'))
+    .filter((n) => n.endsWith('.vk') && !windowExamples.includes(n)).sort();
+  assert.ok(names.length >= 5, names.join());
+  const page = await playground(t, await start(t));
+  for (const name of names) {
+    const before = (await transcript(page)).length;
+    await page.select('#examples', name);
+    await page.waitForFunction((n) => playground.console.stdout.length > n, {}, before);
+    await idle(page, 60000);
+    const got = '\n>' + (await transcript(page)).slice(before);
+    assert.equal(settled(got), settled(session([`run examples/${name}`])), name);
+  }
 });
 
 test('frames: each window example\'s canvas at each flush is the native frame file', async (t) => {
