@@ -1388,7 +1388,7 @@ VApi void vPlatFramesWrite(const VWin *win, uint32_t n);
 /* What the web build's backends ask of their host: the page (canvases, the
  * synthesizer, the console) or, under node, the host script. These run on
  * the host's thread (platform/web_library.js); the calling thread waits
- * for each. */
+ * for each but vWebWinPaint. */
 #ifndef VESK_PLATFORM_WEB_H
 #define VESK_PLATFORM_WEB_H
 
@@ -1407,8 +1407,11 @@ int vWebHasPage(void);
  * window slot; 0 when the page cannot. */
 int vWebWinOpen(int32_t slot, const char *title, int32_t width, int32_t height);
 
-/* Copies width x height RGBA pixels to the canvas of window slot. */
-void vWebWinPaint(int32_t slot, const uint32_t *rgba, int32_t width, int32_t height);
+/* Hands width x height RGBA pixels to the canvas of window slot and
+ * returns at once; the page sets *busy to 0 once they are on the canvas,
+ * and until then they must stay as they are. */
+void vWebWinPaint(int32_t slot, const uint32_t *rgba, int32_t width, int32_t height,
+                  _Atomic int32_t *busy);
 
 /* The window of slot has closed: the page marks its canvas so. */
 void vWebWinGone(int32_t slot);
@@ -2414,32 +2417,49 @@ VApi void vPlatInputPlay(struct VPlatWin *pw, const VInputEvent *ev) {
 /**** Begin file runtime/platform/video_canvas.c ****/
 /* The canvas backend of the web build: each window is a canvas on the page
  * with the window's title and a close box. A paint converts the
- * framebuffer into the canvas's RGBA bytes on the window thread and hands
- * them to the page's thread, which puts them on the canvas before the paint
- * is answered; the close box makes the same close request as winClose, and
+ * framebuffer into the canvas's RGBA bytes on the window thread, is
+ * answered, and the page's thread puts them on the canvas meanwhile: two
+ * pictures take turns, so the canvas is at most one flush behind and shows
+ * every flush. The close box makes the same close request as winClose, and
  * the page's keys and pointer go into the record as other backends' do. */
 #if defined(VGraph_Web)
 #include <emscripten/emscripten.h>
+#include <emscripten/threading.h>
+#include <stdatomic.h>
 #include <stdlib.h>
 
 /* runtime/platform/video.h is already included above */
 /* runtime/platform/web.h is already included above */
 
 typedef struct CanvasWin {
-  uint32_t *rgba; /* the picture in the canvas's byte order */
+  uint32_t *rgba[2];       /* the pictures in the canvas's byte order */
+  _Atomic int32_t busy[2]; /* 1 while the page has not put it on the canvas */
+  int next;                /* the picture the next paint fills */
 } CanvasWin;
+
+VLocal void vesk__canvasFree(CanvasWin *c) {
+  free(c->rgba[0]);
+  free(c->rgba[1]);
+  free(c);
+}
 
 VLocal int vesk__canvasCreate(struct VPlatWin *pw) {
   VWin *win = pw->win;
+  size_t bytes = (size_t)win->width * (size_t)win->height * 4;
   CanvasWin *c = calloc(1, sizeof *c);
-  if (c) c->rgba = malloc((size_t)win->width * (size_t)win->height * 4);
-  if (!c || !c->rgba || !vWebWinOpen(win->slot, win->title, win->width, win->height)) {
-    if (c) free(c->rgba);
-    free(c);
+  if (c) c->rgba[0] = malloc(bytes), c->rgba[1] = malloc(bytes);
+  if (!c || !c->rgba[0] || !c->rgba[1] ||
+      !vWebWinOpen(win->slot, win->title, win->width, win->height)) {
+    if (c) vesk__canvasFree(c);
     return -1;
   }
   pw->os = c;
   return 0;
+}
+
+/* Until the page has put picture k on the canvas. */
+VLocal void vesk__canvasAwait(CanvasWin *c, int k) {
+  while (atomic_load(&c->busy[k])) emscripten_futex_wait(&c->busy[k], 1, 100);
 }
 
 VLocal void vesk__canvasShow(struct VPlatWin *pw) {
@@ -2450,14 +2470,19 @@ VLocal void vesk__canvasShow(struct VPlatWin *pw) {
  * B and an opaque alpha. */
 VLocal void vesk__canvasPaint(struct VPlatWin *pw) {
   VWin *win = pw->win;
-  uint32_t *out = ((CanvasWin *)pw->os)->rgba;
+  CanvasWin *c = pw->os;
+  int k = c->next;
+  vesk__canvasAwait(c, k);
+  uint32_t *out = c->rgba[k];
   const uint32_t *in = win->pixels;
   size_t n = (size_t)win->width * (size_t)win->height;
   for (size_t i = 0; i < n; i++) {
     uint32_t p = in[i];
     out[i] = 0xFF000000u | ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16);
   }
-  vWebWinPaint(win->slot, out, win->width, win->height);
+  atomic_store(&c->busy[k], 1);
+  vWebWinPaint(win->slot, out, win->width, win->height, &c->busy[k]);
+  c->next = !k;
 }
 
 /* The page is called with the lock released: its thread takes the same
@@ -2480,9 +2505,10 @@ VLocal void vesk__canvasRun(struct VPlatWin *pw) {
 
 VLocal void vesk__canvasDestroy(struct VPlatWin *pw) {
   CanvasWin *c = pw->os;
+  vesk__canvasAwait(c, 0);
+  vesk__canvasAwait(c, 1);
   vWebWinGone(pw->win->slot);
-  free(c->rgba);
-  free(c);
+  vesk__canvasFree(c);
   pw->os = NULL;
 }
 
