@@ -807,6 +807,102 @@ VApi int vPlatInputReady(FILE *f, int32_t ms) {
 #endif
 }
 /**** End file runtime/platform/console_posix.c ****/
+/**** Begin file runtime/platform/console_web.c ****/
+/* Standard input in the web build: a queue of bytes in shared memory that
+ * the host fills (the page's console, or node's main thread with its own
+ * standard input) and the interpreter's thread drains. The link wraps
+ * __wasi_fd_read, so that reads of descriptor 0 are served here, in the
+ * thread that reads: a wait for input then never blocks the host's thread,
+ * which must go on drawing, playing and taking keys. */
+#if defined(VGraph_Web)
+#ifndef _POSIX_C_SOURCE
+#define _POSIX_C_SOURCE 200809L
+#endif
+#include <emscripten/emscripten.h>
+#include <emscripten/threading.h>
+#include <stdatomic.h>
+#include <stdio_ext.h>
+#include <unistd.h>
+#include <wasi/api.h>
+
+/* runtime/platform/console.h is already included above */
+/* runtime/vesk.h is already included above */
+
+enum { VWebInputSize = 1 << 16 };
+
+/* The host appends at head (bytes written so far, modulo 2^32) and raises
+ * ended after its last byte; the reader alone moves tail, and shows in
+ * waiting that it waits for input (the page's "ready"). web_api.js reads
+ * the same layout. */
+typedef struct VWebInput {
+  _Atomic uint32_t head;
+  _Atomic uint32_t tail;
+  _Atomic int32_t ended;
+  _Atomic int32_t waiting;
+  uint32_t size; /* VWebInputSize, for the host */
+  unsigned char bytes[VWebInputSize];
+} VWebInput;
+
+static VWebInput vesk__webInput = {0, 0, 0, 0, VWebInputSize, {0}};
+
+/* For the host (web_api.js): where the queue is. */
+EMSCRIPTEN_KEEPALIVE VApi VWebInput *vWebInput(void) {
+  return &vesk__webInput;
+}
+
+/* Waits at most ms for bytes in the queue (or its end), showing the host
+ * meanwhile that the program waits for input. 1 when they are there. */
+VLocal int vesk__webInputAwait(VWebInput *in, uint32_t tail, int32_t ms) {
+  uint32_t head = atomic_load(&in->head);
+  if (head != tail || atomic_load(&in->ended)) return 1;
+  atomic_store(&in->waiting, 1);
+  emscripten_futex_wait(&in->head, head, ms);
+  return atomic_load(&in->head) != tail || atomic_load(&in->ended);
+}
+
+/* Standard input is ready when its buffer or the queue holds bytes, or the
+ * queue has ended; other files always are. */
+VApi int vPlatInputReady(FILE *f, int32_t ms) {
+  if (__freadahead(f) > 0 || fileno(f) != 0) return 1;
+  VWebInput *in = &vesk__webInput;
+  int ready = vesk__webInputAwait(in, atomic_load(&in->tail), ms);
+  if (ready) atomic_store(&in->waiting, 0);
+  return ready;
+}
+
+/* The C library here buffers standard output by lines, always; as in the
+ * other builds it does so only at a terminal, and in blocks otherwise, so
+ * that piped output and its write errors come as they do elsewhere. */
+__attribute__((constructor)) VLocal void vesk__webOutputBuffer(void) {
+  if (!isatty(1)) setvbuf(stdout, NULL, _IOFBF, BUFSIZ);
+}
+
+__wasi_errno_t __real___wasi_fd_read(__wasi_fd_t fd, const __wasi_iovec_t *iovs, size_t count,
+                                     __wasi_size_t *nread);
+
+/* A read of descriptor 0 waits until the queue holds bytes (or has ended:
+ * 0 bytes, the end of the input) and takes what fits; others go on to the
+ * file system. */
+VApi __wasi_errno_t __wrap___wasi_fd_read(__wasi_fd_t fd, const __wasi_iovec_t *iovs, size_t count,
+                                          __wasi_size_t *nread) {
+  if (fd != 0) return __real___wasi_fd_read(fd, iovs, count, nread);
+  VWebInput *in = &vesk__webInput;
+  uint32_t tail = atomic_load(&in->tail);
+  while (!vesk__webInputAwait(in, tail, 100)) {
+  }
+  atomic_store(&in->waiting, 0);
+  uint32_t head = atomic_load(&in->head);
+  __wasi_size_t got = 0;
+  for (size_t i = 0; i < count && tail != head; i++)
+    for (size_t j = 0; j < iovs[i].buf_len && tail != head; j++, tail++)
+      iovs[i].buf[j] = in->bytes[tail % VWebInputSize], got++;
+  atomic_store(&in->tail, tail);
+  *nread = got;
+  return __WASI_ERRNO_SUCCESS;
+}
+
+#endif
+/**** End file runtime/platform/console_web.c ****/
 /**** Begin file runtime/console.c ****/
 /* Console number input. */
 /* runtime/vesk.h is already included above */
@@ -1165,6 +1261,9 @@ VApi const VPlatVideo *vPlatVideoHeadless(void);
 #if defined(VGraph_X11)
 VApi const VPlatVideo *vPlatVideoX11(void);
 #endif
+#if defined(VGraph_Web)
+VApi const VPlatVideo *vPlatVideoCanvas(void);
+#endif
 
 /* ---- Used by the window records (interpreter thread) ------------------ */
 
@@ -1284,6 +1383,53 @@ VApi void vPlatFramesWrite(const VWin *win, uint32_t n);
 #include <time.h>
 
 /* runtime/platform/video.h is already included above */
+#if defined(VGraph_Web)
+/**** Begin file runtime/platform/web.h ****/
+/* What the web build's backends ask of their host: the page (canvases, the
+ * synthesizer, the console) or, under node, the host script. These run on
+ * the host's thread (platform/web_library.js); the calling thread waits
+ * for each but vWebWinPaint. */
+#ifndef VESK_PLATFORM_WEB_H
+#define VESK_PLATFORM_WEB_H
+
+#include <stdint.h>
+
+/* runtime/vesk.h is already included above */
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* 1 when the host is a page that shows windows and plays music. */
+int vWebHasPage(void);
+
+/* Puts a black canvas of width x height with the title on the page for
+ * window slot; 0 when the page cannot. */
+int vWebWinOpen(int32_t slot, const char *title, int32_t width, int32_t height);
+
+/* Hands width x height RGBA pixels to the canvas of window slot and
+ * returns at once; the page sets *busy to 0 once they are on the canvas,
+ * and until then they must stay as they are. */
+void vWebWinPaint(int32_t slot, const uint32_t *rgba, int32_t width, int32_t height,
+                  _Atomic int32_t *busy);
+
+/* The window of slot has closed: the page marks its canvas so. */
+void vWebWinGone(int32_t slot);
+
+/* A short MIDI message (status in the low byte) to play at ms on the
+ * player's planned timeline. */
+void vWebMidiSend(uint32_t msg, double ms);
+
+/* Silences every note at ms on the planned timeline. */
+void vWebMidiReset(double ms);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
+/**** End file runtime/platform/web.h ****/
+#endif
 
 /* The interpreter thread's waits for its window thread: slices of 50 ms on
  * the condition variable. A wait gives up only after a slice in which no
@@ -1313,6 +1459,17 @@ VLocal const VPlatVideo *vesk__videoChosen(void) {
   }
   const char *display = getenv("DISPLAY");
   if (display && *display) return vPlatVideoX11();
+#elif defined(VGraph_Web)
+  /* canvases on a page; under node there is none */
+  const char *v = getenv("VESK_VIDEO");
+  if (v && *v) {
+    if (strcmp(v, "canvas") == 0) return vPlatVideoCanvas();
+    static atomic_int warned;
+    if (strcmp(v, "headless") != 0 && !atomic_exchange(&warned, 1))
+      vWarn("unknown VESK_VIDEO value \"%s\" (canvas, headless); windows stay headless", v);
+    return vPlatVideoHeadless();
+  }
+  if (vWebHasPage()) return vPlatVideoCanvas();
 #endif
   return vPlatVideoHeadless();
 }
@@ -2257,6 +2414,161 @@ VApi void vPlatInputPlay(struct VPlatWin *pw, const VInputEvent *ev) {
   }
 }
 /**** End file runtime/platform/input_script.c ****/
+/**** Begin file runtime/platform/video_canvas.c ****/
+/* The canvas backend of the web build: each window is a canvas on the page
+ * with the window's title and a close box. A paint converts the
+ * framebuffer into the canvas's RGBA bytes on the window thread, is
+ * answered, and the page's thread puts them on the canvas meanwhile: two
+ * pictures take turns, so the canvas is at most one flush behind and shows
+ * every flush. The close box makes the same close request as winClose, and
+ * the page's keys and pointer go into the record as other backends' do. */
+#if defined(VGraph_Web)
+#include <emscripten/emscripten.h>
+#include <emscripten/threading.h>
+#include <stdatomic.h>
+#include <stdlib.h>
+
+/* runtime/platform/video.h is already included above */
+/* runtime/platform/web.h is already included above */
+
+typedef struct CanvasWin {
+  uint32_t *rgba[2];       /* the pictures in the canvas's byte order */
+  _Atomic int32_t busy[2]; /* 1 while the page has not put it on the canvas */
+  int next;                /* the picture the next paint fills */
+} CanvasWin;
+
+VLocal void vesk__canvasFree(CanvasWin *c) {
+  free(c->rgba[0]);
+  free(c->rgba[1]);
+  free(c);
+}
+
+VLocal int vesk__canvasCreate(struct VPlatWin *pw) {
+  VWin *win = pw->win;
+  size_t bytes = (size_t)win->width * (size_t)win->height * 4;
+  CanvasWin *c = calloc(1, sizeof *c);
+  if (c) c->rgba[0] = malloc(bytes), c->rgba[1] = malloc(bytes);
+  if (!c || !c->rgba[0] || !c->rgba[1] ||
+      !vWebWinOpen(win->slot, win->title, win->width, win->height)) {
+    if (c) vesk__canvasFree(c);
+    return -1;
+  }
+  pw->os = c;
+  return 0;
+}
+
+/* Until the page has put picture k on the canvas. */
+VLocal void vesk__canvasAwait(CanvasWin *c, int k) {
+  while (atomic_load(&c->busy[k])) emscripten_futex_wait(&c->busy[k], 1, 100);
+}
+
+VLocal void vesk__canvasShow(struct VPlatWin *pw) {
+  (void)pw; /* the page shows a canvas as it makes it, black */
+}
+
+/* 0x00RRGGBB words are the bytes B, G, R, 0 in memory; a canvas wants R, G,
+ * B and an opaque alpha. */
+VLocal void vesk__canvasPaint(struct VPlatWin *pw) {
+  VWin *win = pw->win;
+  CanvasWin *c = pw->os;
+  int k = c->next;
+  vesk__canvasAwait(c, k);
+  uint32_t *out = c->rgba[k];
+  const uint32_t *in = win->pixels;
+  size_t n = (size_t)win->width * (size_t)win->height;
+  for (size_t i = 0; i < n; i++) {
+    uint32_t p = in[i];
+    out[i] = 0xFF000000u | ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16);
+  }
+  atomic_store(&c->busy[k], 1);
+  vWebWinPaint(win->slot, out, win->width, win->height, &c->busy[k]);
+  c->next = !k;
+}
+
+/* The page is called with the lock released: its thread takes the same
+ * lock for the close box. */
+VLocal void vesk__canvasRun(struct VPlatWin *pw) {
+  pthread_mutex_lock(&pw->lock);
+  for (;;) {
+    while (pw->paintAsked == pw->paintDone && !pw->closeAsked)
+      pthread_cond_wait(&pw->cond, &pw->lock);
+    if (pw->closeAsked) break;
+    uint32_t id = pw->paintAsked;
+    pthread_mutex_unlock(&pw->lock);
+    vesk__canvasPaint(pw);
+    pthread_mutex_lock(&pw->lock);
+    pw->paintDone = id;
+    pthread_cond_broadcast(&pw->cond);
+  }
+  pthread_mutex_unlock(&pw->lock);
+}
+
+VLocal void vesk__canvasDestroy(struct VPlatWin *pw) {
+  CanvasWin *c = pw->os;
+  vesk__canvasAwait(c, 0);
+  vesk__canvasAwait(c, 1);
+  vWebWinGone(pw->win->slot);
+  vesk__canvasFree(c);
+  pw->os = NULL;
+}
+
+VLocal void vesk__canvasWake(struct VPlatWin *pw) {
+  pthread_cond_broadcast(&pw->cond);
+}
+
+VApi const VPlatVideo *vPlatVideoCanvas(void) {
+  static const VPlatVideo video = {
+      "canvas",           1,
+      vesk__canvasCreate, vesk__canvasShow,
+      vesk__canvasRun,    vesk__canvasDestroy,
+      vesk__canvasWake,
+  };
+  return &video;
+}
+
+/* ---- The page's events on the canvas of window slot ----------------
+ * They come on the page's thread and go into the window record as the
+ * X11 backend's do; a slot whose canvas has gone is left alone. */
+
+VLocal struct VPlatWin *vesk__canvasOf(int32_t slot) {
+  if (slot < 0 || slot >= VWinMax) return NULL;
+  struct VPlatWin *pw = atomic_load(&hwndTable[slot]);
+  return pw && pw->video == vPlatVideoCanvas() ? pw : NULL;
+}
+
+/* The close box. */
+EMSCRIPTEN_KEEPALIVE VApi void vWebWinCloseBox(int32_t slot) {
+  struct VPlatWin *pw = vesk__canvasOf(slot);
+  if (pw) vPlatWinRequestClose(pw);
+}
+
+/* A key (a VKey_ code) went down or up. */
+EMSCRIPTEN_KEEPALIVE VApi void vWebWinKey(int32_t slot, int32_t code, int32_t down) {
+  struct VPlatWin *pw = vesk__canvasOf(slot);
+  if (pw) vPlatInputKey(pw, code, down);
+}
+
+/* The canvas lost the keyboard focus. */
+EMSCRIPTEN_KEEPALIVE VApi void vWebWinFocusOut(int32_t slot) {
+  struct VPlatWin *pw = vesk__canvasOf(slot);
+  if (pw) vPlatInputFocusOut(pw);
+}
+
+/* The pointer is at pixel x, y (-1, -1: it left the canvas). */
+EMSCRIPTEN_KEEPALIVE VApi void vWebWinPointer(int32_t slot, int32_t x, int32_t y) {
+  struct VPlatWin *pw = vesk__canvasOf(slot);
+  if (pw) vPlatInputPointer(pw, x, y);
+}
+
+/* A VMouse_ button went down or up at x, y. */
+EMSCRIPTEN_KEEPALIVE VApi void vWebWinButton(int32_t slot, int32_t button, int32_t down, int32_t x,
+                                             int32_t y) {
+  struct VPlatWin *pw = vesk__canvasOf(slot);
+  if (pw) vPlatInputButton(pw, button, down, x, y);
+}
+
+#endif
+/**** End file runtime/platform/video_canvas.c ****/
 /**** Begin file runtime/platform/frames_png.c ****/
 /* Frame files: with VESK_FRAMES set, every finished flush of a window is
  * also written as a PNG picture of its framebuffer (libpng). */
@@ -2351,6 +2663,27 @@ VApi void vPlatFramesWrite(const VWin *win, uint32_t n) {
   free(path);
 }
 /**** End file runtime/platform/frames_png.c ****/
+/**** Begin file runtime/platform/frames_web.c ****/
+/* The web build writes no frame files (it has no PNG library): there the
+ * page's canvas is the picture of every flush. VESK_FRAMES is said to do
+ * nothing, once. */
+#if defined(VGraph_Web)
+#include <stdatomic.h>
+#include <stdlib.h>
+
+/* runtime/platform/video.h is already included above */
+
+VApi void vPlatFramesWrite(const VWin *win, uint32_t n) {
+  (void)win;
+  (void)n;
+  static atomic_int told;
+  const char *dir = getenv("VESK_FRAMES");
+  if (dir && *dir && !atomic_exchange(&told, 1))
+    vWarn("VESK_FRAMES: the web build writes no frame files");
+}
+
+#endif
+/**** End file runtime/platform/frames_web.c ****/
 /**** Begin file runtime/win.c ****/
 /* Window records, the window table, opening, closing, flushing and the
  * per-window argument rules. The OS side lives behind platform/video.h. */
@@ -3255,6 +3588,32 @@ VApi int vPlatFontGlyph(uint32_t ch, VPlatGlyph *g) {
   return 0;
 }
 /**** End file runtime/platform/font_freetype.c ****/
+/**** Begin file runtime/platform/font_web.c ****/
+/* The web build's font: none. A browser build has no font library to
+ * load, so vDrawText draws nothing there, as on a machine without
+ * FreeType. */
+#if defined(VGraph_Web)
+#include <stdio.h>
+
+/* runtime/platform/font.h is already included above */
+
+VApi int vPlatFontOpen(int32_t *ascent) {
+  static int told;
+  if (!told)
+    fprintf(stderr, "vDrawText: no font: the web build has no font library; no text is drawn\n");
+  told = 1;
+  *ascent = 0;
+  return -1;
+}
+
+VApi int vPlatFontGlyph(uint32_t ch, VPlatGlyph *g) {
+  (void)ch;
+  (void)g;
+  return -1;
+}
+
+#endif
+/**** End file runtime/platform/font_web.c ****/
 /**** Begin file runtime/text.c ****/
 /* Text in a window: characters from the platform's font, placed along a
  * baseline and combined into the framebuffer under the drawing mode. */
@@ -3461,6 +3820,9 @@ VApi struct VPlatMidi *vMidiNoneOpen(void);
 VApi struct VPlatMidi *vMidiSmfOpen(const char *path);
 VApi struct VPlatMidi *vMidiWavOpen(const char *path);
 VApi struct VPlatMidi *vMidiAlsaOpen(const char **why);
+#if defined(VGraph_Web)
+VApi struct VPlatMidi *vMidiWebOpen(void);
+#endif
 
 /* Channel messages: 0xC0 to 0xDF carry one data byte. */
 static inline int vMidiMsgLen(uint32_t msg) {
@@ -3547,8 +3909,21 @@ VApi void vMidiAlsaQuiet(void);
 #include <string.h>
 
 /* runtime/platform/clock.h is already included above */
+#if !defined(VGraph_Web)
 /* runtime/platform/midi_synth.h is already included above */
+#endif
 
+#if defined(VGraph_Web)
+/* In a browser the page plays the music; smf:PATH works under node. */
+VLocal struct VPlatMidi *vesk__midiChosen(const char *v) {
+  if (!v || !*v || strcmp(v, "auto") == 0 || strcmp(v, "web") == 0) return vMidiWebOpen();
+  if (strncmp(v, "smf:", 4) == 0) return vMidiSmfOpen(v + 4);
+  static int warned;
+  if (strcmp(v, "none") != 0 && !warned++)
+    vWarn("unknown VESK_MIDI value \"%s\" (auto, web, smf:PATH, none); music plays silently", v);
+  return NULL;
+}
+#else
 /* Why the software synthesizer did not start, for "no sound output". */
 VLocal const char *vesk__midiSynthWhy(VSynthFault fault, char *buf, size_t size) {
   if (fault == VSynthNoLibrary) {
@@ -3600,6 +3975,7 @@ VLocal struct VPlatMidi *vesk__midiChosen(const char *v) {
   }
   return m;
 }
+#endif
 
 VApi struct VPlatMidi *vPlatMidiOpen(void) {
   struct VPlatMidi *m = vesk__midiChosen(getenv("VESK_MIDI"));
@@ -4594,6 +4970,51 @@ VApi struct VPlatMidi *vMidiAlsaOpen(const char **why) {
   return &o->base;
 }
 /**** End file runtime/platform/midi_alsa.c ****/
+/**** Begin file runtime/platform/midi_web.c ****/
+/* The web output: every message goes to the page with its time on the
+ * player's planned timeline, and the page plays it then, on its
+ * synthesizer or on a Web MIDI output. Like smf:PATH, one timeline holds
+ * every player of the process, so the page's record of a run matches the
+ * native MIDI file of the same program. */
+#if defined(VGraph_Web)
+/* runtime/platform/midi.h is already included above */
+/* runtime/platform/web.h is already included above */
+
+typedef struct WebOut {
+  struct VPlatMidi base;
+  int64_t now; /* planned ms */
+} WebOut;
+
+static WebOut vesk__webOut;
+
+VLocal void vesk__webSend(struct VPlatMidi *m, uint32_t msg) {
+  vWebMidiSend(msg, (double)((WebOut *)m)->now);
+}
+
+VLocal void vesk__webPass(struct VPlatMidi *m, int32_t ms) {
+  if (ms > 0) ((WebOut *)m)->now += ms;
+}
+
+VLocal void vesk__webNothing(struct VPlatMidi *m) {
+  (void)m; /* the page plays and rings out on its own */
+}
+
+VLocal void vesk__webAllNotesOff(struct VPlatMidi *m) {
+  vWebMidiReset((double)((WebOut *)m)->now);
+}
+
+/* Null without a page: node's build plays nothing, as a machine without a
+ * sound card does. */
+VApi struct VPlatMidi *vMidiWebOpen(void) {
+  static const VPlatMidiOps webOps = {vesk__webSend,        vesk__webPass,    vesk__webNothing,
+                                      vesk__webAllNotesOff, vesk__webNothing, vesk__webNothing};
+  if (!vWebHasPage()) return NULL;
+  vesk__webOut.base.ops = &webOps;
+  return &vesk__webOut.base;
+}
+
+#endif
+/**** End file runtime/platform/midi_web.c ****/
 /**** Begin file runtime/mml.c ****/
 /* The tone-string player: tone strings become timed events per track when
  * they are appended; VPlay_run merges the 16 tracks by time and sends the

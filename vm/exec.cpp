@@ -77,9 +77,33 @@ inline int32_t wrapMul(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
 }
 
+#ifdef VESK_EXEC_SLICE
+// The web build's run returns every VESK_EXEC_SLICE taken jumps with where
+// it stopped, and is entered again there: a WebAssembly engine goes on in
+// the code a call was entered with, and only a new call gets the optimised
+// code compiled meanwhile. The prepared code stays armed in between.
+enum { RunSliced = 2 };
+#endif
+
 }  // namespace
 
+#ifdef VESK_EXEC_SLICE
+static int runSlice(int32_t startClock, const Instr** resume);
+
 int exec(int32_t startClock) {
+  const Instr* resume = nullptr;
+  int end;
+  while ((end = runSlice(startClock, &resume)) == RunSliced) {
+  }
+  return end;
+}
+
+static int runSlice(int32_t startClock, const Instr** resume) {
+  const Instr* const resumeAt = *resume;
+#else
+int exec(int32_t startClock) {
+  const Instr* const resumeAt = nullptr;
+#endif
   // clang-format off
   static const void* const labels[HandlerCount] = {
 #define OPCODE(name, num, words, operands, effect) &&L_##name,
@@ -99,16 +123,18 @@ int exec(int32_t startClock) {
   };
   // clang-format on
 
-  execStartClock = startClock;
-  int32_t len = prepare(code, ids, execFuse);
-  for (int32_t i = 0; i < len; i++) code[i].handler = labels[ids[i]];
-  interruptArm(code, len, &&L_Interrupted);
+  if (!resumeAt) {
+    execStartClock = startClock;
+    int32_t len = prepare(code, ids, execFuse);
+    for (int32_t i = 0; i < len; i++) code[i].handler = labels[ids[i]];
+    interruptArm(code, len, &&L_Interrupted);
+  }
 
   // The value array lives in a register for the whole loop: as a known
   // address it would be rematerialised in every handler.
   int32_t* V = tokenVal;
   asm("" : "+r"(V));
-  const Instr* ip = code;
+  const Instr* ip = resumeAt ? resumeAt : code;
   Obj* tab = objTab;
   uint32_t tabCount = objCount;
 
@@ -130,10 +156,21 @@ int exec(int32_t startClock) {
 #else
 #define SPEND(p)
 #endif
+#ifdef VESK_EXEC_SLICE
+  int32_t slice = VESK_EXEC_SLICE;
+#define SLICE()       \
+  if (--slice < 0) {  \
+    *resume = ip;     \
+    return RunSliced; \
+  }
+#else
+#define SLICE()
+#endif
 #define JUMP(p)       \
   do {                \
     SPEND(p);         \
     ip = (p)->target; \
+    SLICE();          \
     DISPATCH();       \
   } while (0)
 #define FAIL_AT(p, where) \
@@ -298,6 +335,7 @@ int exec(int32_t startClock) {
 #define AGAIN(p) \
   do {           \
     SPEND(p);    \
+    SLICE();     \
     goto again;  \
   } while (0)
 #define TWIN_moves(name, ...)

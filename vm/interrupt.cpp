@@ -39,3 +39,5 @@ void interruptDisarm() {
   armedCode.store(nullptr);
   while (rewriting.load() != 0) sched_yield();
 }
+
+bool interruptArmed() { return armedCode.load(std::memory_order_relaxed) != nullptr; }

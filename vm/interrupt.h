@@ -23,6 +23,10 @@ void interruptArm(Instr* code, int32_t instrs, const void* stop);
 // interrupt is rewriting it any more.
 void interruptDisarm();
 
+// True from a run's start to its end, its waits included: what a host
+// that shows whether a program runs asks.
+bool interruptArmed();
+
 // The executor's loads of a handler, which an interrupt may rewrite
 // meanwhile: whole words, relaxed (a plain load on the hardware, but one
 // the compiler may not keep in a register across a loop).

@@ -76,7 +76,10 @@ struct Instr {
     const int32_t* words;
   };
 };
-static_assert(sizeof(Instr) == 32, "one instruction is 32 bytes: a shift, not a multiply");
+// 32 bytes on a 64-bit host (a shift, not a multiply); 24 in the web
+// build, whose pointers are 32 bits.
+static_assert(sizeof(Instr) == 2 * sizeof(void*) + 4 * sizeof(int32_t),
+              "an instruction is two pointers and four operands");
 
 // Copies the ic (icBuf, icCount words) into code and ids: the operands and
 // jump targets into code, into ids[i] the handler of instruction i. With

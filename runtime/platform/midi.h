@@ -90,6 +90,9 @@ VApi struct VPlatMidi *vMidiNoneOpen(void);
 VApi struct VPlatMidi *vMidiSmfOpen(const char *path);
 VApi struct VPlatMidi *vMidiWavOpen(const char *path);
 VApi struct VPlatMidi *vMidiAlsaOpen(const char **why);
+#if defined(VGraph_Web)
+VApi struct VPlatMidi *vMidiWebOpen(void);
+#endif
 
 /* Channel messages: 0xC0 to 0xDF carry one data byte. */
 static inline int vMidiMsgLen(uint32_t msg) {

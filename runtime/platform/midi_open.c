@@ -5,8 +5,21 @@
 #include <string.h>
 
 #include "platform/clock.h"
+#if !defined(VGraph_Web)
 #include "platform/midi_synth.h"
+#endif
 
+#if defined(VGraph_Web)
+/* In a browser the page plays the music; smf:PATH works under node. */
+VLocal struct VPlatMidi *vesk__midiChosen(const char *v) {
+  if (!v || !*v || strcmp(v, "auto") == 0 || strcmp(v, "web") == 0) return vMidiWebOpen();
+  if (strncmp(v, "smf:", 4) == 0) return vMidiSmfOpen(v + 4);
+  static int warned;
+  if (strcmp(v, "none") != 0 && !warned++)
+    vWarn("unknown VESK_MIDI value \"%s\" (auto, web, smf:PATH, none); music plays silently", v);
+  return NULL;
+}
+#else
 /* Why the software synthesizer did not start, for "no sound output". */
 VLocal const char *vesk__midiSynthWhy(VSynthFault fault, char *buf, size_t size) {
   if (fault == VSynthNoLibrary) {
@@ -58,6 +71,7 @@ VLocal struct VPlatMidi *vesk__midiChosen(const char *v) {
   }
   return m;
 }
+#endif
 
 VApi struct VPlatMidi *vPlatMidiOpen(void) {
   struct VPlatMidi *m = vesk__midiChosen(getenv("VESK_MIDI"));

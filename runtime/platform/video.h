@@ -63,6 +63,9 @@ VApi const VPlatVideo *vPlatVideoHeadless(void);
 #if defined(VGraph_X11)
 VApi const VPlatVideo *vPlatVideoX11(void);
 #endif
+#if defined(VGraph_Web)
+VApi const VPlatVideo *vPlatVideoCanvas(void);
+#endif
 
 /* ---- Used by the window records (interpreter thread) ------------------ */
 

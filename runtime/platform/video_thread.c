@@ -10,6 +10,9 @@
 #include <time.h>
 
 #include "platform/video.h"
+#if defined(VGraph_Web)
+#include "platform/web.h"
+#endif
 
 /* The interpreter thread's waits for its window thread: slices of 50 ms on
  * the condition variable. A wait gives up only after a slice in which no
@@ -39,6 +42,17 @@ VLocal const VPlatVideo *vesk__videoChosen(void) {
   }
   const char *display = getenv("DISPLAY");
   if (display && *display) return vPlatVideoX11();
+#elif defined(VGraph_Web)
+  /* canvases on a page; under node there is none */
+  const char *v = getenv("VESK_VIDEO");
+  if (v && *v) {
+    if (strcmp(v, "canvas") == 0) return vPlatVideoCanvas();
+    static atomic_int warned;
+    if (strcmp(v, "headless") != 0 && !atomic_exchange(&warned, 1))
+      vWarn("unknown VESK_VIDEO value \"%s\" (canvas, headless); windows stay headless", v);
+    return vPlatVideoHeadless();
+  }
+  if (vWebHasPage()) return vPlatVideoCanvas();
 #endif
   return vPlatVideoHeadless();
 }

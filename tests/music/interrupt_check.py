@@ -9,6 +9,7 @@ import os
 import select
 import signal
 import sys
+import time
 
 import mido
 
@@ -42,6 +43,9 @@ def main():
             p.stdin.write(PROGRAM)
             p.stdin.flush()
             read_until(p.stdout, P + P + b"playing\n")
+            # "playing" comes just before VPlay_run: give it time to start
+            # the notes, or a Ctrl+C before them leaves nothing to release.
+            time.sleep(0.5)
             p.send_signal(signal.SIGINT)
             read_until(p.stdout, b"runtime error : interrupted (line 1)\n" + P)
             midi = mido.MidiFile(tmp / "t.mid")

@@ -1,0 +1,94 @@
+/* Standard input in the web build: a queue of bytes in shared memory that
+ * the host fills (the page's console, or node's main thread with its own
+ * standard input) and the interpreter's thread drains. The link wraps
+ * __wasi_fd_read, so that reads of descriptor 0 are served here, in the
+ * thread that reads: a wait for input then never blocks the host's thread,
+ * which must go on drawing, playing and taking keys. */
+#if defined(VGraph_Web)
+#ifndef _POSIX_C_SOURCE
+#define _POSIX_C_SOURCE 200809L
+#endif
+#include <emscripten/emscripten.h>
+#include <emscripten/threading.h>
+#include <stdatomic.h>
+#include <stdio_ext.h>
+#include <unistd.h>
+#include <wasi/api.h>
+
+#include "platform/console.h"
+#include "vesk.h"
+
+enum { VWebInputSize = 1 << 16 };
+
+/* The host appends at head (bytes written so far, modulo 2^32) and raises
+ * ended after its last byte; the reader alone moves tail, and shows in
+ * waiting that it waits for input (the page's "ready"). web_api.js reads
+ * the same layout. */
+typedef struct VWebInput {
+  _Atomic uint32_t head;
+  _Atomic uint32_t tail;
+  _Atomic int32_t ended;
+  _Atomic int32_t waiting;
+  uint32_t size; /* VWebInputSize, for the host */
+  unsigned char bytes[VWebInputSize];
+} VWebInput;
+
+static VWebInput vesk__webInput = {0, 0, 0, 0, VWebInputSize, {0}};
+
+/* For the host (web_api.js): where the queue is. */
+EMSCRIPTEN_KEEPALIVE VApi VWebInput *vWebInput(void) {
+  return &vesk__webInput;
+}
+
+/* Waits at most ms for bytes in the queue (or its end), showing the host
+ * meanwhile that the program waits for input. 1 when they are there. */
+VLocal int vesk__webInputAwait(VWebInput *in, uint32_t tail, int32_t ms) {
+  uint32_t head = atomic_load(&in->head);
+  if (head != tail || atomic_load(&in->ended)) return 1;
+  atomic_store(&in->waiting, 1);
+  emscripten_futex_wait(&in->head, head, ms);
+  return atomic_load(&in->head) != tail || atomic_load(&in->ended);
+}
+
+/* Standard input is ready when its buffer or the queue holds bytes, or the
+ * queue has ended; other files always are. */
+VApi int vPlatInputReady(FILE *f, int32_t ms) {
+  if (__freadahead(f) > 0 || fileno(f) != 0) return 1;
+  VWebInput *in = &vesk__webInput;
+  int ready = vesk__webInputAwait(in, atomic_load(&in->tail), ms);
+  if (ready) atomic_store(&in->waiting, 0);
+  return ready;
+}
+
+/* The C library here buffers standard output by lines, always; as in the
+ * other builds it does so only at a terminal, and in blocks otherwise, so
+ * that piped output and its write errors come as they do elsewhere. */
+__attribute__((constructor)) VLocal void vesk__webOutputBuffer(void) {
+  if (!isatty(1)) setvbuf(stdout, NULL, _IOFBF, BUFSIZ);
+}
+
+__wasi_errno_t __real___wasi_fd_read(__wasi_fd_t fd, const __wasi_iovec_t *iovs, size_t count,
+                                     __wasi_size_t *nread);
+
+/* A read of descriptor 0 waits until the queue holds bytes (or has ended:
+ * 0 bytes, the end of the input) and takes what fits; others go on to the
+ * file system. */
+VApi __wasi_errno_t __wrap___wasi_fd_read(__wasi_fd_t fd, const __wasi_iovec_t *iovs, size_t count,
+                                          __wasi_size_t *nread) {
+  if (fd != 0) return __real___wasi_fd_read(fd, iovs, count, nread);
+  VWebInput *in = &vesk__webInput;
+  uint32_t tail = atomic_load(&in->tail);
+  while (!vesk__webInputAwait(in, tail, 100)) {
+  }
+  atomic_store(&in->waiting, 0);
+  uint32_t head = atomic_load(&in->head);
+  __wasi_size_t got = 0;
+  for (size_t i = 0; i < count && tail != head; i++)
+    for (size_t j = 0; j < iovs[i].buf_len && tail != head; j++, tail++)
+      iovs[i].buf[j] = in->bytes[tail % VWebInputSize], got++;
+  atomic_store(&in->tail, tail);
+  *nread = got;
+  return __WASI_ERRNO_SUCCESS;
+}
+
+#endif

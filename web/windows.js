@@ -1,0 +1,131 @@
+// The program's windows: a canvas each, framed with its title and a close
+// box, in the order the program opened them. The interpreter's window
+// thread waits while a paint is put on the canvas, so what a flush shows is
+// on the canvas when the program goes on. A canvas takes the keyboard once
+// clicked, and the pointer over it, as an OS window does.
+
+// Keys by KeyboardEvent.key whose code is no character of their own (the
+// VKey_ codes of runtime/vesk.h); F1 to F12 follow from 266.
+// clang-format off
+const NamedKeys = {
+  Backspace: 8, Tab: 9, Enter: 13, Escape: 27, ' ': 32,
+  ArrowUp: 256, ArrowDown: 257, ArrowLeft: 258, ArrowRight: 259, Home: 260, End: 261,
+  PageUp: 262, PageDown: 263, Insert: 264, Delete: 265,
+  Shift: 278, Control: 279, Alt: 280, Meta: 280,
+};
+// clang-format on
+const Buttons = [1, 2, 4]; // by MouseEvent.button: VMouse_Left, _Middle, _Right
+
+// The key code of a press: a named key, else its one Latin-1 character
+// (with Ctrl, a letter's control character); 0 for a key that gives neither.
+export function keyCode(e) {
+  if (e.key in NamedKeys) return NamedKeys[e.key];
+  const f = /^F([1-9]|1[0-2])$/.exec(e.key);
+  if (f) return 265 + Number(f[1]);
+  if ([...e.key].length !== 1) return 0;
+  const c = e.key.codePointAt(0);
+  if (c > 255) return 0;
+  return e.ctrlKey && /^[a-z]$/i.test(e.key) ? c & 31 : c;
+}
+
+export class Windows {
+  // target() is what gets the user's doing (Module.vesk, or null):
+  // closeBox, key, focusOut, pointer and button, by window slot.
+  constructor(element, target) {
+    this.element = element;
+    this.target = target;
+    this.open = new Map(); // slot -> {frame, canvas, context, image, paints}
+    this.onPaint = null;   // (slot, paints, canvas) after each paint, for tests
+  }
+
+  make(slot, title, width, height) {
+    this.gone(slot);
+    const frame = document.createElement('figure');
+    frame.className = 'window';
+    const bar = document.createElement('figcaption');
+    const name = document.createElement('span');
+    name.textContent = title;
+    const close = document.createElement('button');
+    close.className = 'close';
+    close.title = 'Close the window';
+    close.textContent = '\u00d7';
+    close.addEventListener('click', () => this.tell('closeBox', slot));
+    bar.append(name, close);
+    const canvas = document.createElement('canvas');
+    canvas.width = width;
+    canvas.height = height;
+    canvas.dataset.slot = slot;
+    canvas.tabIndex = 0;
+    this.listen(slot, canvas);
+    const context = canvas.getContext('2d', {alpha: false});
+    context.fillStyle = '#000';
+    context.fillRect(0, 0, width, height);
+    frame.append(bar, canvas);
+    this.element.append(frame);
+    const image = context.createImageData(width, height);
+    this.open.set(slot, {frame, canvas, context, image, paints: 0});
+    return true;
+  }
+
+  tell(what, ...args) {
+    const target = this.target();
+    if (target) target[what](...args);
+  }
+
+  listen(slot, canvas) {
+    const pressed = new Map(); // KeyboardEvent.code -> the key code its press gave
+    canvas.addEventListener('keydown', (e) => {
+      const code = pressed.get(e.code) ?? keyCode(e);
+      e.preventDefault();
+      if (!code) return;
+      pressed.set(e.code, code);
+      this.tell('key', slot, code, true);
+    });
+    canvas.addEventListener('keyup', (e) => {
+      const code = pressed.get(e.code);
+      pressed.delete(e.code);
+      if (code) this.tell('key', slot, code, false);
+    });
+    canvas.addEventListener('blur', () => {
+      pressed.clear();
+      this.tell('focusOut', slot);
+    });
+    const at = (e) => {
+      const box = canvas.getBoundingClientRect();
+      return [Math.floor((e.clientX - box.left) * canvas.width / box.width),
+              Math.floor((e.clientY - box.top) * canvas.height / box.height)];
+    };
+    canvas.addEventListener('pointermove', (e) => this.tell('pointer', slot, ...at(e)));
+    canvas.addEventListener('pointerleave', () => this.tell('pointer', slot, -1, -1));
+    canvas.addEventListener('pointerdown', (e) => {
+      canvas.focus({preventScroll: true});
+      canvas.setPointerCapture(e.pointerId);
+      if (Buttons[e.button]) this.tell('button', slot, Buttons[e.button], true, ...at(e));
+    });
+    canvas.addEventListener('pointerup', (e) => {
+      if (Buttons[e.button]) this.tell('button', slot, Buttons[e.button], false, ...at(e));
+    });
+    canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+  }
+
+  // rgba: the window's pixels as canvas bytes, in the interpreter's memory.
+  paint(slot, rgba) {
+    const w = this.open.get(slot);
+    if (!w) return;
+    w.image.data.set(rgba);
+    w.context.putImageData(w.image, 0, 0);
+    w.paints++;
+    if (this.onPaint) this.onPaint(slot, w.paints, w.canvas);
+  }
+
+  gone(slot) {
+    const w = this.open.get(slot);
+    if (!w) return;
+    w.frame.remove();
+    this.open.delete(slot);
+  }
+
+  clear() {
+    for (const slot of [...this.open.keys()]) this.gone(slot);
+  }
+}
