@@ -17,6 +17,24 @@ PROMPT = b"\r\n>"
 UP = b"\x1b[A"
 
 
+def wait_child(pid, name, timeout=60):
+    """Waits until a child of pid runs the program name."""
+    import time
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        for entry in os.listdir("/proc"):
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    stat = f.read()
+            except OSError:
+                continue
+            comm, rest = stat[stat.index("(") + 1:stat.rindex(")")], stat[stat.rindex(")") + 2:]
+            if comm == name and int(rest.split()[1]) == pid:
+                return
+        time.sleep(0.005)
+    raise AssertionError("no child %s of %d" % (name, pid))
+
+
 class Session:
     """One interp at a terminal, its state folder in home."""
 
@@ -83,8 +101,11 @@ class Prompt(unittest.TestCase):
             s.at = s.t.expect(b"runtime error : interrupted (line 1)\r\n" + PROMPT, s.at)
         # a shell command gets the Ctrl+C itself, and interp says nothing
         s.t.wait_signal_keys(False)
-        s.t.type(b"shell echo started; sleep 60\r")
+        s.t.type(b"shell echo started; exec sleep 60\r")
         s.at = s.t.expect(b"started\r\n", s.at)
+        # A Ctrl+C that reaches the shell just before it starts sleep is
+        # held by the shell until its child ends, so the key waits for sleep.
+        wait_child(s.t.pid, "sleep")
         s.t.type(b"\x03")
         s.at = s.t.expect(PROMPT, s.at)
         # the values, the window and the player are as they were
