@@ -25,10 +25,25 @@ void* fuzzFree(VAlloc*, size_t, void* block) {
   return nullptr;
 }
 // A machine with little memory: big windows and players fail as they
-// would when the memory runs out, instead of filling this one.
-void* fuzzAlloc(VAlloc*, size_t size) { return size > FuzzMaxBlock ? nullptr : std::malloc(size); }
+// would when the memory runs out, instead of filling this one. An input
+// also gets only so many blocks and bytes in all, since a loop that opens
+// windows starts (and clears) one per pass: twenty thousand cost more than
+// the per-input timeout under the sanitizers.
+constexpr size_t MaxBlocks = 2000;
+constexpr size_t MaxBytes = size_t{1} << 30;
+size_t blocksGiven;
+size_t bytesGiven;
+
+bool mayGive(size_t size) {
+  if (size > FuzzMaxBlock || blocksGiven >= MaxBlocks || bytesGiven + size > MaxBytes) return false;
+  blocksGiven++;
+  bytesGiven += size;
+  return true;
+}
+
+void* fuzzAlloc(VAlloc*, size_t size) { return mayGive(size) ? std::malloc(size) : nullptr; }
 void* fuzzRealloc(VAlloc*, size_t, void* block, size_t newSize) {
-  return newSize > FuzzMaxBlock ? nullptr : std::realloc(block, newSize);
+  return mayGive(newSize) ? std::realloc(block, newSize) : nullptr;
 }
 
 const VMem fuzzMem = {"fuzz", fuzzSelf, fuzzFree, fuzzAlloc, fuzzRealloc};
@@ -94,6 +109,8 @@ void fuzzReset() {
   patternReset();
   fuzzSleptMs = 0;
   fuzzSleeps = 0;
+  blocksGiven = 0;
+  bytesGiven = 0;
   // As interp's start-up does.
   if (compile("VWinMode_Xor=3") == 0) exec(0);
 }
