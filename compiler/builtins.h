@@ -29,7 +29,7 @@ struct Row {
 };
 
 constexpr Row rows[] = {
-#define CALL(name, num, words, id, call, minArgs, maxArgs, handler, arguments) \
+#define CALL(name, num, words, id, call, minArgs, maxArgs, handler, arguments, doc) \
   {Op##name, id, call, minArgs, maxArgs},
 #include "vm/opcodes.h"
 };

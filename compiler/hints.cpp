@@ -24,7 +24,7 @@ struct CallArgs {
 // The built-in calls and their argument counts, from the call table; a name
 // with two rows (printf) spans both.
 constexpr CallArgs callRows[] = {
-#define CALL(name, num, words, id, call, minArgs, maxArgs, handler, arguments) \
+#define CALL(name, num, words, id, call, minArgs, maxArgs, handler, arguments, doc) \
   {call, minArgs, maxArgs},
 #include "vm/opcodes.h"
 };

@@ -9,7 +9,7 @@ namespace {
 
 // The names of the built-in calls, from the call table.
 constexpr const char* callNames[] = {
-#define CALL(name, num, words, id, call, minArgs, maxArgs, handler, arguments) call,
+#define CALL(name, num, words, id, call, minArgs, maxArgs, handler, arguments, doc) call,
 #include "vm/opcodes.h"
 };
 

@@ -13,14 +13,14 @@ using CallHandler = int (*)(const int32_t* ins, int32_t* V);
 
 #define CALL_HANDLER(name) int call##name(const int32_t* ins, int32_t* V)
 
-#define CALL(name, num, words, id, call, minArgs, maxArgs, handler, arguments) \
+#define CALL(name, num, words, id, call, minArgs, maxArgs, handler, arguments, doc) \
   int handler(const int32_t* ins, int32_t* V);
 #include "vm/opcodes.h"
 
 // Indexed by opcode; null for the opcodes that are not calls.
 inline constexpr CallHandler callHandlers[OpCount] = {
 #define OPCODE(name, num, words, operands, effect) nullptr,
-#define CALL(name, num, words, id, call, minArgs, maxArgs, handler, arguments) handler,
+#define CALL(name, num, words, id, call, minArgs, maxArgs, handler, arguments, doc) handler,
 #include "vm/opcodes.h"
 };
 
@@ -35,7 +35,7 @@ constexpr int callGroupWords(int argCount) {
 
 static_assert([] {
   bool ok = true;
-#define CALL(name, num, words, id, call, minArgs, maxArgs, handler, arguments)      \
+#define CALL(name, num, words, id, call, minArgs, maxArgs, handler, arguments, doc)      \
   ok = ok && 0 <= minArgs && minArgs <= maxArgs && maxArgs <= 8 &&                 \
        words == callGroupWords(minArgs) && words == callGroupWords(maxArgs);
 #include "vm/opcodes.h"

@@ -399,7 +399,7 @@ L_Prs : {
 
 // Built-in calls: each handler called directly with the words of its
 // group, then past the whole group.
-#define CALL(name, num, groupWords, id, call, minArgs, maxArgs, handler, arguments) \
+#define CALL(name, num, groupWords, id, call, minArgs, maxArgs, handler, arguments, doc) \
   L_##name : FAIL_IF(handler(ip->words, V));                                        \
   RELOAD_OBJECTS();                                                                 \
   NEXT((groupWords) / IcInstrWords);
