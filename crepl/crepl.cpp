@@ -12,7 +12,6 @@
 #include "crepl/child.h"
 #include "crepl/programline.h"
 #include "prompt/editor.h"
-#include "translate/buildfiles.h"
 #include "translate/selfdir.h"
 
 namespace {
@@ -32,19 +31,19 @@ constexpr const char* kUsage =
     "  runs korun FILE.\n"
     "  --help, -h  this text;  --version  the version\n";
 
-// Lines that start a shell command: the prefix is replaced, and the rest is
-// a file name to quote or a command of its own.
+// Lines that start a command: the rest is a command for the shell, or the
+// one argument of a program.
 struct ShellCommand {
-  std::string_view prefix, replacement;
-  bool quoteRest;
+  std::string_view prefix;
+  const char* program;  // null: the rest goes to the shell
 };
 
 // Linux finds programs by exact name, so "RUN " runs korun as well.
 constexpr ShellCommand kShellCommands[] = {
-    {"shell ", "", false},
-    {"SHELL ", "", false},
-    {"run ", "korun ", true},
-    {"RUN ", "korun ", true},
+    {"shell ", nullptr},
+    {"SHELL ", nullptr},
+    {"run ", "korun"},
+    {"RUN ", "korun"},
 };
 
 enum class Read { Line, TooLong, End };
@@ -97,16 +96,28 @@ int main(int argc, char** argv) {
     if (line.empty()) continue;
     if (line == "exit" || line == "EXIT") return 0;
 
-    bool ran = false;
+    // A program's end is told for program lines and korun's runs; a shell
+    // command's status is the user's own business.
+    const ShellCommand* command = nullptr;
     for (const ShellCommand& cmd : kShellCommands) {
       if (std::string_view(line).starts_with(cmd.prefix)) {
-        std::string rest = line.substr(cmd.prefix.size());
-        runChild(std::string(cmd.replacement) + (cmd.quoteRest ? shellQuote(rest) : rest));
-        ran = true;
+        command = &cmd;
         break;
       }
     }
-    if (!ran) runProgramLine(line);
+    int status = 0;
+    if (command) {
+      std::string rest = line.substr(command->prefix.size());
+      if (command->program) {
+        status = runProgram({command->program, rest});
+      } else {
+        runChild(rest);
+      }
+    } else {
+      status = runProgramLine(line);
+    }
     putchar('\n');
+    fflush(stdout);
+    reportEnd(status);
   }
 }
