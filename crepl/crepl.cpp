@@ -1,6 +1,8 @@
 // crepl: every typed line becomes a C program around the runtime library,
 // compiled by gcc and run. Lines that begin with ";" are kept in
 // "kox0hist.c" and run again before every later such line.
+#include <sys/wait.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -96,8 +98,9 @@ int main(int argc, char** argv) {
     if (line.empty()) continue;
     if (line == "exit" || line == "EXIT") return 0;
 
-    // A program's end is told for program lines and korun's runs; a shell
-    // command's status is the user's own business.
+    // A program's end is told for program lines, and a signal's for korun's
+    // runs: korun's own failures end with status 1 after their own message.
+    // A shell command's status is the user's own business.
     const ShellCommand* command = nullptr;
     for (const ShellCommand& cmd : kShellCommands) {
       if (std::string_view(line).starts_with(cmd.prefix)) {
@@ -110,6 +113,7 @@ int main(int argc, char** argv) {
       std::string rest = line.substr(command->prefix.size());
       if (command->program) {
         status = runProgram({command->program, rest});
+        if (WIFEXITED(status)) status = 0;
       } else {
         runChild(rest);
       }

@@ -98,7 +98,8 @@ TEST_F(Crepl, HistoryWithoutAFinalLineFeedKeepsWholeLines) {
 }
 
 // The disk fills in the middle of the kept line: the history is cut back to
-// what it was, and the line is not compiled.
+// what it was, and the line is not compiled. The session works on the full
+// disk itself, as a link to it would never be written through.
 TEST_F(Crepl, AHistoryAppendThatFailsLeavesTheFileAsItWas) {
   SmallFs disk(64);
   if (disk.path.empty()) GTEST_SKIP() << disk.skip;
@@ -107,16 +108,14 @@ TEST_F(Crepl, AHistoryAppendThatFailsLeavesTheFileAsItWas) {
   hist += std::string(4096 - 10 - hist.size() - 1, 'x') + "\n";
   writeFile(disk.path + "/kox0hist.c", hist);
   disk.fill();
-  fs::create_symlink(disk.path + "/kox0hist.c", dir.path / "kox0hist.c");
-  ChildResult r = session(";int b = 1111111111\n;pr a + 1111111111\n");
+  ChildResult r = runChild(crepl(disk.path, ";int b = 1111111111\n;pr a + 1111111111\n"));
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "1ko>\n1ko>\n1ko>");
   EXPECT_EQ(r.err,
             "cannot write : kox0hist.c : No space left on device\n"
             "cannot write : kox0hist.c : No space left on device\n");
-  const std::string after = read("kox0hist.c");
+  const std::string after = readFile(disk.path + "/kox0hist.c");
   EXPECT_TRUE(after == hist) << after.size() << " bytes, ending in " << after.substr(4080);
-  EXPECT_TRUE(fs::is_symlink(dir.path / "kox0hist.c"));
 }
 
 // The history grows before the compile, so a broken line breaks every

@@ -74,9 +74,10 @@ TEST_F(Concurrency, BuildsInOneFolderDoNotMix) {
     EXPECT_EQ(r2.err, "");
 
     EXPECT_EQ(entries(dir),
-              (Strings{"a.c", "b.c", "cache", "s.c", "tmp.c", "tmp.exe", "tmp_map.txt"}));
+              (Strings{".tmp_made", "a.c", "b.c", "cache", "s.c", "tmp.c", "tmp.exe", "tmp_map.txt"}));
     EXPECT_EQ(entries(dir / "cache"),
-              (Strings{"a.c", "a.c.exe", "b.c", "b.c.exe", "s.c", "s.c.exe"}));
+              (Strings{"a.c", "a.c.exe", "a.c.key", "b.c", "b.c.exe", "b.c.key", "s.c", "s.c.exe",
+                       "s.c.key"}));
     for (const Source& s : sources) {
       EXPECT_EQ(readFile(dir / "cache" / s.name), s.text);
       ChildResult exe =

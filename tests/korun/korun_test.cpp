@@ -106,7 +106,7 @@ TEST_F(Korun, TwoSpellingsShareOneCacheEntry) {
   EXPECT_EQ(korun({"demo_ball.c"}).out, "22");
   EXPECT_EQ(korun({"demo/ball.c"}).out, "1");
   EXPECT_EQ(kox0Calls(), 3);
-  EXPECT_EQ(entries(work / "cache"), (Strings{"demo_ball.c", "demo_ball.c.exe"}));
+  EXPECT_EQ(entries(work / "cache"), (Strings{"demo_ball.c", "demo_ball.c.exe", "demo_ball.c.key"}));
 
   write("demo_ball.c", "pr 1;\n");
   ChildResult same = korun({"demo_ball.c"});
@@ -127,10 +127,10 @@ TEST_F(Korun, NameWithBlanksAndShellCharacters) {
   ChildResult cached = korun({name});
   EXPECT_EQ(cached.err, "");
   EXPECT_EQ(cached.out, "7");
-  EXPECT_EQ(entries(work), (Strings{name, "cache", "tmp.c", "tmp_map.txt"}));
+  EXPECT_EQ(entries(work), (Strings{".tmp_made", name, "cache", "tmp.c", "tmp_map.txt"}));
   std::string entry = name;
   std::replace(entry.begin(), entry.end(), '\\', '_');
-  EXPECT_EQ(entries(work / "cache"), (Strings{entry, entry + ".exe"}));
+  EXPECT_EQ(entries(work / "cache"), (Strings{entry, entry + ".exe", entry + ".key"}));
 }
 
 TEST_F(Korun, RefusesWithoutWritingAnything) {
@@ -196,7 +196,7 @@ TEST_F(Korun, LongNamesGetShorterEntriesOfTheirOwn) {
   EXPECT_EQ(cached.out, "1");
   EXPECT_EQ(kox0Calls(), 2);
   Strings names = entries(work / "cache");
-  ASSERT_EQ(names.size(), 4u);
+  ASSERT_EQ(names.size(), 6u);
   for (const std::string& n : names) {
     EXPECT_TRUE(n.starts_with(std::string(234, 'a') + "~")) << n;
     EXPECT_LE(n.size(), 255u) << n;
@@ -223,7 +223,7 @@ TEST_F(Korun, LinksPlantedInTheCacheAreNotWrittenThrough) {
   EXPECT_FALSE(fs::is_symlink(work / "cache/x.c"));
   EXPECT_FALSE(fs::is_symlink(work / "cache/x.c.exe"));
   EXPECT_EQ(read("cache/x.c"), "pr 5;\n");
-  EXPECT_EQ(entries(work / "cache"), (Strings{"x.c", "x.c.exe"}));
+  EXPECT_EQ(entries(work / "cache"), (Strings{"x.c", "x.c.exe", "x.c.key"}));
 }
 
 // A directory where the copy belongs cannot be written as a file; the build
@@ -258,7 +258,7 @@ TEST_F(Korun, AFullCacheKeepsEveryEntryWhole) {
   EXPECT_EQ(full.out, "");
   EXPECT_TRUE(full.err.starts_with("compiling...\n")) << full.err;
   EXPECT_NE(full.err.find("No space left on device"), std::string::npos) << full.err;
-  EXPECT_EQ(entries(work / "cache"), (Strings{".filler", "prog.c", "prog.c.exe"}));
+  EXPECT_EQ(entries(work / "cache"), (Strings{".filler", "prog.c", "prog.c.exe", "prog.c.key"}));
   write("prog.c", "pr 1;\n");
   ChildResult old = korun({"prog.c"});
   EXPECT_EQ(old.err, "");
@@ -268,6 +268,7 @@ TEST_F(Korun, AFullCacheKeepsEveryEntryWhole) {
   fs::remove(work / "cache/.filler");
   fs::remove(work / "cache/prog.c.exe");
   fs::remove(work / "cache/prog.c");
+  fs::remove(work / "cache/prog.c.key");
   disk.fill(".filler", (exeSize + 4095) / 4096 * 4096);
   write("prog.c", "pr 3;\n");
   ChildResult noCopy = korun({"prog.c"});
