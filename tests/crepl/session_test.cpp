@@ -130,6 +130,38 @@ TEST_F(Crepl, LineThatDoesNotCompileIsStillKept) {
   EXPECT_FALSE(exists("tmp.exe"));
 }
 
+// The kept line stays, and crepl names it with the command that removes
+// it; after that command the history builds again.
+TEST_F(Crepl, AKeptLineThatFailsNamesTheCommandThatRemovesIt) {
+  write("kox0hist.c", ";int a = 5;\n");
+  ChildResult r = session(";pr a +\nshell sed -i '2d' kox0hist.c\n;pr a\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "1ko>\n1ko>\n1ko>5\n1ko>");
+  EXPECT_TRUE(r.err.ends_with(
+      "the line is kept as line 2 of kox0hist.c; to remove it, type: shell sed -i '2d' kox0hist.c\n"))
+      << r.err;
+  EXPECT_EQ(read("kox0hist.c"), ";int a = 5;\n;pr (a);\n");
+}
+
+// A program that does not end well is told once, after its line; a clean
+// end, a shell command's status and a line that did not build say nothing.
+TEST_F(Crepl, HowAProgramEndedIsTold) {
+  ChildResult r = session(
+      "int *p = 0; *p = 1\n"
+      "pr 1\n"
+      "abort()\n"
+      "pr 2; exit(3)\n"
+      "shell exit 4\n"
+      "run missing.c\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "1ko>\n1ko>1\n1ko>\n1ko>2\n1ko>\n1ko>\n1ko>");
+  EXPECT_EQ(r.err,
+            "the program stopped: segmentation fault (signal 11)\n"
+            "the program stopped: aborted (signal 6)\n"
+            "the program stopped: exit status 3\n"
+            "fopen error: missing.c\n");
+}
+
 TEST_F(Crepl, SyntaxErrorEndsWithStatusOne) {
   ChildResult r = session(";int a = 1\n;x = a \\ b\npr 2\n");
   EXPECT_EQ(r.status, 1);

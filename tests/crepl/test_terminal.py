@@ -48,6 +48,13 @@ class Prompt(unittest.TestCase):
         self.assertEqual(t.finish(), 128 + signal.SIGINT, t.output)
         self.assertTrue(os.path.exists(self.dir / ".local/state/vesk/crepl_history"))
 
+    def test_a_crash_is_told_before_the_next_prompt(self):
+        t, at = self.start()
+        t.type(b"pr 4; fflush(stdout); int *p = 0; *p = 1\r")
+        at = t.expect(b"\r\n4\r\nthe program stopped: segmentation fault (signal 11)\r\n" + PROMPT, at)
+        t.type(b"pr 5\r")
+        t.expect(b"\r\n5\r\n" + PROMPT, at)
+
 
 if __name__ == "__main__":
     CREPL = sys.argv.pop(1)

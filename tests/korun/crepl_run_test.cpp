@@ -36,3 +36,17 @@ TEST_F(CreplRun, HistoryFileRunsAsAProgram) {
   EXPECT_EQ(program.out, "10");
   EXPECT_EQ(program.status, 0);
 }
+
+// korun's program crashing is told at crepl's prompt as a program line's
+// is; an exit status is korun's to give, so it says nothing more.
+TEST_F(CreplRun, ACrashThroughKorunIsTold) {
+  write("crash.c", "int *p = 0;\n*p = 1;\n");
+  write("three.c", "pr 3;\nexit(3);\n");
+  ChildResult r = run({CREPL_EXE}, "run crash.c\nrun crash.c\nrun three.c\n");
+  EXPECT_EQ(r.out, "1ko>\n1ko>\n1ko>3\n1ko>");
+  EXPECT_EQ(r.err,
+            "compiling...\ndone.\n"
+            "the program stopped: segmentation fault (signal 11)\n"
+            "the program stopped: segmentation fault (signal 11)\n"
+            "compiling...\ndone.\n");
+}
