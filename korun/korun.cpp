@@ -293,7 +293,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (argument.ends_with(".vk")) {
-    fprintf(stderr, "korun: korun builds C sources; %s is a program for interp: interp %s\n",
+    fprintf(stderr, "korun: korun builds C sources, and %s is a program for interp: run it with interp %s\n",
             argv[1], shellQuote(argument).c_str());
     return 1;
   }

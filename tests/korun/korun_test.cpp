@@ -56,6 +56,49 @@ TEST_F(Korun, RebuildsAfterAnEditOfTheSameLength) {
   EXPECT_EQ(kox0Calls(), 2);
 }
 
+// The copy is compared whole: a source cut to a prefix of it, or grown
+// past it, is another source.
+TEST_F(Korun, RebuildsWhenTheSourceBecomesAPrefixOfItsCopyOrGrows) {
+  write("prog.c", "pr 1;\npr 2;\n");
+  ASSERT_EQ(korun({"prog.c"}).out, "12");
+  write("prog.c", "pr 1;\n");
+  ChildResult cut = korun({"prog.c"});
+  EXPECT_EQ(cut.err, kRebuilt);
+  EXPECT_EQ(cut.out, "1");
+  write("prog.c", "pr 1;\npr 3;\n");
+  ChildResult grown = korun({"prog.c"});
+  EXPECT_EQ(grown.err, kRebuilt);
+  EXPECT_EQ(grown.out, "13");
+}
+
+// The copy, the key and the executable take their modes from the umask, as
+// files that korun made with open() would.
+TEST_F(Korun, EntryFilesFollowTheUmask) {
+  struct Case {
+    const char* umask;
+    fs::perms file, exe;
+  } cases[] = {
+      {"022", fs::perms(0644), fs::perms(0755)},
+      {"077", fs::perms(0600), fs::perms(0700)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.umask);
+    const std::string name = std::string("u") + c.umask + ".c";
+    write(name, "pr 1;\n");
+    ChildResult r = runChild({.argv = {"/bin/sh", "-c", std::string("umask ") + c.umask + " && exec \"$0\" \"$1\"",
+                                       KORUN_EXE, name},
+                              .dir = work,
+                              .env = {{"PATH", pathWith(wrap)}}});
+    ASSERT_EQ(r.out, "1") << r.err;
+    auto mode = [&](const std::string& file) {
+      return fs::status(work / "cache" / file).permissions() & fs::perms::all;
+    };
+    EXPECT_EQ(mode(name), c.file);
+    EXPECT_EQ(mode(name + ".key"), c.file);
+    EXPECT_EQ(mode(name + ".exe"), c.exe);
+  }
+}
+
 // A failed build records nothing, so going back to the built text finds the
 // copy and the old executable again.
 TEST_F(Korun, FailedEditKeepsTheLastBuildAndTheEditBackRunsIt) {
