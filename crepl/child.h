@@ -1,7 +1,8 @@
 // Children run through the shell, or directly when their end is told. While
-// one runs, Ctrl+C (SIGINT, sent to
-// the whole foreground process group) ends the child but not crepl; at the
-// prompt it ends crepl as the default action does.
+// one runs, Ctrl+C (SIGINT, sent to the whole foreground process group) ends
+// the child but not crepl; at the prompt a SIGINT ends crepl as the default
+// action does (at a terminal the editor takes Ctrl+C as a key that drops the
+// line instead).
 #pragma once
 
 #include <string>

@@ -3,7 +3,6 @@
 // "kox0hist.c" and run again before every later such line.
 #include <sys/wait.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,7 +47,7 @@ constexpr ShellCommand kShellCommands[] = {
     {"RUN ", "korun"},
 };
 
-enum class Read { Line, TooLong, End };
+enum class Read { Line, TooLong, Dropped, End };
 
 Read plainLine(std::string& line) {
   fputs(kPrompt, stdout);
@@ -64,14 +63,11 @@ Read plainLine(std::string& line) {
   return Read::Line;
 }
 
-// At a terminal: Ctrl+C at the prompt ends crepl as the signal would (the
-// editor has put the terminal back by now), Ctrl+D ends the line first.
+// At a terminal: Ctrl+C at the prompt drops the line being typed, as at
+// interp's prompt, and Ctrl+D ends the line first.
 Read editedLine(std::string& line) {
   EditRead r = editorRead(kPrompt, line);
-  if (r == EditRead::Interrupted) {
-    signal(SIGINT, SIG_DFL);
-    raise(SIGINT);
-  }
+  if (r == EditRead::Interrupted) return Read::Dropped;
   if (r != EditRead::Line) {
     fputs("\n", stdout);
     return Read::End;
@@ -91,6 +87,7 @@ int main(int argc, char** argv) {
   while (true) {
     Read r = edited ? editedLine(line) : plainLine(line);
     if (r == Read::End) return 0;
+    if (r == Read::Dropped) continue;
     if (r == Read::TooLong) {
       fprintf(stderr, "line too long : at most %zu characters\n", kLineMax);
       continue;
