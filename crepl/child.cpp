@@ -2,8 +2,8 @@
 
 #include <signal.h>
 #include <spawn.h>
-#include <unistd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cctype>
@@ -45,7 +45,8 @@ int runProgram(const std::vector<std::string>& argv) {
   args.push_back(nullptr);
   // As system() does: Ctrl+\ ends the child, not crepl, which the handler
   // above covers for Ctrl+C; the child gets the default actions.
-  struct sigaction ignore {}, oldQuit {};
+  struct sigaction ignore {
+  }, oldQuit{};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGQUIT, &ignore, &oldQuit);
@@ -88,7 +89,8 @@ void reportEnd(int status) {
     if (sig == SIGINT) return;
     const char* name = strsignal(sig);
     std::string said = name ? name : "signal";
-    if (!said.empty()) said[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(said[0])));
+    if (!said.empty())
+      said[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(said[0])));
     fprintf(stderr, "the program stopped: %s (signal %d)\n", said.c_str(), sig);
   } else if (WIFEXITED(status)) {
     fprintf(stderr, "the program stopped: exit status %d\n", WEXITSTATUS(status));

@@ -125,7 +125,8 @@ int runProgramLine(std::string line) {
   // Another crepl or korun in this folder waits until this line has run.
   FileLock building = lockBuild();
   const bool keeps = isHistoryLine(text);
-  if (!workFilesWritable("", {kProgramFile, kExe, kMapFile}, {kHistFile})) return 0;
+  if (!workFilesWritable("", {kProgramFile, kExe, kMapFile})) return 0;
+  if (text[0] == ';' && !workFilesWritable("", {}, {kHistFile})) return 0;
   std::string hist;
   if (text[0] == ';' && fileOpens(kHistFile)) hist = loadTextFile(kHistFile);
   // A history written by hand may end without a line feed.
@@ -163,7 +164,8 @@ int runProgramLine(std::string line) {
   // The kept line stays, as later lines rely on; the way out is named.
   if (keeps) {
     const size_t kept = static_cast<size_t>(std::count(hist.begin(), hist.end(), '\n')) + 1;
-    fprintf(stderr, "the line is kept as line %zu of %s; to remove it, type: shell sed -i '%zud' %s\n",
+    fprintf(stderr,
+            "the line is kept as line %zu of %s; to remove it, type: shell sed -i '%zud' %s\n",
             kept, kHistFile, kept, kHistFile);
   }
   return 0;

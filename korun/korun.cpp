@@ -77,8 +77,12 @@ std::string cachePath(std::string_view argument) {
   return std::string(kCacheDir) + "/" + name;
 }
 
-std::string exePath(const std::string& cache) { return cache + ".exe"; }
-std::string keyPath(const std::string& cache) { return cache + ".key"; }
+std::string exePath(const std::string& cache) {
+  return cache + ".exe";
+}
+std::string keyPath(const std::string& cache) {
+  return cache + ".key";
+}
 
 struct Content {
   std::unique_ptr<char[]> bytes;
@@ -107,7 +111,8 @@ bool sameAsCopy(const Content& source, const std::string& cache) {
   if (!f) return false;
   Content copy = readContent(f);
   fclose(f);
-  return !copy.readError && copy.size == source.size && memcmp(copy.bytes.get(), source.bytes.get(), source.size) == 0;
+  return !copy.readError && copy.size == source.size &&
+         memcmp(copy.bytes.get(), source.bytes.get(), source.size) == 0;
 }
 
 // The command's status as a shell reports it: its exit status, or 128 plus
@@ -203,8 +208,8 @@ bool storeEntry(const Content& source, const std::string& cache, const std::stri
     if (!keyTemp.empty()) unlink(keyTemp.c_str());
     return false;
   }
-  if (!copy.empty() &&
-      (rename(keyTemp.c_str(), keyPath(cache).c_str()) != 0 || rename(copy.c_str(), cache.c_str()) != 0)) {
+  if (!copy.empty() && (rename(keyTemp.c_str(), keyPath(cache).c_str()) != 0 ||
+                        rename(copy.c_str(), cache.c_str()) != 0)) {
     copyErr = errno;
     unlink(copy.c_str());
     unlink(keyTemp.c_str());
@@ -242,7 +247,8 @@ int cleanCache() {
   while (const dirent* e = readdir(dir)) {
     std::string_view name = e->d_name;
     if (!name.ends_with(".key")) continue;
-    const std::string cache = std::string(kCacheDir) + "/" + std::string(name.substr(0, name.size() - 4));
+    const std::string cache =
+        std::string(kCacheDir) + "/" + std::string(name.substr(0, name.size() - 4));
     struct stat st;
     if (lstat(keyPath(cache).c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
         !looksLikeAKey(readSmall(keyPath(cache))))
@@ -293,8 +299,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (argument.ends_with(".vk")) {
-    fprintf(stderr, "korun: korun builds C sources, and %s is a program for interp: run it with interp %s\n",
-            argv[1], shellQuote(argument).c_str());
+    fprintf(
+        stderr,
+        "korun: korun builds C sources, and %s is a program for interp: run it with interp %s\n",
+        argv[1], shellQuote(argument).c_str());
     return 1;
   }
   const std::string cache = cachePath(argument);

@@ -80,8 +80,9 @@ std::string gccVersionLine() {
 
 std::string stamp(std::string_view probes, const StartEnvironment& env) {
   char out[KorunStampDigits + 1];
-  korunStamp(probes.data(), static_cast<long>(probes.size()), env.path ? env.path->c_str() : nullptr,
-             env.include ? env.include->c_str() : nullptr, out);
+  korunStamp(probes.data(), static_cast<long>(probes.size()),
+             env.path ? env.path->c_str() : nullptr, env.include ? env.include->c_str() : nullptr,
+             out);
   return out;
 }
 

@@ -50,4 +50,6 @@ std::string programFrame(std::string_view fileScope, const std::vector<FrameSect
   return c;
 }
 
-std::string_view frameHead() { return kHead; }
+std::string_view frameHead() {
+  return kHead;
+}

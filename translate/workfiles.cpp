@@ -61,7 +61,9 @@ bool workFilesWritable(const char* prefix, std::initializer_list<const char*> ou
   const std::map<std::string, std::string> record = readRecord();
   auto link = [&](const char* name, const struct stat& st) {
     if (!S_ISLNK(st.st_mode)) return false;
-    fprintf(stderr, "%s%s is a symbolic link, and nothing is written through one: remove the link, then try again\n",
+    fprintf(stderr,
+            "%s%s is a symbolic link, and nothing is written through one: remove the link, then "
+            "try again\n",
             prefix, name);
     return true;
   };
@@ -75,7 +77,9 @@ bool workFilesWritable(const char* prefix, std::initializer_list<const char*> ou
     if (entry != record.end() ? entry->second == identity(st)
                               : std::strcmp(name, "tmp.c") == 0 && holdsAFramedProgram(name))
       continue;
-    fprintf(stderr, "%s%s is not a file that crepl or korun wrote, so it is kept as it is: rename or move it, then try again\n",
+    fprintf(stderr,
+            "%s%s is not a file that crepl or korun wrote, so it is kept as it is: rename or move "
+            "it, then try again\n",
             prefix, name);
     return false;
   }

@@ -137,8 +137,9 @@ TEST_F(Crepl, AKeptLineThatFailsNamesTheCommandThatRemovesIt) {
   ChildResult r = session(";pr a +\nshell sed -i '2d' kox0hist.c\n;pr a\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "1ko>\n1ko>\n1ko>5\n1ko>");
-  EXPECT_TRUE(r.err.ends_with(
-      "the line is kept as line 2 of kox0hist.c; to remove it, type: shell sed -i '2d' kox0hist.c\n"))
+  EXPECT_TRUE(
+      r.err.ends_with("the line is kept as line 2 of kox0hist.c; to remove it, type: shell sed -i "
+                      "'2d' kox0hist.c\n"))
       << r.err;
   EXPECT_EQ(read("kox0hist.c"), ";int a = 5;\n;pr (a);\n");
 }

@@ -73,11 +73,10 @@ TEST_F(Concurrency, BuildsInOneFolderDoNotMix) {
     EXPECT_EQ(r2.out, "1ko>2001\n1ko>2002\n1ko>2003\n1ko>");
     EXPECT_EQ(r2.err, "");
 
-    EXPECT_EQ(entries(dir),
-              (Strings{".tmp_made", "a.c", "b.c", "cache", "s.c", "tmp.c", "tmp.exe", "tmp_map.txt"}));
-    EXPECT_EQ(entries(dir / "cache"),
-              (Strings{"a.c", "a.c.exe", "a.c.key", "b.c", "b.c.exe", "b.c.key", "s.c", "s.c.exe",
-                       "s.c.key"}));
+    EXPECT_EQ(entries(dir), (Strings{".tmp_made", "a.c", "b.c", "cache", "s.c", "tmp.c", "tmp.exe",
+                                     "tmp_map.txt"}));
+    EXPECT_EQ(entries(dir / "cache"), (Strings{"a.c", "a.c.exe", "a.c.key", "b.c", "b.c.exe",
+                                               "b.c.key", "s.c", "s.c.exe", "s.c.key"}));
     for (const Source& s : sources) {
       EXPECT_EQ(readFile(dir / "cache" / s.name), s.text);
       ChildResult exe =
@@ -140,11 +139,13 @@ TEST_F(Concurrency, ASourceSavedWhileTheBuildWaitsIsRecordedAsBuilt) {
 TEST_F(Concurrency, ASourceSavedDuringTheBuildIsNotRecorded) {
   write("p.c", "pr 1;\n");
   const std::string kox0 = readFile(wrap / "kox0");
-  writeFile(wrap / "kox0", "#!/bin/sh\nprintf 'pr 2;\\n' > p.c\n" + kox0.substr(kox0.find('\n') + 1));
+  writeFile(wrap / "kox0",
+            "#!/bin/sh\nprintf 'pr 2;\\n' > p.c\n" + kox0.substr(kox0.find('\n') + 1));
   ChildResult during = korun({"p.c"});
   EXPECT_EQ(during.out, "2");
-  EXPECT_EQ(during.err,
-            "compiling...\nkorun: p.c changed during the build; the next run builds it again\ndone.\n");
+  EXPECT_EQ(
+      during.err,
+      "compiling...\nkorun: p.c changed during the build; the next run builds it again\ndone.\n");
   writeFile(wrap / "kox0", kox0);
   write("p.c", "pr 1;\n");
   ChildResult again = korun({"p.c"});

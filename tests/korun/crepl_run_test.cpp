@@ -27,9 +27,11 @@ TEST_F(CreplRun, RunLineQuotesTheFileName) {
 // Without the counting wrapper on PATH, korun finds kox0 beside itself.
 TEST_F(CreplRun, HistoryFileRunsAsAProgram) {
   ChildResult session =
-      run({CREPL_EXE}, ";int a = 5\n;//1static int twice(int x) { return 2 * x; }\n;pr twice(a)\nexit\n");
+      run({CREPL_EXE},
+          ";int a = 5\n;//1static int twice(int x) { return 2 * x; }\n;pr twice(a)\nexit\n");
   ASSERT_EQ(session.status, 0) << session.err;
-  ASSERT_EQ(read("kox0hist.c"), ";int a = 5;\n;//1static int twice(int x) { return 2 * x; };\n;pr (twice(a));\n");
+  ASSERT_EQ(read("kox0hist.c"),
+            ";int a = 5;\n;//1static int twice(int x) { return 2 * x; };\n;pr (twice(a));\n");
 
   ChildResult program = run({KORUN_EXE, "kox0hist.c"});
   EXPECT_EQ(program.err, "compiling...\ndone.\n");

@@ -85,10 +85,11 @@ TEST_F(Korun, EntryFilesFollowTheUmask) {
     SCOPED_TRACE(c.umask);
     const std::string name = std::string("u") + c.umask + ".c";
     write(name, "pr 1;\n");
-    ChildResult r = runChild({.argv = {"/bin/sh", "-c", std::string("umask ") + c.umask + " && exec \"$0\" \"$1\"",
-                                       KORUN_EXE, name},
-                              .dir = work,
-                              .env = {{"PATH", pathWith(wrap)}}});
+    ChildResult r = runChild(
+        {.argv = {"/bin/sh", "-c", std::string("umask ") + c.umask + " && exec \"$0\" \"$1\"",
+                  KORUN_EXE, name},
+         .dir = work,
+         .env = {{"PATH", pathWith(wrap)}}});
     ASSERT_EQ(r.out, "1") << r.err;
     auto mode = [&](const std::string& file) {
       return fs::status(work / "cache" / file).permissions() & fs::perms::all;
@@ -149,7 +150,8 @@ TEST_F(Korun, TwoSpellingsShareOneCacheEntry) {
   EXPECT_EQ(korun({"demo_ball.c"}).out, "22");
   EXPECT_EQ(korun({"demo/ball.c"}).out, "1");
   EXPECT_EQ(kox0Calls(), 3);
-  EXPECT_EQ(entries(work / "cache"), (Strings{"demo_ball.c", "demo_ball.c.exe", "demo_ball.c.key"}));
+  EXPECT_EQ(entries(work / "cache"),
+            (Strings{"demo_ball.c", "demo_ball.c.exe", "demo_ball.c.key"}));
 
   write("demo_ball.c", "pr 1;\n");
   ChildResult same = korun({"demo_ball.c"});

@@ -49,8 +49,8 @@ TEST_F(KorunTools, ANewToolRebuildsOnce) {
 
   // -I./vesk1 makes a folder's own vesk1.c the one that is built in.
   fs::create_directory(work / "vesk1");
-  write("vesk1/vesk1.c", "#include \"" + fs::path(KORUN_EXE).parent_path().string() +
-                             "/vesk1/vesk1.c\"\n");
+  write("vesk1/vesk1.c",
+        "#include \"" + fs::path(KORUN_EXE).parent_path().string() + "/vesk1/vesk1.c\"\n");
   expectBuilds("a vesk1.c of the folder", true);
   write("vesk1/vesk1.c", read("vesk1/vesk1.c") + "// changed\n");
   expectBuilds("a changed vesk1.c", true);

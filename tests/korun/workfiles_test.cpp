@@ -43,8 +43,12 @@ class WorkFiles : public KorunDir {
     if (tool.name == "korun") return korun({"a.c"});
     return run({CREPL_EXE}, "pr 7\n");
   }
-  std::string builtOutput(const Tool& tool) const { return tool.name == "korun" ? "7" : "1ko>7\n1ko>"; }
-  std::string refusedOutput(const Tool& tool) const { return tool.name == "korun" ? "" : "1ko>\n1ko>"; }
+  std::string builtOutput(const Tool& tool) const {
+    return tool.name == "korun" ? "7" : "1ko>7\n1ko>";
+  }
+  std::string refusedOutput(const Tool& tool) const {
+    return tool.name == "korun" ? "" : "1ko>\n1ko>";
+  }
 };
 
 // Refused with one line, nothing else changes; once the file is moved away
@@ -101,8 +105,11 @@ TEST_F(WorkFiles, LinksAreNamedAndNeverWrittenThrough) {
   struct Case {
     std::string tool, name, typed;
   } cases[] = {
-      {"korun", "tmp.c", ""},       {"korun", "tmp_map.txt", ""}, {"crepl", "tmp.c", "pr 7\n"},
-      {"crepl", "tmp.exe", "pr 7\n"}, {"crepl", "tmp_map.txt", "pr 7\n"},
+      {"korun", "tmp.c", ""},
+      {"korun", "tmp_map.txt", ""},
+      {"crepl", "tmp.c", "pr 7\n"},
+      {"crepl", "tmp.exe", "pr 7\n"},
+      {"crepl", "tmp_map.txt", "pr 7\n"},
       {"crepl", "kox0hist.c", ";pr 7\n"},
   };
   for (const Case& c : cases) {
