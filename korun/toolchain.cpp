@@ -46,17 +46,16 @@ std::string fileHash(const std::string& path) {
 // current directory, as for the shell and gcc.
 std::string search(const char* list, const std::string& name, bool (*found)(const std::string&),
                    std::string& probes) {
-  std::string_view rest = list ? list : "";
-  while (list) {
+  if (!list) return "";
+  for (std::string_view rest = list;;) {
     size_t colon = rest.find(':');
     std::string dir(rest.substr(0, colon));
     std::string path = (dir.empty() ? "." : dir) + "/" + name;
     probes += path + "\n";
     if (found(path)) return path;
-    if (colon == std::string_view::npos) break;
+    if (colon == std::string_view::npos) return "";
     rest.remove_prefix(colon + 1);
   }
-  return "";
 }
 
 bool isProgram(const std::string& path) {
