@@ -1,7 +1,8 @@
 // crepl: every typed line becomes a C program around the runtime library,
 // compiled by gcc and run. Lines that begin with ";" are kept in
 // "kox0hist.c" and run again before every later such line.
-#include <csignal>
+#include <sys/wait.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,7 +13,6 @@
 #include "crepl/child.h"
 #include "crepl/programline.h"
 #include "prompt/editor.h"
-#include "translate/buildfiles.h"
 #include "translate/selfdir.h"
 
 namespace {
@@ -32,22 +32,22 @@ constexpr const char* kUsage =
     "  runs korun FILE.\n"
     "  --help, -h  this text;  --version  the version\n";
 
-// Lines that start a shell command: the prefix is replaced, and the rest is
-// a file name to quote or a command of its own.
+// Lines that start a command: the rest is a command for the shell, or the
+// one argument of a program.
 struct ShellCommand {
-  std::string_view prefix, replacement;
-  bool quoteRest;
+  std::string_view prefix;
+  const char* program;  // null: the rest goes to the shell
 };
 
 // Linux finds programs by exact name, so "RUN " runs korun as well.
 constexpr ShellCommand kShellCommands[] = {
-    {"shell ", "", false},
-    {"SHELL ", "", false},
-    {"run ", "korun ", true},
-    {"RUN ", "korun ", true},
+    {"shell ", nullptr},
+    {"SHELL ", nullptr},
+    {"run ", "korun"},
+    {"RUN ", "korun"},
 };
 
-enum class Read { Line, TooLong, End };
+enum class Read { Line, TooLong, Dropped, End };
 
 Read plainLine(std::string& line) {
   fputs(kPrompt, stdout);
@@ -63,14 +63,11 @@ Read plainLine(std::string& line) {
   return Read::Line;
 }
 
-// At a terminal: Ctrl+C at the prompt ends crepl as the signal would (the
-// editor has put the terminal back by now), Ctrl+D ends the line first.
+// At a terminal: Ctrl+C at the prompt drops the line being typed, as at
+// interp's prompt, and Ctrl+D ends the line first.
 Read editedLine(std::string& line) {
   EditRead r = editorRead(kPrompt, line);
-  if (r == EditRead::Interrupted) {
-    signal(SIGINT, SIG_DFL);
-    raise(SIGINT);
-  }
+  if (r == EditRead::Interrupted) return Read::Dropped;
   if (r != EditRead::Line) {
     fputs("\n", stdout);
     return Read::End;
@@ -90,6 +87,7 @@ int main(int argc, char** argv) {
   while (true) {
     Read r = edited ? editedLine(line) : plainLine(line);
     if (r == Read::End) return 0;
+    if (r == Read::Dropped) continue;
     if (r == Read::TooLong) {
       fprintf(stderr, "line too long : at most %zu characters\n", kLineMax);
       continue;
@@ -97,16 +95,30 @@ int main(int argc, char** argv) {
     if (line.empty()) continue;
     if (line == "exit" || line == "EXIT") return 0;
 
-    bool ran = false;
+    // A program's end is told for program lines, and a signal's for korun's
+    // runs: korun's own failures end with status 1 after their own message.
+    // A shell command's status is the user's own business.
+    const ShellCommand* command = nullptr;
     for (const ShellCommand& cmd : kShellCommands) {
       if (std::string_view(line).starts_with(cmd.prefix)) {
-        std::string rest = line.substr(cmd.prefix.size());
-        runChild(std::string(cmd.replacement) + (cmd.quoteRest ? shellQuote(rest) : rest));
-        ran = true;
+        command = &cmd;
         break;
       }
     }
-    if (!ran) runProgramLine(line);
+    int status = 0;
+    if (command) {
+      std::string rest = line.substr(command->prefix.size());
+      if (command->program) {
+        status = runProgram({command->program, rest});
+        if (WIFEXITED(status)) status = 0;
+      } else {
+        runChild(rest);
+      }
+    } else {
+      status = runProgramLine(line);
+    }
     putchar('\n');
+    fflush(stdout);
+    reportEnd(status);
   }
 }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "translate/compilecommand.h"
 #include "translate/frame.h"
 #include "translate/normalize.h"
+#include "translate/workfiles.h"
 
 namespace {
 
@@ -25,6 +27,7 @@ constexpr const char* kProgramFile = "tmp.c";
 constexpr const char* kExe = "tmp.exe";
 constexpr const char* kExeStem = "tmp.exe.";  // gcc's output before it is tmp.exe
 constexpr const char* kRun = "./tmp.exe";
+constexpr const char* kMapFile = "tmp_map.txt";
 
 void cannotWrite(const char* path) {
   fprintf(stderr, "cannot write : %s : %s\n", path, strerror(errno));
@@ -55,9 +58,9 @@ bool isHistoryLine(const std::string& text) {
 bool appendHistory(std::string text) {
   if (text[1] == ';') text.replace(0, 2, "//");
   bool made = false;
-  int fd = open(kHistFile, O_RDWR | O_APPEND | O_CLOEXEC);
+  int fd = open(kHistFile, O_RDWR | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0 && errno == ENOENT) {
-    fd = open(kHistFile, O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = open(kHistFile, O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     made = fd >= 0;
   }
   if (fd < 0) return false;
@@ -82,6 +85,15 @@ bool appendHistory(std::string text) {
   return ok;
 }
 
+// "tmp.c" emptied for writing, never through a link.
+FILE* openProgramFile() {
+  int fd = open(kProgramFile, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  FILE* f = fdopen(fd, "w");
+  if (!f) close(fd);
+  return f;
+}
+
 // gcc writes the executable under a name of its own, which then replaces
 // "tmp.exe" whole. False after gcc's own messages.
 bool compileProgram() {
@@ -104,7 +116,7 @@ bool compileProgram() {
 
 }  // namespace
 
-void runProgramLine(std::string line) {
+int runProgramLine(std::string line) {
   line += ';';
   char* normal = normalizeSource(line.c_str());
   const std::string text = normal;
@@ -112,16 +124,19 @@ void runProgramLine(std::string line) {
 
   // Another crepl or korun in this folder waits until this line has run.
   FileLock building = lockBuild();
+  const bool keeps = isHistoryLine(text);
+  if (!workFilesWritable("", {kProgramFile, kExe, kMapFile})) return 0;
+  if (text[0] == ';' && !workFilesWritable("", {}, {kHistFile})) return 0;
   std::string hist;
   if (text[0] == ';' && fileOpens(kHistFile)) hist = loadTextFile(kHistFile);
   // A history written by hand may end without a line feed.
   if (!hist.empty() && hist.back() != '\n') hist += '\n';
   const std::string all = hist + text;
 
-  FILE* program = fopen(kProgramFile, "w");
+  FILE* program = openProgramFile();
   if (!program) {
     cannotWrite(kProgramFile);
-    return;
+    return 0;
   }
   echoLines(all);
   std::vector<FrameSection> sections;
@@ -131,14 +146,27 @@ void runProgramLine(std::string line) {
   bool written = fwrite(c.data(), 1, c.size(), program) == c.size();
 
   // The history grows before anything is compiled, whether or not it builds.
-  if (isHistoryLine(text) && !appendHistory(text)) {
+  if (keeps && !appendHistory(text)) {
     cannotWrite(kHistFile);
     fclose(program);
-    return;
+    recordWorkFiles({kProgramFile});
+    return 0;
   }
-  if (fclose(program) != 0 || !written) {
+  const bool closed = fclose(program) == 0;
+  recordWorkFiles({kProgramFile});
+  if (!closed || !written) {
     cannotWrite(kProgramFile);
-    return;
+    return 0;
   }
-  if (compileProgram()) runChild(kRun);
+  const bool built = compileProgram();
+  recordWorkFiles({kExe, kMapFile});
+  if (built) return runProgram({kRun});
+  // The kept line stays, as later lines rely on; the way out is named.
+  if (keeps) {
+    const size_t kept = static_cast<size_t>(std::count(hist.begin(), hist.end(), '\n')) + 1;
+    fprintf(stderr,
+            "the line is kept as line %zu of %s; to remove it, type: shell sed -i '%zud' %s\n",
+            kept, kHistFile, kept, kHistFile);
+  }
+  return 0;
 }

@@ -1,7 +1,8 @@
 /* korun's cached run, before the C library starts.
  *
  * The executable's entry point is korunStart. While the source is byte for
- * byte its copy in ./cache and the cached executable is there, it runs that
+ * byte its copy in ./cache, the cached executable is there and the entry's
+ * key still finds the tools as they were (korun/toolchain.h), it runs that
  * executable at once, as korun's main would: holding the cache folder's
  * lock shared (translate/buildfiles.h) from reading the copy to the start,
  * and with the environment of translate/selfdir.h. Starting the C library
@@ -17,7 +18,10 @@
 #include <fcntl.h>
 #include <stddef.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
+
+#include "korun/stamp.h"
 
 /* As in korun.cpp: the source and the copy compared, and the longest
  * argument (the name buffer holds "cache/", the argument and a zero). */
@@ -25,6 +29,7 @@
 #define NameBuffer 1024
 #define ArgumentMax (NameBuffer - (long)sizeof "cache/")
 #define EnvMax 65536
+#define KeyMax 65536
 #define EINTR 4
 
 static long sys(long n, long a, long b, long c) {
@@ -68,8 +73,8 @@ static long readAll(const char *path, char *buf, long max) {
   return n;
 }
 
-static char source[ContentMax + 1], copy[ContentMax + 1];
-static char cache[NameBuffer], exe[NameBuffer + 8], self[4096];
+static char source[ContentMax + 1], copy[ContentMax + 1], key[KeyMax + 1];
+static char cache[NameBuffer], exe[NameBuffer + 8], keyPath[NameBuffer + 8], self[4096];
 static char strings[EnvMax];
 static char *env[4096];
 
@@ -151,6 +156,58 @@ static char **childEnvironment(char **envp) {
   return env;
 }
 
+/* FNV-1a, 64 bits, over n bytes. */
+static unsigned long mix(unsigned long h, const void *bytes, long n) {
+  const unsigned char *b = bytes;
+  for (long i = 0; i < n; i++) h = (h ^ b[i]) * 1099511628211ul;
+  return h;
+}
+
+void korunStamp(const char *probes, long n, const char *path, const char *include, char *out) {
+  unsigned long h = 14695981039346656037ul;
+  const char *values[] = {path, include};
+  for (int v = 0; v < 2; v++) {
+    h = values[v] ? mix(h, values[v], length(values[v]) + 1) : mix(h, "-", 1);
+  }
+  char name[4096];
+  for (long at = 0; at < n;) {
+    long k = 0;
+    while (at + k < n && probes[at + k] != '\n') k++;
+    if (k < (long)sizeof name) {
+      for (long i = 0; i < k; i++) name[i] = probes[at + i];
+      name[k] = 0;
+      struct stat st;
+      h = mix(h, name, k + 1);
+      if (sys(SYS_stat, (long)name, (long)&st, 0) == 0) {
+        long fields[] = {(long)st.st_dev,        (long)st.st_ino,          (long)st.st_size,
+                         st.st_mtim.tv_sec,      st.st_mtim.tv_nsec,       st.st_ctim.tv_sec,
+                         st.st_ctim.tv_nsec};
+        h = mix(h, fields, sizeof fields);
+      } else {
+        h = mix(h, "-", 1);
+      }
+    }
+    at += k + 1;
+  }
+  for (int i = 0; i < KorunStampDigits; i++) out[i] = "0123456789abcdef"[(h >> (60 - 4 * i)) & 15];
+  out[KorunStampDigits] = 0;
+}
+
+/* Whether the key file's stamp is the stamp of its probes now. */
+static int keyFresh(char **envp) {
+  long n = readAll(keyPath, key, KeyMax);
+  if (n <= KorunStampDigits || key[KorunStampDigits] != '\n') return 0;
+  long start = KorunStampDigits + 1, end = start;
+  while (end < n && !(key[end] == '\n' && (end == start || key[end - 1] == '\n'))) end++;
+  if (end >= n) return 0;
+  char now[KorunStampDigits + 1];
+  korunStamp(key + start, end - start, lookup(envp, "PATH", 4),
+             lookup(envp, "C_INCLUDE_PATH", 14), now);
+  for (int i = 0; i < KorunStampDigits; i++)
+    if (now[i] != key[i]) return 0;
+  return 1;
+}
+
 /* Runs the cached executable, or returns to let main do the rest. */
 __attribute__((used)) void korunCachedRun(long *sp) {
   long argc = sp[0];
@@ -170,6 +227,9 @@ __attribute__((used)) void korunCachedRun(long *sp) {
   if (!put(exe, sizeof exe, &e, "./", 2) || !put(exe, sizeof exe, &e, cache, at) ||
       !put(exe, sizeof exe, &e, ".exe", 4))
     return;
+  long k = 0;
+  if (!put(keyPath, sizeof keyPath, &k, cache, at) || !put(keyPath, sizeof keyPath, &k, ".key", 4))
+    return;
   char **childEnv = childEnvironment(envp);
   long s = readAll(argument, source, ContentMax);
   if (!childEnv || s < 0) return;
@@ -187,6 +247,7 @@ __attribute__((used)) void korunCachedRun(long *sp) {
   }
   int same = readAll(cache, copy, ContentMax) == s;
   for (long i = 0; same && i < s; i++) same = source[i] == copy[i];
+  if (same) same = keyFresh(envp);
   long fd = same ? sys(SYS_open, (long)(exe + 2), O_RDONLY, 0) : -1;
   if (fd >= 0) {
     sys(SYS_close, fd, 0, 0);

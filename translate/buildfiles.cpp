@@ -39,7 +39,8 @@ FileLock::~FileLock() {
 }
 
 FileLock lockBuild() {
-  return lockFd(open("tmp.c", O_RDWR | O_CREAT | O_CLOEXEC, 0666), true);
+  // Never through a link planted as tmp.c: that is refused before the write.
+  return lockFd(open("tmp.c", O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666), true);
 }
 
 FileLock lockFolder(const std::string& dir, bool exclusive) {

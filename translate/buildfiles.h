@@ -25,8 +25,9 @@ class FileLock {
 
 // The build lock, exclusive, on "tmp.c" (made when missing): held across
 // translating, compiling, storing and, for crepl, running. Waits while
-// another build of the folder holds it. When "tmp.c" cannot be opened the
-// build goes on unguarded and meets that error when it writes the file.
+// another build of the folder holds it. When "tmp.c" cannot be opened (a
+// link is never followed) the build goes on unguarded and meets that error,
+// or the link's refusal (translate/workfiles.h), before it writes the file.
 FileLock lockBuild();
 
 // A lock on the folder itself: korun holds it shared while it reads and

@@ -49,3 +49,7 @@ std::string programFrame(std::string_view fileScope, const std::vector<FrameSect
   c += "}\n";
   return c;
 }
+
+std::string_view frameHead() {
+  return kHead;
+}

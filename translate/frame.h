@@ -14,3 +14,6 @@ struct FrameSection {
 // fileScope that begins with ";//1", then vMain with each section behind its
 // "\n#line 1 \"name\"\n" marker.
 std::string programFrame(std::string_view fileScope, const std::vector<FrameSection>& sections);
+
+// The include and macro lines that every framed program begins with.
+std::string_view frameHead();

@@ -98,7 +98,8 @@ TEST_F(Crepl, HistoryWithoutAFinalLineFeedKeepsWholeLines) {
 }
 
 // The disk fills in the middle of the kept line: the history is cut back to
-// what it was, and the line is not compiled.
+// what it was, and the line is not compiled. The session works on the full
+// disk itself, as a link to it would never be written through.
 TEST_F(Crepl, AHistoryAppendThatFailsLeavesTheFileAsItWas) {
   SmallFs disk(64);
   if (disk.path.empty()) GTEST_SKIP() << disk.skip;
@@ -107,16 +108,14 @@ TEST_F(Crepl, AHistoryAppendThatFailsLeavesTheFileAsItWas) {
   hist += std::string(4096 - 10 - hist.size() - 1, 'x') + "\n";
   writeFile(disk.path + "/kox0hist.c", hist);
   disk.fill();
-  fs::create_symlink(disk.path + "/kox0hist.c", dir.path / "kox0hist.c");
-  ChildResult r = session(";int b = 1111111111\n;pr a + 1111111111\n");
+  ChildResult r = runChild(crepl(disk.path, ";int b = 1111111111\n;pr a + 1111111111\n"));
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "1ko>\n1ko>\n1ko>");
   EXPECT_EQ(r.err,
             "cannot write : kox0hist.c : No space left on device\n"
             "cannot write : kox0hist.c : No space left on device\n");
-  const std::string after = read("kox0hist.c");
+  const std::string after = readFile(disk.path + "/kox0hist.c");
   EXPECT_TRUE(after == hist) << after.size() << " bytes, ending in " << after.substr(4080);
-  EXPECT_TRUE(fs::is_symlink(dir.path / "kox0hist.c"));
 }
 
 // The history grows before the compile, so a broken line breaks every
@@ -129,6 +128,39 @@ TEST_F(Crepl, LineThatDoesNotCompileIsStillKept) {
   EXPECT_NE(r.err.find("kox0hist.c:1:"), std::string::npos) << r.err;
   EXPECT_EQ(read("kox0hist.c"), ";pr (nope);\n;pr (1);\n");
   EXPECT_FALSE(exists("tmp.exe"));
+}
+
+// The kept line stays, and crepl names it with the command that removes
+// it; after that command the history builds again.
+TEST_F(Crepl, AKeptLineThatFailsNamesTheCommandThatRemovesIt) {
+  write("kox0hist.c", ";int a = 5;\n");
+  ChildResult r = session(";pr a +\nshell sed -i '2d' kox0hist.c\n;pr a\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "1ko>\n1ko>\n1ko>5\n1ko>");
+  EXPECT_TRUE(
+      r.err.ends_with("the line is kept as line 2 of kox0hist.c; to remove it, type: shell sed -i "
+                      "'2d' kox0hist.c\n"))
+      << r.err;
+  EXPECT_EQ(read("kox0hist.c"), ";int a = 5;\n;pr (a);\n");
+}
+
+// A program that does not end well is told once, after its line; a clean
+// end, a shell command's status and a line that did not build say nothing.
+TEST_F(Crepl, HowAProgramEndedIsTold) {
+  ChildResult r = session(
+      "int *p = 0; *p = 1\n"
+      "pr 1\n"
+      "abort()\n"
+      "pr 2; exit(3)\n"
+      "shell exit 4\n"
+      "run missing.c\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "1ko>\n1ko>1\n1ko>\n1ko>2\n1ko>\n1ko>\n1ko>");
+  EXPECT_EQ(r.err,
+            "the program stopped: segmentation fault (signal 11)\n"
+            "the program stopped: aborted (signal 6)\n"
+            "the program stopped: exit status 3\n"
+            "fopen error: missing.c\n");
 }
 
 TEST_F(Crepl, SyntaxErrorEndsWithStatusOne) {

@@ -1,12 +1,11 @@
 #!/usr/bin/env python3
 """crepl at a terminal: arrow keys edit and recall lines, which never reach
 the normaliser as escape sequences; the history is kept across sessions;
-Ctrl+D ends with a line feed and Ctrl+C at the prompt ends crepl.
+Ctrl+D ends with a line feed and Ctrl+C at the prompt drops the line.
 
 usage: test_terminal.py CREPL
 """
 import os
-import signal
 import sys
 import unittest
 
@@ -44,9 +43,31 @@ class Prompt(unittest.TestCase):
         t, at = self.start()
         t.type(UP + UP + b"\r")
         at = t.expect(b"\r\n42\r\n" + PROMPT, at)
-        t.type(b"\x03")
-        self.assertEqual(t.finish(), 128 + signal.SIGINT, t.output)
         self.assertTrue(os.path.exists(self.dir / ".local/state/vesk/crepl_history"))
+
+    def test_ctrl_c_drops_the_line_being_typed(self):
+        t, at = self.start()
+        t.type(b"pr 9")
+        at = t.expect(b"pr 9", at)
+        t.type(b"\x03")
+        at = t.expect(b"^C\r\n" + PROMPT, at)
+        t.type(b"\x03")
+        at = t.expect(b"^C\r\n" + PROMPT, at)
+        # The dropped line neither ran nor went into the history.
+        t.type(UP + b"\r")
+        at = t.expect(b"\r\n" + PROMPT, at)
+        t.type(b"pr 5\r")
+        at = t.expect(b"\r\n5\r\n" + PROMPT, at)
+        t.type(b"\x04")
+        self.assertEqual(t.finish(), 0, t.output)
+        self.assertNotIn(b"9\r\n", t.output)
+
+    def test_a_crash_is_told_before_the_next_prompt(self):
+        t, at = self.start()
+        t.type(b"pr 4; fflush(stdout); int *p = 0; *p = 1\r")
+        at = t.expect(b"\r\n4\r\nthe program stopped: segmentation fault (signal 11)\r\n" + PROMPT, at)
+        t.type(b"pr 5\r")
+        t.expect(b"\r\n5\r\n" + PROMPT, at)
 
 
 if __name__ == "__main__":

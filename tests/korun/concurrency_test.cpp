@@ -73,10 +73,10 @@ TEST_F(Concurrency, BuildsInOneFolderDoNotMix) {
     EXPECT_EQ(r2.out, "1ko>2001\n1ko>2002\n1ko>2003\n1ko>");
     EXPECT_EQ(r2.err, "");
 
-    EXPECT_EQ(entries(dir),
-              (Strings{"a.c", "b.c", "cache", "s.c", "tmp.c", "tmp.exe", "tmp_map.txt"}));
-    EXPECT_EQ(entries(dir / "cache"),
-              (Strings{"a.c", "a.c.exe", "b.c", "b.c.exe", "s.c", "s.c.exe"}));
+    EXPECT_EQ(entries(dir), (Strings{".tmp_made", "a.c", "b.c", "cache", "s.c", "tmp.c", "tmp.exe",
+                                     "tmp_map.txt"}));
+    EXPECT_EQ(entries(dir / "cache"), (Strings{"a.c", "a.c.exe", "a.c.key", "b.c", "b.c.exe",
+                                               "b.c.key", "s.c", "s.c.exe", "s.c.key"}));
     for (const Source& s : sources) {
       EXPECT_EQ(readFile(dir / "cache" / s.name), s.text);
       ChildResult exe =
@@ -113,6 +113,59 @@ TEST_F(Concurrency, ACachedRunDoesNotWaitForABuildThatRuns) {
   ChildResult b = build.finish();
   EXPECT_EQ(b.out, "3");
   EXPECT_EQ(b.err, kRebuilt);
+}
+
+// A file saved while the build waits for the folder's lock is built as it
+// is then, and recorded so: the old text, run again, runs the old program.
+TEST_F(Concurrency, ASourceSavedWhileTheBuildWaitsIsRecordedAsBuilt) {
+  write("p.c", "pr 1;\nprlf;\n");
+  write("tmp.c", "");
+  HeldLock otherBuild(work / "tmp.c", true);
+  Child build({.argv = {KORUN_EXE, "p.c"}, .dir = work, .env = {{"PATH", pathWith(wrap)}}});
+  ASSERT_TRUE(build.waitUntilBlockedOnLock(work / "tmp.c")) << build.err();
+  write("p.c", "pr 2;\nprlf;\n");
+  otherBuild.release();
+  ChildResult saved = build.finish();
+  EXPECT_EQ(saved.out, "2\n");
+  EXPECT_EQ(saved.err, kRebuilt);
+  write("p.c", "pr 1;\nprlf;\n");
+  ChildResult old = korun({"p.c"});
+  EXPECT_EQ(old.out, "1\n");
+  EXPECT_EQ(old.err, kRebuilt);
+}
+
+// A file saved while kox0 reads it: what was built is unknown, so it is
+// not recorded, and the next run builds again.
+TEST_F(Concurrency, ASourceSavedDuringTheBuildIsNotRecorded) {
+  write("p.c", "pr 1;\n");
+  const std::string kox0 = readFile(wrap / "kox0");
+  writeFile(wrap / "kox0",
+            "#!/bin/sh\nprintf 'pr 2;\\n' > p.c\n" + kox0.substr(kox0.find('\n') + 1));
+  ChildResult during = korun({"p.c"});
+  EXPECT_EQ(during.out, "2");
+  EXPECT_EQ(
+      during.err,
+      "compiling...\nkorun: p.c changed during the build; the next run builds it again\ndone.\n");
+  writeFile(wrap / "kox0", kox0);
+  write("p.c", "pr 1;\n");
+  ChildResult again = korun({"p.c"});
+  EXPECT_EQ(again.out, "1");
+  EXPECT_EQ(again.err, kRebuilt);
+}
+
+// While another process holds the cache folder's lock shared (a cached run
+// starting its program), a build does not store its entry.
+TEST_F(Concurrency, StoringAnEntryWaitsForTheCachedRunsToStart) {
+  write("a.c", "pr 4;\n");
+  HeldLock cachedRun(work / "cache", false);
+  Child build({.argv = {KORUN_EXE, "a.c"}, .dir = work, .env = {{"PATH", pathWith(wrap)}}});
+  ASSERT_TRUE(build.waitUntilBlockedOnLock(work / "cache")) << build.err();
+  EXPECT_EQ(build.err().find("done."), std::string::npos);
+  EXPECT_FALSE(fs::exists(work / "cache/a.c.exe"));
+  cachedRun.release();
+  ChildResult built = build.finish();
+  EXPECT_EQ(built.out, "4");
+  EXPECT_EQ(built.err, kRebuilt);
 }
 
 }  // namespace

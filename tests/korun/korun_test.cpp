@@ -56,6 +56,50 @@ TEST_F(Korun, RebuildsAfterAnEditOfTheSameLength) {
   EXPECT_EQ(kox0Calls(), 2);
 }
 
+// The copy is compared whole: a source cut to a prefix of it, or grown
+// past it, is another source.
+TEST_F(Korun, RebuildsWhenTheSourceBecomesAPrefixOfItsCopyOrGrows) {
+  write("prog.c", "pr 1;\npr 2;\n");
+  ASSERT_EQ(korun({"prog.c"}).out, "12");
+  write("prog.c", "pr 1;\n");
+  ChildResult cut = korun({"prog.c"});
+  EXPECT_EQ(cut.err, kRebuilt);
+  EXPECT_EQ(cut.out, "1");
+  write("prog.c", "pr 1;\npr 3;\n");
+  ChildResult grown = korun({"prog.c"});
+  EXPECT_EQ(grown.err, kRebuilt);
+  EXPECT_EQ(grown.out, "13");
+}
+
+// The copy, the key and the executable take their modes from the umask, as
+// files that korun made with open() would.
+TEST_F(Korun, EntryFilesFollowTheUmask) {
+  struct Case {
+    const char* umask;
+    fs::perms file, exe;
+  } cases[] = {
+      {"022", fs::perms(0644), fs::perms(0755)},
+      {"077", fs::perms(0600), fs::perms(0700)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.umask);
+    const std::string name = std::string("u") + c.umask + ".c";
+    write(name, "pr 1;\n");
+    ChildResult r = runChild(
+        {.argv = {"/bin/sh", "-c", std::string("umask ") + c.umask + " && exec \"$0\" \"$1\"",
+                  KORUN_EXE, name},
+         .dir = work,
+         .env = {{"PATH", pathWith(wrap)}}});
+    ASSERT_EQ(r.out, "1") << r.err;
+    auto mode = [&](const std::string& file) {
+      return fs::status(work / "cache" / file).permissions() & fs::perms::all;
+    };
+    EXPECT_EQ(mode(name), c.file);
+    EXPECT_EQ(mode(name + ".key"), c.file);
+    EXPECT_EQ(mode(name + ".exe"), c.exe);
+  }
+}
+
 // A failed build records nothing, so going back to the built text finds the
 // copy and the old executable again.
 TEST_F(Korun, FailedEditKeepsTheLastBuildAndTheEditBackRunsIt) {
@@ -106,7 +150,8 @@ TEST_F(Korun, TwoSpellingsShareOneCacheEntry) {
   EXPECT_EQ(korun({"demo_ball.c"}).out, "22");
   EXPECT_EQ(korun({"demo/ball.c"}).out, "1");
   EXPECT_EQ(kox0Calls(), 3);
-  EXPECT_EQ(entries(work / "cache"), (Strings{"demo_ball.c", "demo_ball.c.exe"}));
+  EXPECT_EQ(entries(work / "cache"),
+            (Strings{"demo_ball.c", "demo_ball.c.exe", "demo_ball.c.key"}));
 
   write("demo_ball.c", "pr 1;\n");
   ChildResult same = korun({"demo_ball.c"});
@@ -127,10 +172,10 @@ TEST_F(Korun, NameWithBlanksAndShellCharacters) {
   ChildResult cached = korun({name});
   EXPECT_EQ(cached.err, "");
   EXPECT_EQ(cached.out, "7");
-  EXPECT_EQ(entries(work), (Strings{name, "cache", "tmp.c", "tmp_map.txt"}));
+  EXPECT_EQ(entries(work), (Strings{".tmp_made", name, "cache", "tmp.c", "tmp_map.txt"}));
   std::string entry = name;
   std::replace(entry.begin(), entry.end(), '\\', '_');
-  EXPECT_EQ(entries(work / "cache"), (Strings{entry, entry + ".exe"}));
+  EXPECT_EQ(entries(work / "cache"), (Strings{entry, entry + ".exe", entry + ".key"}));
 }
 
 TEST_F(Korun, RefusesWithoutWritingAnything) {
@@ -196,7 +241,7 @@ TEST_F(Korun, LongNamesGetShorterEntriesOfTheirOwn) {
   EXPECT_EQ(cached.out, "1");
   EXPECT_EQ(kox0Calls(), 2);
   Strings names = entries(work / "cache");
-  ASSERT_EQ(names.size(), 4u);
+  ASSERT_EQ(names.size(), 6u);
   for (const std::string& n : names) {
     EXPECT_TRUE(n.starts_with(std::string(234, 'a') + "~")) << n;
     EXPECT_LE(n.size(), 255u) << n;
@@ -223,7 +268,7 @@ TEST_F(Korun, LinksPlantedInTheCacheAreNotWrittenThrough) {
   EXPECT_FALSE(fs::is_symlink(work / "cache/x.c"));
   EXPECT_FALSE(fs::is_symlink(work / "cache/x.c.exe"));
   EXPECT_EQ(read("cache/x.c"), "pr 5;\n");
-  EXPECT_EQ(entries(work / "cache"), (Strings{"x.c", "x.c.exe"}));
+  EXPECT_EQ(entries(work / "cache"), (Strings{"x.c", "x.c.exe", "x.c.key"}));
 }
 
 // A directory where the copy belongs cannot be written as a file; the build
@@ -258,7 +303,7 @@ TEST_F(Korun, AFullCacheKeepsEveryEntryWhole) {
   EXPECT_EQ(full.out, "");
   EXPECT_TRUE(full.err.starts_with("compiling...\n")) << full.err;
   EXPECT_NE(full.err.find("No space left on device"), std::string::npos) << full.err;
-  EXPECT_EQ(entries(work / "cache"), (Strings{".filler", "prog.c", "prog.c.exe"}));
+  EXPECT_EQ(entries(work / "cache"), (Strings{".filler", "prog.c", "prog.c.exe", "prog.c.key"}));
   write("prog.c", "pr 1;\n");
   ChildResult old = korun({"prog.c"});
   EXPECT_EQ(old.err, "");
@@ -268,6 +313,7 @@ TEST_F(Korun, AFullCacheKeepsEveryEntryWhole) {
   fs::remove(work / "cache/.filler");
   fs::remove(work / "cache/prog.c.exe");
   fs::remove(work / "cache/prog.c");
+  fs::remove(work / "cache/prog.c.key");
   disk.fill(".filler", (exeSize + 4095) / 4096 * 4096);
   write("prog.c", "pr 3;\n");
   ChildResult noCopy = korun({"prog.c"});

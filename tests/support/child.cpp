@@ -14,7 +14,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <stdexcept>
+
+#include "tests/support/files.h"
 
 extern char** environ;
 
@@ -231,6 +234,35 @@ bool Child::waitForOutput(const std::string& text, size_t skip, milliseconds tim
     std::string o = out();
     if (o.size() > skip && o.find(text, skip) != std::string::npos) return true;
     if (over) return false;
+    pump(kTick);
+  }
+}
+
+namespace {
+
+// Whether /proc/locks holds a request of pid, waiting, on the inode.
+bool lockWaiter(pid_t pid, ino_t inode) {
+  std::istringstream locks(readFile("/proc/locks"));
+  char owner[32], file[32];
+  snprintf(owner, sizeof owner, " %d ", static_cast<int>(pid));
+  snprintf(file, sizeof file, ":%llu ", static_cast<unsigned long long>(inode));
+  for (std::string line; std::getline(locks, line);) {
+    if (line.find(" -> ") != std::string::npos && line.find(owner) != std::string::npos &&
+        line.find(file) != std::string::npos)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool Child::waitUntilBlockedOnLock(const std::filesystem::path& file, milliseconds timeout) {
+  struct stat st;
+  if (stat(file.c_str(), &st) != 0) return false;
+  const auto until = Clock::now() + timeout;
+  for (;;) {
+    if (lockWaiter(pid_, st.st_ino)) return true;
+    if (ended() || Clock::now() >= until) return false;
     pump(kTick);
   }
 }

@@ -65,6 +65,11 @@ class Child {
   // false after the timeout.
   bool waitForOutput(const std::string& text, size_t skip = 0,
                      std::chrono::milliseconds timeout = std::chrono::seconds(120));
+  // Waits until the child (its own process, not a descendant) waits for an
+  // flock on `file`, as /proc/locks shows; false when it ended first or
+  // after the timeout.
+  bool waitUntilBlockedOnLock(const std::filesystem::path& file,
+                              std::chrono::milliseconds timeout = std::chrono::seconds(120));
   // To its whole group when it has one of its own.
   void signal(int sig);
   // True once the child has ended; does not wait.

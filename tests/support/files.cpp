@@ -1,6 +1,9 @@
 #include "tests/support/files.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -31,4 +34,15 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
   std::error_code ignored;
   fs::remove_all(path, ignored);
+}
+
+HeldLock::HeldLock(const fs::path& path, bool exclusive) {
+  fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0 || flock(fd_, exclusive ? LOCK_EX : LOCK_SH) != 0)
+    throw std::runtime_error("cannot lock " + path.string());
+}
+
+void HeldLock::release() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
 }

@@ -24,3 +24,17 @@ struct TempDir {
 
   std::filesystem::path path;
 };
+
+// An flock on a file or folder, held by the test until release() or the
+// end of the object, to see what another process does while it waits.
+class HeldLock {
+ public:
+  HeldLock(const std::filesystem::path& path, bool exclusive);  // throws when it cannot
+  ~HeldLock() { release(); }
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+  void release();
+
+ private:
+  int fd_ = -1;
+};
