@@ -27,22 +27,31 @@ class Prompt(unittest.TestCase):
     def start(self):
         t = vtest.Terminal([CREPL], env=self.env, cwd=self.dir.path)
         self.addCleanup(t.close)
-        return t, t.expect(PROMPT)
+        return t, self.prompt(t, b"", 0)
+
+    @staticmethod
+    def prompt(t, before, at):
+        """Waits for the output before the prompt and for the editor to read:
+        the prompt shows before the editor takes the terminal, and keys typed
+        in between would reach the terminal's own line editing."""
+        at = t.expect(before + PROMPT, at)
+        t.wait_signal_keys(False)
+        return at
 
     def test_lines_are_edited_recalled_and_kept(self):
         t, at = self.start()
         t.type(b"pr 6 * 7\r")
-        at = t.expect(b"\r\n42\r\n" + PROMPT, at)
+        at = self.prompt(t, b"\r\n42\r\n", at)
         # up, one to the left, the blank before 7 deleted, a 4 put in: pr 6 *47
         t.type(UP + LEFT + b"\x7f4\r")
-        at = t.expect(b"\r\n282\r\n" + PROMPT, at)
+        at = self.prompt(t, b"\r\n282\r\n", at)
         t.type(b"\x04")
         self.assertEqual(t.finish(), 0, t.output)
         self.assertTrue(t.output.endswith(b"\r\n"), t.output[-20:])  # the line feed
 
         t, at = self.start()
         t.type(UP + UP + b"\r")
-        at = t.expect(b"\r\n42\r\n" + PROMPT, at)
+        at = self.prompt(t, b"\r\n42\r\n", at)
         self.assertTrue(os.path.exists(self.dir / ".local/state/vesk/crepl_history"))
 
     def test_ctrl_c_drops_the_line_being_typed(self):
@@ -50,14 +59,14 @@ class Prompt(unittest.TestCase):
         t.type(b"pr 9")
         at = t.expect(b"pr 9", at)
         t.type(b"\x03")
-        at = t.expect(b"^C\r\n" + PROMPT, at)
+        at = self.prompt(t, b"^C\r\n", at)
         t.type(b"\x03")
-        at = t.expect(b"^C\r\n" + PROMPT, at)
+        at = self.prompt(t, b"^C\r\n", at)
         # The dropped line neither ran nor went into the history.
         t.type(UP + b"\r")
-        at = t.expect(b"\r\n" + PROMPT, at)
+        at = self.prompt(t, b"\r\n", at)
         t.type(b"pr 5\r")
-        at = t.expect(b"\r\n5\r\n" + PROMPT, at)
+        at = self.prompt(t, b"\r\n5\r\n", at)
         t.type(b"\x04")
         self.assertEqual(t.finish(), 0, t.output)
         self.assertNotIn(b"9\r\n", t.output)
@@ -65,9 +74,9 @@ class Prompt(unittest.TestCase):
     def test_a_crash_is_told_before_the_next_prompt(self):
         t, at = self.start()
         t.type(b"pr 4; fflush(stdout); int *p = 0; *p = 1\r")
-        at = t.expect(b"\r\n4\r\nthe program stopped: segmentation fault (signal 11)\r\n" + PROMPT, at)
+        at = self.prompt(t, b"\r\n4\r\nthe program stopped: segmentation fault (signal 11)\r\n", at)
         t.type(b"pr 5\r")
-        t.expect(b"\r\n5\r\n" + PROMPT, at)
+        self.prompt(t, b"\r\n5\r\n", at)
 
 
 if __name__ == "__main__":
