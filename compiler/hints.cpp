@@ -10,35 +10,12 @@
 #include <string>
 #include <string_view>
 
+#include "compiler/call_docs.h"
 #include "compiler/tokens.h"
 
 namespace {
 
 const char* source;  // the file, or null at the prompt
-
-struct CallArgs {
-  std::string_view name;
-  int minArgs, maxArgs;
-};
-
-// The built-in calls and their argument counts, from the call table; a name
-// with two rows (printf) spans both.
-constexpr CallArgs callRows[] = {
-#define CALL(name, num, words, id, call, minArgs, maxArgs, handler, arguments, doc) \
-  {call, minArgs, maxArgs},
-#include "vm/opcodes.h"
-};
-
-bool callArgs(std::string_view name, int& lo, int& hi) {
-  bool found = false;
-  for (const CallArgs& c : callRows) {
-    if (c.name != name) continue;
-    lo = found && lo < c.minArgs ? lo : c.minArgs;
-    hi = found && hi > c.maxArgs ? hi : c.maxArgs;
-    found = true;
-  }
-  return found;
-}
 
 // The words that begin statements and declarations.
 constexpr std::string_view keywords[] = {
@@ -137,19 +114,6 @@ int countArgs(const int32_t* tokens, int32_t open, int32_t close) {
   return n;
 }
 
-// " (vOpenWin?)" when a built-in call has the name in other case.
-std::string likeCall(std::string_view w) {
-  for (const CallArgs& c : callRows) {
-    if (c.name.size() != w.size()) continue;
-    size_t k = 0;
-    while (k < w.size() && std::tolower(static_cast<unsigned char>(w[k])) ==
-                               std::tolower(static_cast<unsigned char>(c.name[k])))
-      k++;
-    if (k == w.size()) return " (" + std::string(c.name) + "?)";
-  }
-  return "";
-}
-
 std::string plural(int n) { return std::to_string(n) + (n == 1 ? " argument" : " arguments"); }
 
 std::string statementHint(const int32_t* tokens, int32_t pos) {
@@ -195,13 +159,17 @@ std::string statementHint(const int32_t* tokens, int32_t pos) {
     std::string_view w = t(i);
     if (isNameText(w) && t(i + 1) == "(" && !isKeyword(w)) {
       int lo = 0, hi = 0;
-      if (!callArgs(w, lo, hi)) return "no built-in call named " + std::string(w) + likeCall(w);
+      if (!callArgCounts(w, lo, hi)) {
+        std::string near = nearestCall(w);
+        return "no built-in call named " + std::string(w) +
+               (near.empty() ? "" : "; did you mean " + callSignature(near) + "?");
+      }
       int32_t close = closingParen(tokens, i + 1, end);
       int n = close < 0 ? -1 : countArgs(tokens, i + 1, close);
       if (n >= 0 && (n < lo || n > hi)) {
         std::string takes = lo == hi ? (lo == 0 ? std::string("no argument") : plural(lo))
                                      : std::to_string(lo) + " to " + plural(hi);
-        return std::string(w) + " takes " + takes + ", not " + std::to_string(n);
+        return callSignature(w) + " takes " + takes + ", not " + std::to_string(n);
       }
     }
   }
@@ -216,8 +184,8 @@ std::string statementHint(const int32_t* tokens, int32_t pos) {
   }
   for (int32_t i = pos; i < end; i++) {
     int lo = 0, hi = 0;
-    if (callArgs(t(i), lo, hi) && t(i + 1) != "(")
-      return std::string(t(i)) + " is a built-in call: write " + std::string(t(i)) + "(...)";
+    if (callArgCounts(t(i), lo, hi) && t(i + 1) != "(")
+      return std::string(t(i)) + " is a built-in call: write " + callSignature(t(i));
   }
   // Inside parentheses a comma is the likelier one to be missing.
   int depth = tokens[pos] == TkLParen;

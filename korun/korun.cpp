@@ -53,7 +53,7 @@ constexpr const char* kUsage =
     "  Translates SOURCE (crepl's loose C) with kox0, builds it with gcc into\n"
     "  ./cache (which must exist: mkdir cache) and runs it; while SOURCE is\n"
     "  unchanged the cached program runs at once. The status is the program's.\n"
-    "  --help, -h  this text;  --version  the version\n";
+    "  --help, -h  this text;  --version, -v  the version\n";
 
 // Several paths can share one entry: demo/ball.c and demo_ball.c both give
 // cache/demo_ball.c. An entry whose executable's name would be longer than

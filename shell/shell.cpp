@@ -5,11 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "cli/info_option.h"
 #include "compiler/compile.h"
 #include "compiler/tokens.h"
 #include "runtime/vesk.h"
+#include "prompt/editor.h"
+#include "shell/help.h"
 #include "shell/lines.h"
 #include "shell/run.h"
 #include "shell/words.h"
@@ -23,8 +26,7 @@ const char Usage[] =
     "              not compile or stops with an error (130 after Ctrl+C)\n"
     "  (none)      the prompt: each line is a program; run FILE, shell CMD,\n"
     "              exit; Ctrl+C stops a run or drops the line, Ctrl+D ends\n"
-    "  --help, -h  this text;  --version  the version\n";
-char line[LineMax + 1];
+    "  --help, -h  this text;  --version, -v  the version\n";
 bool outputFailed;
 
 // Ctrl+C stops the run at its next instruction, or the wait it is in; at
@@ -73,20 +75,22 @@ void warnTokens() {
                TokenMaxCode - used, TokenMaxCode);
 }
 
-// One prompt line; the first matching form wins, case-sensitively.
-void handleLine(char* text) {
-  size_t n = std::strlen(text);
-  if (n > 0 && text[n - 1] == '\n') text[n - 1] = 0;
+// One prompt line; the first matching form wins, case-sensitively. A text
+// holds a zero byte only when one was typed or piped, and ends there.
+void handleLine(std::string line) {
+  if (!line.empty() && line.back() == '\n') line.pop_back();
+  const char* text = line.c_str();
   if (std::strncmp(text, "run ", 4) == 0) {
     runFile(text + 4);
   } else if (std::strcmp(text, "exit") == 0) {
     finish(0);
   } else if (std::strncmp(text, "shell ", 6) == 0) {
     std::fflush(stdout);  // keep our output ahead of the command's
+    editorPasteWhole(false);
     if (std::system(text + 6)) {
       // a failing command is not the interpreter's error
     }
-  } else {
+  } else if (!(linesEdited() && answerAtTerminal(line))) {
     runProgram(text, 0);
   }
 }
@@ -105,11 +109,13 @@ void vMain(VComArg* vCA) {
     int failed = runFile(argv[1]);
     finish(vInterrupted() ? 130 : failed);
   }
-  linesOpen(sessionWords);
+  linesOpen(sessionWords, aboutWord);
+  std::string line;
   for (;;) {
     LineRead r = readLine(line);
     if (r == LineRead::End) {
       // Ctrl+D: the shell's prompt then starts on a line of its own.
+      editorPasteWhole(false);
       if (linesEdited()) std::fputs("\n", stdout);
       finish(0);
     }

@@ -1,17 +1,11 @@
 #include "shell/words.h"
 
 #include <cctype>
-#include <iterator>
 
+#include "compiler/call_docs.h"
 #include "compiler/tokens.h"
 
 namespace {
-
-// The names of the built-in calls, from the call table.
-constexpr const char* callNames[] = {
-#define CALL(name, num, words, id, call, minArgs, maxArgs, handler, arguments, doc) call,
-#include "vm/opcodes.h"
-};
 
 bool isName(const char* s) {
   if (!s || !(std::isalpha(static_cast<unsigned char>(*s)) || *s == '_')) return false;
@@ -31,8 +25,7 @@ bool isCompilerOwn(const char* s) {
 }  // namespace
 
 std::vector<std::string> sessionWords() {
-  std::vector<std::string> words;
-  words.assign(std::begin(callNames), std::end(callNames));
+  std::vector<std::string> words = callNames();
   for (int32_t code = 1; code < tokenCount; code++) {
     const char* s = tokenStr[code];
     if (isName(s) && !isCompilerOwn(s)) words.emplace_back(s);
