@@ -1,7 +1,8 @@
 #include "compiler/call_docs.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "compiler/near_names.h"
 
 namespace {
 
@@ -29,25 +30,6 @@ const CallRow* widest(std::string_view name) {
   for (const CallRow& r : rows)
     if (r.name == name && (!best || r.maxArgs > best->maxArgs)) best = &r;
   return best;
-}
-
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
-// Edits (insert, delete, replace, swap of neighbours) from a to b, letters
-// compared without case.
-size_t distance(std::string_view a, std::string_view b) {
-  std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
-  for (size_t i = 0; i <= a.size(); i++) d[i][0] = i;
-  for (size_t j = 0; j <= b.size(); j++) d[0][j] = j;
-  for (size_t i = 1; i <= a.size(); i++) {
-    for (size_t j = 1; j <= b.size(); j++) {
-      size_t cost = lower(a[i - 1]) != lower(b[j - 1]);
-      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
-      if (i > 1 && j > 1 && lower(a[i - 1]) == lower(b[j - 2]) && lower(a[i - 2]) == lower(b[j - 1]))
-        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-    }
-  }
-  return d[a.size()][b.size()];
 }
 
 }  // namespace
@@ -83,12 +65,12 @@ std::string callHelp(std::string_view name) {
 }
 
 std::string nearestCall(std::string_view name) {
-  // One edit in a short name, two in a longer one: further is a guess.
-  size_t allowed = name.size() < 6 ? 1 : 2, best = allowed + 1;
   std::string found;
+  size_t best = 0;
   for (const CallRow& r : rows) {
-    size_t d = distance(name, r.name);
-    if (d < best && r.name != name) {
+    if (!isNearName(name, r.name)) continue;
+    size_t d = nameDistance(name, r.name);
+    if (found.empty() || d < best) {
       best = d;
       found = r.name;
     }

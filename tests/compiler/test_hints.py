@@ -51,9 +51,31 @@ PROMPT_CASES = [
     ('printf("%d\\n" x);', 'syntax error : printf ( "%d\\n" x',
      'a , or an operator is missing between "%d\\n" and x'),
     ("for (i = 0; i < 3; i++) {", "block nesting error (bd=10, lbd=10)",
-     "a block must open and close on one line at the prompt; put longer programs in a file "
-     "and use run FILE"),
+     "a block must open and close on one piped line; at a terminal it goes on over lines, or "
+     "put longer programs in a file and use run FILE"),
+    # the mistakes of a first hour
+    ("x = vRnd(6) print x", "syntax error : x = vRnd (", "a ; is missing between x = vRnd(6) and print x"),
+    ('prints "a" prints "b"', 'syntax error : prints "a" prints "b"',
+     'a ; is missing between prints "a" and prints "b"'),
+    ("PRINT 5;", "syntax error : PRINT 5 ; ;", "PRINT is print (keywords are in small letters)"),
+    ("prnt x;", "syntax error : prnt x ; ;", "prnt: did you mean print?"),
+    ("fro (i = 0; i < 3; i++) { }", "syntax error : fro ( i =", "fro: did you mean for?"),
+    ("for (i = 0; i < 3; i++) print i;", "syntax error : for ( i =",
+     "a for takes its statements in a block: write for (...) { ... }"),
+    ('prints "café";', 'syntax error : é";',
+     "é (bytes c3 a9) is not ASCII: texts and names hold ASCII characters only"),
     ("x = 1 * * 2;", "syntax error : x = 1 *", None),  # a message that needs no hint
+]
+
+
+# Lines that compile and run as ever, with what they print, and the hint
+# given when they are compiled.
+COMPILED_CASES = [
+    ('print "hi";', "1073741824\n", 'print shows the number of a text; write prints "hi"'),
+    ("x = 4; }", "",
+     "this } closes no block: at the prompt a block opens and closes in the same program"),
+    ('prints "hi";', "hi\n", None),
+    ("if (1) { print 2; }", "2\n", None),
 ]
 
 
@@ -73,6 +95,12 @@ class Hints(unittest.TestCase):
             self.assertEqual(r.out.decode(), P + message + "\n" + P, line)
             self.assertEqual(r.err.decode(), "  %s\n" % hint if hint else "", line)
 
+    def test_hints_for_programs_that_compile(self):
+        for line, printed, hint in COMPILED_CASES:
+            r = run([], (line + "\n").encode())
+            self.assertEqual(r.out.decode(), P + printed + P, line)
+            self.assertEqual(r.err.decode(), "  %s\n" % hint if hint else "", line)
+
     def test_a_file_names_its_line(self):
         files = [
             ("call.vk", "x = 1;\n\nx = vFoo(x);\n", "syntax error : x = vFoo (",
@@ -80,6 +108,11 @@ class Hints(unittest.TestCase):
             ("char.vk", "x = 1;\ny = $x;\n", "syntax error : $x;\n", "char.vk:2"),
             ("open.vk", "x = 1;\nif (x) {\n  print x;\n", "block nesting error (bd=10, lbd=0)",
              "open.vk:2: this block is not closed"),
+            ("semi.vk", "x = 1;\nprint 1\nprint 2;\n", "syntax error : print 1 print 2",
+             "semi.vk:2: a ; is missing between print 1 and print 2"),
+            ("text.vk", '\nprints "\xe2\x82\xac";\n', 'syntax error : €";\n',
+             "text.vk:2: € (bytes e2 82 ac) is not ASCII: texts and names hold ASCII "
+             "characters only"),
         ]
         for name, text, message, hint in files:
             vtest.write_file(self.dir / name, text)
