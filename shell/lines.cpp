@@ -39,10 +39,7 @@ LineRead moreLines(std::string& text) {
     std::string more;
     EditRead r = editorRead(MorePrompt, more);
     if (r == EditRead::End) return LineRead::End;
-    if (r == EditRead::Interrupted || more.empty()) {
-      editorKeep(text);  // to be recalled and mended
-      return LineRead::Interrupted;
-    }
+    if (r == EditRead::Interrupted || more.empty()) return LineRead::Interrupted;
     text += "\n" + more;
   }
   return LineRead::Line;
