@@ -14,9 +14,11 @@
 #include "prompt/editor.h"
 #include "shell/help.h"
 #include "shell/lines.h"
+#include "shell/number_input.h"
 #include "shell/run.h"
 #include "shell/words.h"
 #include "vm/interrupt.h"
+#include "vm/number_input.h"
 
 namespace {
 
@@ -110,6 +112,7 @@ void vMain(VComArg* vCA) {
     finish(vInterrupted() ? 130 : failed);
   }
   linesOpen(sessionWords, aboutWord);
+  if (linesEdited()) numberReader = readNumberEdited;
   std::string line;
   for (;;) {
     LineRead r = readLine(line);

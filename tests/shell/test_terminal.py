@@ -99,12 +99,14 @@ class Prompt(unittest.TestCase):
             b'prints "go"; L: goto L;',
             b'prints "go"; vWait(-1);',
             b'prints "go"; VPlay_mml(p, 0, "t1 c1"); VPlay_run(p);',  # four minutes
-            b'x = vInput("go\\n");',
+            b'x = vInput("go\\n");',  # read by the line editor: Ctrl+C is a key there
         ]
         for run in runs:
             s.t.wait_signal_keys(False)
             s.t.type(run + b"\r")
             s.at = s.t.expect(run + b"\r\ngo\r\n", s.at)
+            if b"vInput" in run:
+                s.t.wait_signal_keys(False)
             s.t.type(b"\x03")
             s.at = s.t.expect(b"runtime error : interrupted (line 1)\r\n" + PROMPT, s.at)
         # a shell command gets the Ctrl+C itself, and interp says nothing
@@ -228,6 +230,21 @@ class Prompt(unittest.TestCase):
             s.at = s.t.expect(about, s.at)
             self.assertEqual(s.t.output[start:s.at], typed + about)
             s.line(b"\x03", b"^C")
+        s.end()
+
+    def test_vinput_reads_an_edited_line(self):
+        s = Session(self.home.path)
+        self.addCleanup(s.t.close)
+        def typed(keys, shows):
+            s.t.wait_signal_keys(False)
+            s.t.type(keys)
+            s.at = s.t.expect(shows, s.at)
+        typed(b'x = vInput("a number?\\nn? "); print x * 2;\r', b"a number?\r\nn? ")
+        # <- moves back over the 2, and the 1 goes in front of it
+        s.line(b"2" + b"\x1b[D" + b"1\r", b"\r\n24\r\n")
+        typed(b'x = vInput("n? "); print x + 1;\r', b"n? ")
+        s.line(b"abc\r", b'interp: "abc" is not a number; vInput gives 0\r\n1\r\n')
+        self.assertEqual(s.t.output.count(b"not a number"), 1)
         s.end()
 
     def test_the_history_warning_comes_once(self):
