@@ -1,11 +1,20 @@
 #include "shell/words.h"
 
 #include <cctype>
+#include <iterator>
 
 #include "compiler/call_docs.h"
 #include "compiler/tokens.h"
+#include "runtime/vesk.h"
 
 namespace {
+
+// The key names, which hold their codes from their first use.
+constexpr const char* keyNames[] = {
+#define KEY_NAME(name, code) "VKey_" #name,
+    VKEY_LIST(KEY_NAME)
+#undef KEY_NAME
+};
 
 bool isName(const char* s) {
   if (!s || !(std::isalpha(static_cast<unsigned char>(*s)) || *s == '_')) return false;
@@ -26,6 +35,7 @@ bool isCompilerOwn(const char* s) {
 
 std::vector<std::string> sessionWords() {
   std::vector<std::string> words = callNames();
+  words.insert(words.end(), std::begin(keyNames), std::end(keyNames));
   for (int32_t code = 1; code < tokenCount; code++) {
     const char* s = tokenStr[code];
     if (isName(s) && !isCompilerOwn(s)) words.emplace_back(s);

@@ -154,6 +154,8 @@ class Prompt(unittest.TestCase):
         s.t.type(b"print count\t\t")
         s.at = s.t.expect(b"\r\ncounterOne  counterT\r\n", s.at)
         s.line(b"T;\r", b"\r\n4\r\n")
+        # the key names, before any program has used them
+        s.line(b"print VKey_Esc\t + VKey_PageD\t;\r", b"\r\n290\r\n")
         s.end()
 
     def test_a_block_goes_on_over_lines_and_is_one_history_entry(self):
