@@ -220,7 +220,7 @@ class Prompt(unittest.TestCase):
         # the session uses it too or the call has two rows
         s.line(b"x = vRnd(5);\r", b"x = vRnd(5);")
         shown = {
-            b"x = vRn": b"\r\nvRnd(n)  a random number from 0 to n - 1\r\n",
+            b"x = vRnd": b"\r\nvRnd(n)  a random number from 0 to n - 1\r\n",
             b"printf": b"\r\nprintf(format, a1, a2)  formatted print with 0 to 2 values; its value is "
                        b"the count of characters\r\nprintf(format, a1, a2, a3, a4)  formatted print "
                        b"with 3 or 4 values; its value is the count of characters\r\n",
