@@ -27,7 +27,8 @@ const char Usage[] =
     "  FILE        run the program in FILE and end: status 0, or 1 when it does\n"
     "              not compile or stops with an error (130 after Ctrl+C)\n"
     "  (none)      the prompt: each line is a program; run FILE, shell CMD,\n"
-    "              exit; Ctrl+C stops a run or drops the line, Ctrl+D ends\n"
+    "              exit, and at a terminal help, help NAME and blocks over\n"
+    "              lines; Ctrl+C stops a run or drops the line, Ctrl+D ends\n"
     "  --help, -h  this text;  --version, -v  the version\n";
 bool outputFailed;
 
