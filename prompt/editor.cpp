@@ -53,12 +53,8 @@ unsigned char pasteText(EditLine* el, int) {
   const std::string end = "\033[201~";
   std::string text;
   char c;
-  while (text.size() < end.size() || text.compare(text.size() - end.size(), end.size(), end) != 0) {
-    if (el_getc(el, &c) != 1) break;
-    text += c;
-  }
-  if (text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0)
-    text.resize(text.size() - end.size());
+  while (!text.ends_with(end) && el_getc(el, &c) == 1) text += c;
+  if (text.ends_with(end)) text.resize(text.size() - end.size());
   std::string lines;
   for (size_t i = 0; i < text.size(); i++) {
     if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
@@ -67,8 +63,7 @@ unsigned char pasteText(EditLine* el, int) {
   bool enter = !lines.empty() && lines.back() == '\n';
   if (enter) lines.pop_back();
   if (!lines.empty()) el_insertstr(el, lines.c_str());
-  if (!enter) return CC_REFRESH;
-  el_push(el, "\n");
+  if (enter) el_push(el, "\n");
   return CC_REFRESH;
 }
 

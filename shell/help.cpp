@@ -82,5 +82,3 @@ bool answerAtTerminal(const std::string& line) {
   }
   return false;
 }
-
-std::string aboutWord(const std::string& word) { return callHelp(word); }

@@ -8,6 +8,3 @@
 // "quit" or "Exit": says on standard error how to leave and returns true.
 // Else false: the line is a program as ever.
 bool answerAtTerminal(const std::string& line);
-
-// After Tab on a complete word: a call's signature and what it does.
-std::string aboutWord(const std::string& word);

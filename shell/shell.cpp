@@ -8,10 +8,11 @@
 #include <string>
 
 #include "cli/info_option.h"
+#include "compiler/call_docs.h"
 #include "compiler/compile.h"
 #include "compiler/tokens.h"
-#include "runtime/vesk.h"
 #include "prompt/editor.h"
+#include "runtime/vesk.h"
 #include "shell/help.h"
 #include "shell/lines.h"
 #include "shell/number_input.h"
@@ -78,8 +79,7 @@ void warnTokens() {
                TokenMaxCode - used, TokenMaxCode);
 }
 
-// One prompt line; the first matching form wins, case-sensitively. A text
-// holds a zero byte only when one was typed or piped, and ends there.
+// One prompt line; the first matching form wins, case-sensitively.
 void handleLine(std::string line) {
   if (!line.empty() && line.back() == '\n') line.pop_back();
   const char* text = line.c_str();
@@ -112,7 +112,7 @@ void vMain(VComArg* vCA) {
     int failed = runFile(argv[1]);
     finish(vInterrupted() ? 130 : failed);
   }
-  linesOpen(sessionWords, aboutWord);
+  linesOpen(sessionWords, callHelp);  // Tab on a complete call: its arguments
   if (linesEdited()) numberReader = readNumberEdited;
   std::string line;
   for (;;) {
