@@ -82,12 +82,13 @@ std::string lowered(std::string_view w) {
   return s;
 }
 
-// The keyword a misspelt first word of a statement stands for, or "".
-std::string_view nearKeyword(std::string_view w) {
+// The keyword a misspelt first word of a statement stands for, or "";
+// before a "(" only if and for, as a call is the likelier meaning there.
+std::string_view nearKeyword(std::string_view w, bool beforeParen) {
   std::string_view found;
   size_t best = 0;
   for (std::string_view k : keywords) {
-    if (!isNearName(w, k)) continue;
+    if (!isNearName(w, k) || (beforeParen && k != "if" && k != "for")) continue;
     size_t d = nameDistance(w, k);
     if (found.empty() || d < best) {
       found = k;
@@ -192,7 +193,7 @@ std::string statementHint(const int32_t* tokens, int32_t pos) {
   int lo = 0, hi = 0;
   if (t(pos).size() >= 3 && isNameText(t(pos)) && !isKeyword(t(pos)) &&
       !callArgCounts(t(pos), lo, hi) && (isValue(t(pos + 1)) || t(pos + 1) == "(")) {
-    std::string_view k = nearKeyword(t(pos));
+    std::string_view k = nearKeyword(t(pos), t(pos + 1) == "(");
     if (!k.empty()) return std::string(t(pos)) + ": did you mean " + std::string(k) + "?";
   }
   if (t(pos) == "for" && t(pos + 1) == "(") {

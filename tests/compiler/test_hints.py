@@ -60,6 +60,8 @@ PROMPT_CASES = [
     ("PRINT 5;", "syntax error : PRINT 5 ; ;", "PRINT is print (keywords are in small letters)"),
     ("prnt x;", "syntax error : prnt x ; ;", "prnt: did you mean print?"),
     ("fro (i = 0; i < 3; i++) { }", "syntax error : fro ( i =", "fro: did you mean for?"),
+    ('prinft("%d", 1);', 'syntax error : prinft ( "%d" ,',
+     "no built-in call named prinft; did you mean printf(format, a1, a2, a3, a4)?"),
     ("for (i = 0; i < 3; i++) print i;", "syntax error : for ( i =",
      "a for takes its statements in a block: write for (...) { ... }"),
     ('prints "café";', 'syntax error : é";',
