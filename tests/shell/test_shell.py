@@ -259,6 +259,10 @@ class Surroundings(unittest.TestCase):
         self.assertEqual((rc, out), (1, b"syntax error : #!/ usr / bin\n"))
 
     def test_headless_windows_are_said_once_unless_chosen(self):
+        # The web build's interp, a script that starts node, has canvases
+        # on a page and no display to miss.
+        if vtest.read_file(INTERP).startswith(b"#!"):
+            self.skipTest("no display in the web build")
         program = b'w = vOpenWin(8, 8, "a"); vWait(1); w = vOpenWin(8, 8, "b"); vWait(1); print 1;\n'
         told = (b"interp: windows are headless here (DISPLAY is not set), so nothing is shown: run "
                 b"with a display, or set VESK_FRAMES=DIR to keep every frame as a PNG file "
