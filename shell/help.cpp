@@ -47,7 +47,7 @@ bool looksLikeLeaving(const std::string& line) {
   std::transform(w.begin(), w.end(), w.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   for (const char* leave : {"exit", "exit;", "exit()", "exit();", "quit", "quit;", "quit()",
-                            "quit();", "bye"})
+                            "quit();"})
     if (w == leave) return line != "exit";
   return false;
 }
