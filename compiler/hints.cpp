@@ -339,24 +339,20 @@ void hintCompiled(const int32_t* tokens, const int32_t* lines) {
   }
 }
 
-void hintLexerError(const char* text, int32_t line) {
-  const char* p = text;
-  for (int32_t l = 1; *p && l < line; p++) l += *p == '\n';
-  for (; *p && *p != '\n'; p++) {
-    auto c = static_cast<unsigned char>(*p);
-    if (c < 0x80) continue;
-    // The whole character when it is UTF-8, as the terminal shows it.
-    size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    std::string bytes;
-    char hex[4];
-    size_t k = 0;
-    for (; k < n && p[k]; k++) {
-      std::snprintf(hex, sizeof hex, "%s%02x", k ? " " : "", static_cast<unsigned char>(p[k]));
-      bytes += hex;
-    }
-    say(line, std::string(p, k) + " (bytes " + bytes +
-                  ") is not ASCII: texts and names hold ASCII characters only");
+void hintLexerError(const char* refused, int32_t line) {
+  auto c = static_cast<unsigned char>(*refused);
+  if (c < 0x80) {
+    if (source) say(line, "");
     return;
   }
-  if (source) say(line, "");
+  // The whole character when it is UTF-8, as the terminal shows it.
+  size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1, k = 0;
+  std::string bytes;
+  char hex[4];
+  for (; k < n && refused[k]; k++) {
+    std::snprintf(hex, sizeof hex, "%s%02x", k ? " " : "", static_cast<unsigned char>(refused[k]));
+    bytes += hex;
+  }
+  say(line, std::string(refused, k) + " (bytes " + bytes +
+                ") is not ASCII: texts and names hold ASCII characters only");
 }

@@ -28,6 +28,6 @@ void hintJumps(const int32_t* tokens, const int32_t* lines, int32_t firstNew);
 // } that closes no block, which compile but are rarely meant.
 void hintCompiled(const int32_t* tokens, const int32_t* lines);
 
-// After the lexer refused a character on line of text: a byte outside
-// ASCII is named; else, in a file, where it is.
-void hintLexerError(const char* text, int32_t line);
+// After the lexer refused the character at refused, on line: a byte
+// outside ASCII is named; else, in a file, where it is.
+void hintLexerError(const char* refused, int32_t line);

@@ -107,7 +107,8 @@ class Hints(unittest.TestCase):
         files = [
             ("call.vk", "x = 1;\n\nx = vFoo(x);\n", "syntax error : x = vFoo (",
              "call.vk:3: no built-in call named vFoo"),
-            ("char.vk", "x = 1;\ny = $x;\n", "syntax error : $x;\n", "char.vk:2"),
+            ("char.vk", "x = 1;\ny = $x; // \xe2\x82\xac\n", "syntax error : $x; // €",
+             "char.vk:2"),
             ("open.vk", "x = 1;\nif (x) {\n  print x;\n", "block nesting error (bd=10, lbd=0)",
              "open.vk:2: this block is not closed"),
             ("semi.vk", "x = 1;\nprint 1\nprint 2;\n", "syntax error : print 1 print 2",
