@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "compiler/call_docs.h"
+#include "shell/commands.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ bool looksLikeLeaving(const std::string& line) {
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   for (const char* leave : {"exit", "exit;", "exit()", "exit();", "quit", "quit;", "quit()",
                             "quit();"})
-    if (w == leave) return line != "exit";
+    if (w == leave) return line != ExitCommand;
   return false;
 }
 

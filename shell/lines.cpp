@@ -8,6 +8,7 @@
 #include "prompt/editor.h"
 #include "runtime/vesk.h"
 #include "shell/blocks.h"
+#include "shell/commands.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ LineRead plainLine(std::string& line) {
 }
 
 bool isCommand(const std::string& text) {
-  return text.compare(0, 4, "run ") == 0 || text.compare(0, 6, "shell ") == 0;
+  return text.starts_with(RunCommand) || text.starts_with(ShellCommand);
 }
 
 // A line that leaves a block open is followed by more lines, each after

@@ -13,6 +13,7 @@
 #include "compiler/tokens.h"
 #include "prompt/editor.h"
 #include "runtime/vesk.h"
+#include "shell/commands.h"
 #include "shell/help.h"
 #include "shell/lines.h"
 #include "shell/number_input.h"
@@ -83,14 +84,14 @@ void warnTokens() {
 void handleLine(std::string line) {
   if (!line.empty() && line.back() == '\n') line.pop_back();
   const char* text = line.c_str();
-  if (std::strncmp(text, "run ", 4) == 0) {
-    runFile(text + 4);
-  } else if (std::strcmp(text, "exit") == 0) {
+  if (line.starts_with(RunCommand)) {
+    runFile(text + RunCommand.size());
+  } else if (line == ExitCommand) {
     finish(0);
-  } else if (std::strncmp(text, "shell ", 6) == 0) {
+  } else if (line.starts_with(ShellCommand)) {
     std::fflush(stdout);  // keep our output ahead of the command's
     editorPasteWhole(false);
-    if (std::system(text + 6)) {
+    if (std::system(text + ShellCommand.size())) {
       // a failing command is not the interpreter's error
     }
   } else if (!(linesEdited() && answerAtTerminal(line))) {
