@@ -84,7 +84,7 @@ int compile(const char* source) {
   int32_t* lines = nullptr;
   int32_t* tokens = lexer(source, &lines);
   if (!tokens) {
-    if (source) hintLine(lexerErrorLine);
+    if (source) hintLexerError(source + lexerErrorOffset, lexerErrorLine);
     return 1;
   }
   // Released however the compilation ends, a limit's exit included.
@@ -127,5 +127,6 @@ int compile(const char* source) {
   }
   if (!resolveJumps()) return 1;
   hintJumps(tokens, lines, firstNew);
+  hintCompiled(tokens, lines);
   return 0;
 }

@@ -10,35 +10,13 @@
 #include <string>
 #include <string_view>
 
+#include "compiler/call_docs.h"
+#include "compiler/near_names.h"
 #include "compiler/tokens.h"
 
 namespace {
 
 const char* source;  // the file, or null at the prompt
-
-struct CallArgs {
-  std::string_view name;
-  int minArgs, maxArgs;
-};
-
-// The built-in calls and their argument counts, from the call table; a name
-// with two rows (printf) spans both.
-constexpr CallArgs callRows[] = {
-#define CALL(name, num, words, id, call, minArgs, maxArgs, handler, arguments, doc) \
-  {call, minArgs, maxArgs},
-#include "vm/opcodes.h"
-};
-
-bool callArgs(std::string_view name, int& lo, int& hi) {
-  bool found = false;
-  for (const CallArgs& c : callRows) {
-    if (c.name != name) continue;
-    lo = found && lo < c.minArgs ? lo : c.minArgs;
-    hi = found && hi > c.maxArgs ? hi : c.maxArgs;
-    found = true;
-  }
-  return found;
-}
 
 // The words that begin statements and declarations.
 constexpr std::string_view keywords[] = {
@@ -85,6 +63,54 @@ bool isNameText(std::string_view w) {
 bool isValue(std::string_view w) {
   return !w.empty() && (std::isalnum(static_cast<unsigned char>(w[0])) || w[0] == '_' ||
                         w[0] == '"' || w[0] == '\'');
+}
+
+// The words that start a statement other than an assignment.
+constexpr std::string_view statementWords[] = {
+    "print", "pr", "prints", "prs", "prsp", "prlf", "goto", "if", "for", "time", "continue", "break",
+};
+
+bool isStatementWord(std::string_view w) {
+  for (std::string_view k : statementWords)
+    if (w == k) return true;
+  return false;
+}
+
+std::string lowered(std::string_view w) {
+  std::string s(w);
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The keyword a misspelt first word of a statement stands for, or "";
+// before a "(" only if and for, as a call is the likelier meaning there.
+std::string_view nearKeyword(std::string_view w, bool beforeParen) {
+  std::string_view found;
+  size_t best = 0;
+  for (std::string_view k : keywords) {
+    if (!isNearName(w, k) || (beforeParen && k != "if" && k != "for")) continue;
+    size_t d = nameDistance(w, k);
+    if (found.empty() || d < best) {
+      found = k;
+      best = d;
+    }
+  }
+  return found;
+}
+
+// The tokens from..to as one would write them: "x = vRnd(6)".
+std::string written(const int32_t* tokens, int32_t from, int32_t to) {
+  std::string out;
+  std::string_view before;
+  for (int32_t i = from; i < to; i++) {
+    std::string_view w = text(tokens[i]);
+    bool tight = out.empty() || before == "(" || before == "[" || w == ")" || w == "]" ||
+                 w == "," || w == "[" || (w == "(" && isNameText(before) && !isKeyword(before));
+    if (!tight) out += ' ';
+    out += w;
+    before = w;
+  }
+  return out;
 }
 
 std::string operatorHint(std::string_view op) {
@@ -137,19 +163,6 @@ int countArgs(const int32_t* tokens, int32_t open, int32_t close) {
   return n;
 }
 
-// " (vOpenWin?)" when a built-in call has the name in other case.
-std::string likeCall(std::string_view w) {
-  for (const CallArgs& c : callRows) {
-    if (c.name.size() != w.size()) continue;
-    size_t k = 0;
-    while (k < w.size() && std::tolower(static_cast<unsigned char>(w[k])) ==
-                               std::tolower(static_cast<unsigned char>(c.name[k])))
-      k++;
-    if (k == w.size()) return " (" + std::string(c.name) + "?)";
-  }
-  return "";
-}
-
 std::string plural(int n) { return std::to_string(n) + (n == 1 ? " argument" : " arguments"); }
 
 std::string statementHint(const int32_t* tokens, int32_t pos) {
@@ -175,7 +188,18 @@ std::string statementHint(const int32_t* tokens, int32_t pos) {
     if (t(e + 1) == "if") return "there is no else if; put an if block inside the else block";
     return "else takes a block: } else { ... }";
   }
+  if (isNameText(t(pos)) && !isKeyword(t(pos)) && isKeyword(lowered(t(pos))))
+    return std::string(t(pos)) + " is " + lowered(t(pos)) + " (keywords are in small letters)";
+  int lo = 0, hi = 0;
+  if (t(pos).size() >= 3 && isNameText(t(pos)) && !isKeyword(t(pos)) &&
+      !callArgCounts(t(pos), lo, hi) && (isValue(t(pos + 1)) || t(pos + 1) == "(")) {
+    std::string_view k = nearKeyword(t(pos), t(pos + 1) == "(");
+    if (!k.empty()) return std::string(t(pos)) + ": did you mean " + std::string(k) + "?";
+  }
   if (t(pos) == "for" && t(pos + 1) == "(") {
+    int32_t close = closingParen(tokens, pos + 1, end + 1);
+    if (close > 0 && t(close + 1) != "{")
+      return "a for takes its statements in a block: write for (...) { ... }";
     if (isDeclarationWord(t(pos + 2)) && isNameText(t(pos + 3)))
       return "a for head declares nothing; declare " + std::string(t(pos + 3)) + " before the for";
     int depth = 0;
@@ -194,14 +218,17 @@ std::string statementHint(const int32_t* tokens, int32_t pos) {
   for (int32_t i = pos; i < end; i++) {
     std::string_view w = t(i);
     if (isNameText(w) && t(i + 1) == "(" && !isKeyword(w)) {
-      int lo = 0, hi = 0;
-      if (!callArgs(w, lo, hi)) return "no built-in call named " + std::string(w) + likeCall(w);
+      if (!callArgCounts(w, lo, hi)) {
+        std::string near = nearestCall(w);
+        return "no built-in call named " + std::string(w) +
+               (near.empty() ? "" : "; did you mean " + callSignature(near) + "?");
+      }
       int32_t close = closingParen(tokens, i + 1, end);
       int n = close < 0 ? -1 : countArgs(tokens, i + 1, close);
       if (n >= 0 && (n < lo || n > hi)) {
         std::string takes = lo == hi ? (lo == 0 ? std::string("no argument") : plural(lo))
                                      : std::to_string(lo) + " to " + plural(hi);
-        return std::string(w) + " takes " + takes + ", not " + std::to_string(n);
+        return callSignature(w) + " takes " + takes + ", not " + std::to_string(n);
       }
     }
   }
@@ -215,9 +242,17 @@ std::string statementHint(const int32_t* tokens, int32_t pos) {
     return operatorHint(t(i));
   }
   for (int32_t i = pos; i < end; i++) {
-    int lo = 0, hi = 0;
-    if (callArgs(t(i), lo, hi) && t(i + 1) != "(")
-      return std::string(t(i)) + " is a built-in call: write " + std::string(t(i)) + "(...)";
+    if (callArgCounts(t(i), lo, hi) && t(i + 1) != "(")
+      return std::string(t(i)) + " is a built-in call: write " + callSignature(t(i));
+  }
+  // A statement word right after a value or a closing parenthesis begins
+  // the next statement.
+  for (int32_t i = pos + 1, depth = 0; i < end; i++) {
+    std::string_view a = t(i - 1);
+    depth += (tokens[i - 1] == TkLParen) - (tokens[i - 1] == TkRParen);
+    if (depth == 0 && isStatementWord(t(i)) && (a == ")" || a == "]" || (isValue(a) && !isKeyword(a)) ||
+                                                a == "prsp" || a == "prlf"))
+      return "a ; is missing between " + written(tokens, pos, i) + " and " + written(tokens, i, end);
   }
   // Inside parentheses a comma is the likelier one to be missing.
   int depth = tokens[pos] == TkLParen;
@@ -264,8 +299,8 @@ void hintOpenBlock(const int32_t* tokens, const int32_t* lines) {
   }
   if (depth > 0) innermost = open[depth - 1];
   if (!source) {
-    say(0, "a block must open and close on one line at the prompt; put longer programs in a "
-           "file and use run FILE");
+    say(0, "a block must open and close on one piped line; at a terminal it goes on over "
+           "lines, or put longer programs in a file and use run FILE");
     return;
   }
   say(lines[innermost], "this block is not closed");
@@ -284,4 +319,40 @@ void hintJumps(const int32_t* tokens, const int32_t* lines, int32_t firstNew) {
     std::string n(text(name));
     say(lines[i], "goto " + n + ": no label " + n + " in this program; the jump goes to the start");
   }
+}
+
+void hintCompiled(const int32_t* tokens, const int32_t* lines) {
+  int32_t depth = 0;
+  for (int32_t i = 0; tokens[i]; i++) {
+    std::string_view w = text(tokens[i]);
+    if ((w == "print" || w == "pr") && text(tokens[i + 1]).substr(0, 1) == "\"" &&
+        text(tokens[i + 2]) == ";")
+      say(lines[i], std::string(w) + " shows the number of a text; write prints " +
+                        std::string(text(tokens[i + 1])));
+    depth += (tokens[i] == TkLBrace) - (tokens[i] == TkRBrace);
+    if (depth < 0) {
+      say(lines[i], source ? "this } closes no block"
+                           : "this } closes no block: at the prompt a block opens and closes "
+                             "in the same program");
+      depth = 0;
+    }
+  }
+}
+
+void hintLexerError(const char* refused, int32_t line) {
+  auto c = static_cast<unsigned char>(*refused);
+  if (c < 0x80) {
+    if (source) say(line, "");
+    return;
+  }
+  // The whole character when it is UTF-8, as the terminal shows it.
+  size_t n = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1, k = 0;
+  std::string bytes;
+  char hex[4];
+  for (; k < n && refused[k]; k++) {
+    std::snprintf(hex, sizeof hex, "%s%02x", k ? " " : "", static_cast<unsigned char>(refused[k]));
+    bytes += hex;
+  }
+  say(line, std::string(refused, k) + " (bytes " + bytes +
+                ") is not ASCII: texts and names hold ASCII characters only");
 }

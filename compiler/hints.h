@@ -23,3 +23,11 @@ void hintOpenBlock(const int32_t* tokens, const int32_t* lines);
 // (its code is firstNew or above) and never placed as a label, almost
 // always a typo. The jump itself stays as it is.
 void hintJumps(const int32_t* tokens, const int32_t* lines, int32_t firstNew);
+
+// After a program compiled: a print of a text (its handle's number) and a
+// } that closes no block, which compile but are rarely meant.
+void hintCompiled(const int32_t* tokens, const int32_t* lines);
+
+// After the lexer refused the character at refused, on line: a byte
+// outside ASCII is named; else, in a file, where it is.
+void hintLexerError(const char* refused, int32_t line);

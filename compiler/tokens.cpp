@@ -155,6 +155,7 @@ int32_t internToken(const char* text) {
 }
 
 int32_t lexerErrorLine;
+int32_t lexerErrorOffset;
 
 int32_t* lexer(const char* text, int32_t** lines) {
   if (lines) *lines = nullptr;
@@ -193,6 +194,7 @@ int32_t* lexer(const char* text, int32_t** lines) {
     } else {
       std::printf("syntax error : %.10s\n", p);
       lexerErrorLine = line;
+      lexerErrorOffset = static_cast<int32_t>(p - text);
       return nullptr;
     }
     token.assign(p, len);

@@ -35,6 +35,8 @@ int32_t internToken(const char* text);
 int32_t* lexer(const char* text, int32_t** lines = nullptr);
 // The line (from 1) of the character that the lexer refused last.
 extern int32_t lexerErrorLine;
+// Where that character is in the text.
+extern int32_t lexerErrorOffset;
 
 // Prints message and a line feed, then ends the process with status 1: a
 // limit of the compiler ("too many tokens", "ic buffer full") was passed.

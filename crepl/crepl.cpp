@@ -30,7 +30,7 @@ constexpr const char* kUsage =
     "  A line that begins with \";\" is kept in kox0hist.c and runs after the\n"
     "  lines kept before it. exit (or Ctrl+D) ends; shell CMD runs CMD; run FILE\n"
     "  runs korun FILE.\n"
-    "  --help, -h  this text;  --version  the version\n";
+    "  --help, -h  this text;  --version, -v  the version\n";
 
 // Lines that start a command: the rest is a command for the shell, or the
 // one argument of a program.

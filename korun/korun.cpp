@@ -53,7 +53,7 @@ constexpr const char* kUsage =
     "  the tools are unchanged the cached program runs at once. The status is\n"
     "  the program's.\n"
     "  --clean  removes korun's entries from ./cache\n"
-    "  --help, -h  this text;  --version  the version\n";
+    "  --help, -h  this text;  --version, -v  the version\n";
 
 constexpr const char* kCleanOption = "--clean";
 

@@ -69,7 +69,7 @@ constexpr const char* kUsage =
     "usage: kox0 FILE\n"
     "  Writes FILE, in crepl's loose form, as a C program on standard output:\n"
     "  normalised, in crepl's program frame, with #line markers naming FILE.\n"
-    "  --help, -h  this text;  --version  the version\n";
+    "  --help, -h  this text;  --version, -v  the version\n";
 
 int main(int argc, char** argv) {
   if (answerInfoOption(argc, argv, "kox0", kUsage)) return 0;

@@ -9,10 +9,14 @@ bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || 
 
 }  // namespace
 
-Completion complete(const std::string& before, const std::vector<std::string>& words) {
+std::string wordBefore(const std::string& before) {
   size_t start = before.size();
   while (start > 0 && isWordChar(before[start - 1])) start--;
-  const std::string word = before.substr(start);
+  return before.substr(start);
+}
+
+Completion complete(const std::string& before, const std::vector<std::string>& words) {
+  const std::string word = wordBefore(before);
   if (!word.empty() && std::isdigit(static_cast<unsigned char>(word[0]))) return {};
   std::vector<std::string> matches;
   for (const std::string& w : words)

@@ -14,3 +14,6 @@ struct Completion {
 // whole; several are completed as far as they agree, and listed (sorted,
 // once each) when that adds nothing.
 Completion complete(const std::string& before, const std::vector<std::string>& words);
+
+// The word in front of the cursor, as complete() takes it.
+std::string wordBefore(const std::string& before);

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "prompt/complete.h"
@@ -29,7 +30,42 @@ struct Editor {
   const char* prompt = "";
   bool dropped = false;  // Ctrl+C ended the line being read
   std::function<std::vector<std::string>()> words;
+  std::function<std::string(const std::string&)> about;
+  bool blocks = false;
+  bool pasteWhole = false;  // the terminal marks pasted text
 } ed;
+
+// The terminal's bracketed paste: pasted text comes between ESC [200~ and
+// ESC [201~, so that its line breaks are not taken as Enter.
+void setPasteWhole(bool on) {
+  if (!ed.blocks || ed.pasteWhole == on) return;
+  ed.pasteWhole = on;
+  std::fputs(on ? "\033[?2004h" : "\033[?2004l", stdout);
+  std::fflush(stdout);
+}
+
+void plainPasteAtExit() { setPasteWhole(false); }
+
+// ESC [200~: everything up to ESC [201~ goes into the line as it came,
+// each CR or CR LF a line break; a paste that ends in a line break is
+// entered at once.
+unsigned char pasteText(EditLine* el, int) {
+  const std::string end = "\033[201~";
+  std::string text;
+  char c;
+  while (!text.ends_with(end) && el_getc(el, &c) == 1) text += c;
+  if (text.ends_with(end)) text.resize(text.size() - end.size());
+  std::string lines;
+  for (size_t i = 0; i < text.size(); i++) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    lines += text[i] == '\r' ? '\n' : text[i];
+  }
+  bool enter = !lines.empty() && lines.back() == '\n';
+  if (enter) lines.pop_back();
+  if (!lines.empty()) el_insertstr(el, lines.c_str());
+  if (enter) el_push(el, "\n");
+  return CC_REFRESH;
+}
 
 const char* showPrompt(EditLine*) { return ed.prompt; }
 
@@ -54,15 +90,15 @@ unsigned char suspend(EditLine*, int) {
 
 unsigned char completeWord(EditLine* el, int) {
   const LineInfo* li = el_line(el);
-  Completion c = complete(std::string(li->buffer, li->cursor), ed.words());
-  if (!c.insert.empty()) {
-    el_insertstr(el, c.insert.c_str());
-    return CC_REFRESH;
-  }
-  if (c.choices.empty()) return CC_REFRESH_BEEP;
-  std::string list;
-  for (const std::string& w : c.choices) list += (list.empty() ? "\n" : "  ") + w;
-  std::fputs((list + "\n").c_str(), stdout);
+  std::string before(li->buffer, li->cursor);
+  Completion c = complete(before, ed.words());
+  std::string shown;
+  for (const std::string& w : c.choices) shown += (shown.empty() ? "" : "  ") + w;
+  if (!shown.empty()) shown += "\n";
+  if (ed.about) shown += ed.about(wordBefore(before + c.insert));
+  if (!c.insert.empty()) el_insertstr(el, c.insert.c_str());
+  if (shown.empty()) return c.insert.empty() ? CC_REFRESH_BEEP : CC_REFRESH;
+  std::fputs(("\n" + shown).c_str(), stdout);
   return CC_REDISPLAY;
 }
 
@@ -91,6 +127,8 @@ void editorOpen(const EditorSetup& setup) {
   std::setlocale(LC_CTYPE, "");  // or the editor drops UTF-8 bytes
   ed.program = setup.program;
   ed.words = setup.words;
+  ed.about = setup.about;
+  ed.blocks = setup.blocks;
   ed.hist = history_init();
   HistEvent ev;
   history(ed.hist, &ev, H_SETSIZE, HistoryLines);
@@ -109,6 +147,11 @@ void editorOpen(const EditorSetup& setup) {
   el_set(el, EL_ADDFN, "vesk-suspend", "suspend", suspend);
   el_set(el, EL_BIND, "^Z", "vesk-suspend", nullptr);
   el_set(el, EL_BIND, "^R", "em-inc-search-prev", nullptr);
+  if (ed.blocks) {
+    el_set(el, EL_ADDFN, "vesk-paste", "take pasted text whole", pasteText);
+    el_set(el, EL_BIND, "\033[200~", "vesk-paste", nullptr);
+    std::atexit(plainPasteAtExit);
+  }
   if (ed.words) {
     el_set(el, EL_ADDFN, "vesk-complete", "complete the word", completeWord);
     el_set(el, EL_BIND, "^I", "vesk-complete", nullptr);
@@ -128,10 +171,15 @@ EditRead editorRead(const char* prompt, std::string& line) {
   if (ed.dropped) return EditRead::Interrupted;
   line.assign(got, static_cast<size_t>(n));
   if (!line.empty() && line.back() == '\n') line.pop_back();
-  if (!line.empty()) {
-    HistEvent ev;
-    history(ed.hist, &ev, H_ENTER, line.c_str());
-    saveHistory();
-  }
+  if (!ed.blocks) editorKeep(line);
   return EditRead::Line;
 }
+
+void editorKeep(const std::string& text) {
+  if (text.empty()) return;
+  HistEvent ev;
+  history(ed.hist, &ev, H_ENTER, text.c_str());
+  saveHistory();
+}
+
+void editorPasteWhole(bool on) { setPasteWhole(on); }

@@ -7,3 +7,7 @@ bool editorWanted() { return false; }
 void editorOpen(const EditorSetup&) {}
 
 EditRead editorRead(const char*, std::string&) { return EditRead::End; }
+
+void editorKeep(const std::string&) {}
+
+void editorPasteWhole(bool) {}

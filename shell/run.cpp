@@ -22,9 +22,21 @@ int runProgram(const char* text, int freeText) {
   return result;
 }
 
+namespace {
+
+// "#!/usr/bin/env interp" makes a file a script: its first line is blanked,
+// so that every later line keeps its number.
+char* skipScriptLine(char* text) {
+  if (text && text[0] == '#' && text[1] == '!')
+    for (char* p = text; *p && *p != '\n'; p++) *p = ' ';
+  return text;
+}
+
+}  // namespace
+
 int runFile(const char* path) {
   hintSource(path);
-  int result = runProgram(readFile(path), 1);
+  int result = runProgram(skipScriptLine(readFile(path)), 1);
   hintSource(nullptr);
   return result;
 }

@@ -7,8 +7,9 @@
 // right after compiling.
 int runProgram(const char* text, int freeText);
 
-// Reads and runs the file, as runProgram(readFile(path), 1) does; its
-// compile errors are followed by hints that name the file and line.
+// Reads and runs the file, as runProgram(readFile(path), 1) does, with a
+// first line that starts with "#!" skipped (a script's); its compile
+// errors are followed by hints that name the file and line.
 int runFile(const char* path);
 
 // The whole file, zero-terminated, as a heap text the caller frees; at most

@@ -5,15 +5,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "cli/info_option.h"
+#include "compiler/call_docs.h"
 #include "compiler/compile.h"
 #include "compiler/tokens.h"
+#include "prompt/editor.h"
 #include "runtime/vesk.h"
+#include "shell/commands.h"
+#include "shell/help.h"
 #include "shell/lines.h"
+#include "shell/number_input.h"
 #include "shell/run.h"
 #include "shell/words.h"
 #include "vm/interrupt.h"
+#include "vm/number_input.h"
 
 namespace {
 
@@ -22,9 +29,9 @@ const char Usage[] =
     "  FILE        run the program in FILE and end: status 0, or 1 when it does\n"
     "              not compile or stops with an error (130 after Ctrl+C)\n"
     "  (none)      the prompt: each line is a program; run FILE, shell CMD,\n"
-    "              exit; Ctrl+C stops a run or drops the line, Ctrl+D ends\n"
-    "  --help, -h  this text;  --version  the version\n";
-char line[LineMax + 1];
+    "              exit, and at a terminal help, help NAME and blocks over\n"
+    "              lines; Ctrl+C stops a run or drops the line, Ctrl+D ends\n"
+    "  --help, -h  this text;  --version, -v  the version\n";
 bool outputFailed;
 
 // Ctrl+C stops the run at its next instruction, or the wait it is in; at
@@ -74,19 +81,20 @@ void warnTokens() {
 }
 
 // One prompt line; the first matching form wins, case-sensitively.
-void handleLine(char* text) {
-  size_t n = std::strlen(text);
-  if (n > 0 && text[n - 1] == '\n') text[n - 1] = 0;
-  if (std::strncmp(text, "run ", 4) == 0) {
-    runFile(text + 4);
-  } else if (std::strcmp(text, "exit") == 0) {
+void handleLine(std::string line) {
+  if (!line.empty() && line.back() == '\n') line.pop_back();
+  const char* text = line.c_str();
+  if (line.starts_with(RunCommand)) {
+    runFile(text + RunCommand.size());
+  } else if (line == ExitCommand) {
     finish(0);
-  } else if (std::strncmp(text, "shell ", 6) == 0) {
+  } else if (line.starts_with(ShellCommand)) {
     std::fflush(stdout);  // keep our output ahead of the command's
-    if (std::system(text + 6)) {
+    editorPasteWhole(false);
+    if (std::system(text + ShellCommand.size())) {
       // a failing command is not the interpreter's error
     }
-  } else {
+  } else if (!(linesEdited() && answerAtTerminal(line))) {
     runProgram(text, 0);
   }
 }
@@ -105,11 +113,14 @@ void vMain(VComArg* vCA) {
     int failed = runFile(argv[1]);
     finish(vInterrupted() ? 130 : failed);
   }
-  linesOpen(sessionWords);
+  linesOpen(sessionWords, callHelp);  // Tab on a complete call: its arguments
+  if (linesEdited()) numberReader = readNumberEdited;
+  std::string line;
   for (;;) {
     LineRead r = readLine(line);
     if (r == LineRead::End) {
       // Ctrl+D: the shell's prompt then starts on a line of its own.
+      editorPasteWhole(false);
       if (linesEdited()) std::fputs("\n", stdout);
       finish(0);
     }

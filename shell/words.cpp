@@ -3,14 +3,17 @@
 #include <cctype>
 #include <iterator>
 
+#include "compiler/call_docs.h"
 #include "compiler/tokens.h"
+#include "runtime/vesk.h"
 
 namespace {
 
-// The names of the built-in calls, from the call table.
-constexpr const char* callNames[] = {
-#define CALL(name, num, words, id, call, minArgs, maxArgs, handler, arguments, doc) call,
-#include "vm/opcodes.h"
+// The key names, which hold their codes from their first use.
+constexpr const char* keyNames[] = {
+#define KEY_NAME(name, code) "VKey_" #name,
+    VKEY_LIST(KEY_NAME)
+#undef KEY_NAME
 };
 
 bool isName(const char* s) {
@@ -31,8 +34,8 @@ bool isCompilerOwn(const char* s) {
 }  // namespace
 
 std::vector<std::string> sessionWords() {
-  std::vector<std::string> words;
-  words.assign(std::begin(callNames), std::end(callNames));
+  std::vector<std::string> words = callNames();
+  words.insert(words.end(), std::begin(keyNames), std::end(keyNames));
   for (int32_t code = 1; code < tokenCount; code++) {
     const char* s = tokenStr[code];
     if (isName(s) && !isCompilerOwn(s)) words.emplace_back(s);

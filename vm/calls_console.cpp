@@ -5,9 +5,12 @@
 #include "runtime/vesk.h"
 #include "vm/calls.h"
 #include "vm/exec.h"
+#include "vm/number_input.h"
 #include "vm/objects.h"
 #include "vm/printf.h"
 #include "vm/vmerror.h"
+
+NumberReader numberReader;
 
 namespace {
 
@@ -41,7 +44,7 @@ CALL_HANDLER(Input) {
   int32_t p = callArg(ins, V, 1);
   const char* prompt = nullptr;
   if (p != 0 && !(prompt = objText(p))) return vmNotText(p);
-  double r = vInput(vMainArg, prompt);
+  double r = numberReader ? numberReader(prompt) : vInput(vMainArg, prompt);
   if (vmInterruptedCall()) return 1;
   V[ins[1]] = r > -2147483649.0 && r < 2147483648.0 ? static_cast<int32_t>(r) : INT32_MIN;
   return 0;

@@ -69,7 +69,7 @@ OPCODE(Loop,         24,  5, "label target var limit", "V(var) += 1; pc = target
 OPCODE(Print,        25,  5, "src",                "print V(src) as %d and a line feed")
 // The time since the run began (compiling included); also the statement "time;".
 CALL(Time,           26,  5, 236, "vPrintTime",    0, 0, callTime,         "",
-     "prints the time since the program started, as time; does")
+     "prints the seconds since the program started, as the statement time; does")
 OPCODE(End,          27,  5, "",                   "end of the program")
 OPCODE(Prints,       28,  5, "src",                "print the text V(src) and a line feed")
 OPCODE(ArrNew,       29,  5, "arr count",          "V(arr) = new zero-filled array of V(count)")
@@ -83,9 +83,9 @@ CALL(Printf,         34,  5, 200, "printf",        1, 3, callPrintf,       "form
 CALL(Printf5,        35, 10, 203, "printf",        4, 5, callPrintf5,      "format a1 a2 a3 a4",
      "formatted print with 3 or 4 values; its value is the count of characters")
 CALL(OpenWin,        36,  5, 210, "vOpenWin",      3, 3, callOpenWin,      "w h title",
-     "opens a window of w x h pixels (closing the one opened before)")
+     "opens a window of w x h pixels (closing the one opened before); its value is the window")
 CALL(SetPix,         37, 10, 211, "vSetPix",       4, 4, callSetPix,       "win x y colour",
-     "sets the pixel at x, y")
+     "sets the pixel at x, y to colour")
 CALL(Rgb8,           38,  5, 212, "vRgb8",         3, 3, callRgb8,         "r g b",
      "the colour of red, green and blue from 0 to 255")
 CALL(FillRect,       39, 10, 213, "vFillRect",     6, 6, callFillRect,     "win w h x y colour",
@@ -99,7 +99,7 @@ CALL(FillOvalCent,   42, 10, 216, "vFillOvalCent", 6, 6, callFillOvalCent, "win 
 CALL(Wait,           43,  5, 217, "vWait",         1, 1, callWait,         "ms",
      "shows every window, then sleeps ms milliseconds (-1: for ever)")
 CALL(Ff16Sqrt,       44,  5, 218, "vFf16Sqrt",     1, 1, callFf16Sqrt,     "x",
-     "the square root of x in 16.16 fixed point")
+     "the square root of x in 16.16 fixed point (65536 is 1.0)")
 CALL(Ff16Sin,        45,  5, 219, "vFf16Sin",      1, 1, callFf16Sin,      "a",
      "the sine in 16.16 of an angle of 65536 units a turn")
 CALL(Ff16Cos,        46,  5, 220, "vFf16Cos",      1, 1, callFf16Cos,      "a",
@@ -107,11 +107,11 @@ CALL(Ff16Cos,        46,  5, 220, "vFf16Cos",      1, 1, callFf16Cos,      "a",
 CALL(WinIsClose,     47,  5, 221, "VWin_isClose",  1, 1, callWinIsClose,   "win",
      "1 once the user has closed the window, else 0")
 CALL(Mul64Shr,       48,  5, 222, "vMul64Shr",     3, 3, callMul64Shr,     "a b s",
-     "the 64-bit product a * b shifted right by s")
+     "the 64-bit product a * b shifted right by s (by 16 it multiplies 16.16 values)")
 CALL(ArgMaxLstInt,   49,  5, 223, "vArgMaxLstInt", 3, 3, callArgMaxLstInt, "arr i0 i1",
      "the index of the last maximum of arr[i0] to arr[i1 - 1]")
 CALL(WinCol16,       50,  5, 224, "VWin_col16",    1, 1, callWinCol16,     "i",
-     "one of the sixteen standard colours")
+     "the colour i of the sixteen standard ones (0 to 15)")
 // These two write the slots of their argument tokens: mn and mx; t, a, b.
 CALL(UpdateMinMax,   51,  5, 225, "VUpdateMinMax", 3, 3, callUpdateMinMax, "mn mx v",
      "lowers the variable mn and raises mx to v where needed")
@@ -140,7 +140,7 @@ OPCODE(Prlf,         63,  5, "",                   "print one line feed")
 OPCODE(Prs,          64,  5, "src",                "print the text V(src)")
 // A number read from standard input after the prompt text (0: none).
 CALL(Input,          65,  5, 237, "vInput",        1, 1, callInput,        "prompt",
-     "prints the prompt (0: none) and reads a number")
+     "prints the text prompt (0: none) and reads a number, truncated to an integer; 0 for no number")
 // Keys and the mouse of a window (0 when none), never waiting; text into it.
 CALL(Inkey,          66,  5, 238, "vInkey",        1, 1, callInkey,        "win",
      "the next key from the window's queue, 0 when it is empty")

@@ -42,6 +42,14 @@ VLocal const VPlatVideo *vesk__videoChosen(void) {
   }
   const char *display = getenv("DISPLAY");
   if (display && *display) return vPlatVideoX11();
+  /* Nobody chose headless windows: a program that draws and waits would
+   * look hung, so say where its pictures can be seen. */
+  static atomic_int told;
+  const char *frames = getenv("VESK_FRAMES");
+  if (!(frames && *frames) && !atomic_exchange(&told, 1))
+    vWarn("windows are headless here (DISPLAY is not set), so nothing is shown: run with a "
+          "display, or set VESK_FRAMES=DIR to keep every frame as a PNG file "
+          "(VESK_VIDEO=headless chooses this without a word)");
 #elif defined(VGraph_Web)
   /* canvases on a page; under node there is none */
   const char *v = getenv("VESK_VIDEO");

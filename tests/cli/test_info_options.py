@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""--help, -h and --version of interp, crepl, korun and kox0: answered
+"""--help, -h, --version and -v of interp, crepl, korun and kox0: answered
 unless a file of that name exists, which is then the argument as ever.
 
 usage: test_info_options.py INTERP CREPL KORUN KOX0
@@ -26,13 +26,16 @@ class InfoOptions(unittest.TestCase):
 
     def test_help_and_version(self):
         for name, exe in PROGRAMS.items():
+            # on standard output, so that "--help | less" shows it
             for option in ["--help", "-h"]:
                 r = self.run_in_dir([exe, option])
-                self.assertEqual((r.status, r.out), (0, b""), (name, option))
-                self.assertTrue(r.err.startswith(b"usage: " + name.encode()), (name, r.err))
-            r = self.run_in_dir([exe, "--version"])
-            self.assertEqual((r.status, r.err), (0, b""), name)
-            self.assertRegex(r.out.decode(), r"^%s \(vesk\) \d+\.\d+\.\d+\n$" % name)
+                self.assertEqual((r.status, r.err), (0, b""), (name, option))
+                self.assertTrue(r.out.startswith(b"usage: " + name.encode()), (name, r.out))
+                self.assertIn(b"--version, -v", r.out, name)
+            for option in ["--version", "-v"]:
+                r = self.run_in_dir([exe, option])
+                self.assertEqual((r.status, r.err), (0, b""), (name, option))
+                self.assertRegex(r.out.decode(), r"^%s \(vesk\) \d+\.\d+\.\d+\n$" % name)
         self.assertEqual(os.listdir(self.dir.path), [])  # nothing was run
 
     def test_a_file_of_that_name_is_the_argument(self):

@@ -18,12 +18,18 @@ P = "\n>"  # the prompt
 PROMPT_CASES = [
     ("x = vFoo(1);", "syntax error : x = vFoo (", "no built-in call named vFoo"),
     ("w = vopenwin(8, 8, 0);", "syntax error : w = vopenwin (",
-     "no built-in call named vopenwin (vOpenWin?)"),
-    ("x = vRnd(1, 2);", "syntax error : x = vRnd (", "vRnd takes 1 argument, not 2"),
+     "no built-in call named vopenwin; did you mean vOpenWin(w, h, title)?"),
+    ("x = vRnd(1, 2);", "syntax error : x = vRnd (", "vRnd(n) takes 1 argument, not 2"),
     ('printf("%d", 1, 2, 3, 4, 5);', 'syntax error : printf ( "%d" ,',
-     "printf takes 1 to 5 arguments, not 6"),
-    ("x = vPrintTime(1);", "syntax error : x = vPrintTime (", "vPrintTime takes no argument, not 1"),
-    ('printf "hi";', 'syntax error : printf "hi" ; ;', "printf is a built-in call: write printf(...)"),
+     "printf(format, a1, a2, a3, a4) takes 1 to 5 arguments, not 6"),
+    ("x = vRnnd(5);", "syntax error : x = vRnnd (",
+     "no built-in call named vRnnd; did you mean vRnd(n)?"),
+    ("vFilOvalCnet(w, 1, 2, 3, 4, 5);", "syntax error : vFilOvalCnet ( w ,",
+     "no built-in call named vFilOvalCnet; did you mean vFillOvalCent(win, cx, cy, rx, ry, colour)?"),
+    ("vFillOvalCent(w, 1, 2, 3, 4);", "syntax error : vFillOvalCent ( w ,",
+     "vFillOvalCent(win, cx, cy, rx, ry, colour) takes 6 arguments, not 5"),
+    ("x = vPrintTime(1);", "syntax error : x = vPrintTime (", "vPrintTime() takes no argument, not 1"),
+    ('printf "hi";', 'syntax error : printf "hi" ; ;', "printf is a built-in call: write printf(format, a1, a2, a3, a4)"),
     ("while (x < 3) { x = x + 1; }", "syntax error : while ( x <",
      "there is no while; for (; x < 10; ) { ... } loops while x < 10"),
     ("if (x) { y = 1; } else if (y) { y = 2; }", "syntax error : else if ( y",
@@ -45,9 +51,33 @@ PROMPT_CASES = [
     ('printf("%d\\n" x);', 'syntax error : printf ( "%d\\n" x',
      'a , or an operator is missing between "%d\\n" and x'),
     ("for (i = 0; i < 3; i++) {", "block nesting error (bd=10, lbd=10)",
-     "a block must open and close on one line at the prompt; put longer programs in a file "
-     "and use run FILE"),
+     "a block must open and close on one piped line; at a terminal it goes on over lines, or "
+     "put longer programs in a file and use run FILE"),
+    # the mistakes of a first hour
+    ("x = vRnd(6) print x", "syntax error : x = vRnd (", "a ; is missing between x = vRnd(6) and print x"),
+    ('prints "a" prints "b"', 'syntax error : prints "a" prints "b"',
+     'a ; is missing between prints "a" and prints "b"'),
+    ("PRINT 5;", "syntax error : PRINT 5 ; ;", "PRINT is print (keywords are in small letters)"),
+    ("prnt x;", "syntax error : prnt x ; ;", "prnt: did you mean print?"),
+    ("fro (i = 0; i < 3; i++) { }", "syntax error : fro ( i =", "fro: did you mean for?"),
+    ('prinft("%d", 1);', 'syntax error : prinft ( "%d" ,',
+     "no built-in call named prinft; did you mean printf(format, a1, a2, a3, a4)?"),
+    ("for (i = 0; i < 3; i++) print i;", "syntax error : for ( i =",
+     "a for takes its statements in a block: write for (...) { ... }"),
+    ('prints "café";', 'syntax error : é";',
+     "é (bytes c3 a9) is not ASCII: texts and names hold ASCII characters only"),
     ("x = 1 * * 2;", "syntax error : x = 1 *", None),  # a message that needs no hint
+]
+
+
+# Lines that compile and run as ever, with what they print, and the hint
+# given when they are compiled.
+COMPILED_CASES = [
+    ('print "hi";', "1073741824\n", 'print shows the number of a text; write prints "hi"'),
+    ("x = 4; }", "",
+     "this } closes no block: at the prompt a block opens and closes in the same program"),
+    ('prints "hi";', "hi\n", None),
+    ("if (1) { print 2; }", "2\n", None),
 ]
 
 
@@ -67,13 +97,25 @@ class Hints(unittest.TestCase):
             self.assertEqual(r.out.decode(), P + message + "\n" + P, line)
             self.assertEqual(r.err.decode(), "  %s\n" % hint if hint else "", line)
 
+    def test_hints_for_programs_that_compile(self):
+        for line, printed, hint in COMPILED_CASES:
+            r = run([], (line + "\n").encode())
+            self.assertEqual(r.out.decode(), P + printed + P, line)
+            self.assertEqual(r.err.decode(), "  %s\n" % hint if hint else "", line)
+
     def test_a_file_names_its_line(self):
         files = [
             ("call.vk", "x = 1;\n\nx = vFoo(x);\n", "syntax error : x = vFoo (",
              "call.vk:3: no built-in call named vFoo"),
-            ("char.vk", "x = 1;\ny = $x;\n", "syntax error : $x;\n", "char.vk:2"),
+            ("char.vk", "x = 1;\ny = $x; // \xe2\x82\xac\n", "syntax error : $x; // €",
+             "char.vk:2"),
             ("open.vk", "x = 1;\nif (x) {\n  print x;\n", "block nesting error (bd=10, lbd=0)",
              "open.vk:2: this block is not closed"),
+            ("semi.vk", "x = 1;\nprint 1\nprint 2;\n", "syntax error : print 1 print 2",
+             "semi.vk:2: a ; is missing between print 1 and print 2"),
+            ("text.vk", '\nprints "\xe2\x82\xac";\n', 'syntax error : €";\n',
+             "text.vk:2: € (bytes e2 82 ac) is not ASCII: texts and names hold ASCII "
+             "characters only"),
         ]
         for name, text, message, hint in files:
             vtest.write_file(self.dir / name, text)

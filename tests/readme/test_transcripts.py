@@ -11,6 +11,9 @@ output and error together, as a terminal shows them. For interp started
 without a file and for crepl, a line that starts with the prompt (">" or
 "1ko>") holds what the user types behind it: those lines are the command's
 standard input. Blanks at the ends of lines are not compared.
+
+A transcript of interp that holds a line of a block (behind the prompt
+".") is typed at a terminal instead, line by line, each after its prompt.
 """
 import os
 import re
@@ -68,6 +71,35 @@ def commands(body):
     return out
 
 
+def at_terminal(shell, typed, env, cwd):
+    """What a terminal shows when the lines are typed, each after its prompt."""
+    t = vtest.Terminal(["/bin/sh", "-c", shell], env=env, cwd=cwd)
+    try:
+        at = 0
+        for line in typed:
+            at = wait_prompt(t, at)
+            t.wait_signal_keys(False)
+            t.type(line.encode() + b"\r")
+        t.finish(timeout=120)
+    finally:
+        t.close()
+    shown = re.sub(rb"\x1b\[\?2004[hl]", b"", t.output).replace(b"\r\n", b"\n").replace(b"\r", b"")
+    return shown.decode("utf-8", "replace")
+
+
+def wait_prompt(t, at):
+    """The position behind the next prompt, ">" or "." at a line's start."""
+    import time
+    deadline = time.monotonic() + 120
+    while time.monotonic() < deadline:
+        found = [f for f in (t.output.find(p, at) for p in (b"\r\n>", b"\r\n.")) if f >= 0]
+        if found:
+            return min(found) + 3
+        if t._read(1) is None:
+            break
+    raise AssertionError("no prompt in %r" % t.output[at:])
+
+
 def run(command, expected, cwd):
     """What the terminal shows for the command: its output, with each typed
     line put behind the prompt that read it."""
@@ -77,9 +109,12 @@ def run(command, expected, cwd):
             printed, marker = prompt, start
     typed = [line[len(marker):] for line in expected if marker and line.startswith(marker)]
     shell = command.replace("./build/bin/", BIN + "/")
-    env = vtest.environment({"PATH": BIN + ":" + os.environ["PATH"], "HOME": cwd,
-                             "XDG_STATE_HOME": None, "LC_ALL": "C", "VESK_VIDEO": "headless",
-                             "VESK_MIDI": "none"})
+    changes = {"PATH": BIN + ":" + os.environ["PATH"], "HOME": cwd, "XDG_STATE_HOME": None,
+               "LC_ALL": "C", "VESK_VIDEO": "headless", "VESK_MIDI": "none"}
+    if marker == ">" and any(line.startswith(".") for line in expected):
+        typed = [line[1:] for line in expected if line.startswith((">", "."))]
+        return at_terminal(shell, typed, changes, cwd)
+    env = vtest.environment(changes)
     p = subprocess.run(["/bin/sh", "-c", shell], input="".join(t + "\n" for t in typed).encode(),
                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT, cwd=cwd, env=env,
                        timeout=120)

@@ -236,6 +236,49 @@ class Output(unittest.TestCase):
                                 b"number and text takes one); interp ends when they run out\n")
 
 
+class Surroundings(unittest.TestCase):
+    """A file run as a script, and windows where nothing can show them."""
+
+    def setUp(self):
+        self.dir = vtest.TempDir()
+        self.addCleanup(self.dir.cleanup)
+
+    def test_a_file_with_a_hash_bang_line_runs_as_a_script(self):
+        script = self.dir / "count.vk"
+        vtest.write_file(script, "#!/usr/bin/env interp\nprint 5;\nx = 1 / 0;\n")
+        os.chmod(script, 0o755)
+        path = os.path.dirname(INTERP) + ":" + os.environ["PATH"]
+        r = vtest.run_child([script], timeout=30, env={"PATH": path, "VESK_VIDEO": "headless"})
+        # the lines keep their numbers
+        self.assertEqual((r.status, r.out), (1, b"5\nruntime error : division by zero (line 3)\n"))
+        rc, out = run([], b"run count.vk\n", self.dir.path)
+        self.assertEqual(out, b"\n>5\nruntime error : division by zero (line 3)\n\n>")
+        # only a first line: elsewhere #! is the syntax error it always was
+        vtest.write_file(self.dir / "late.vk", "print 1;\n#!/usr/bin/env interp\n")
+        rc, out = run(["late.vk"], cwd=self.dir.path)
+        self.assertEqual((rc, out), (1, b"syntax error : #!/ usr / bin\n"))
+
+    def test_headless_windows_are_said_once_unless_chosen(self):
+        # The web build's interp, a script that starts node, has canvases
+        # on a page and no display to miss.
+        if vtest.read_file(INTERP).startswith(b"#!"):
+            self.skipTest("no display in the web build")
+        program = b'w = vOpenWin(8, 8, "a"); vWait(1); w = vOpenWin(8, 8, "b"); vWait(1); print 1;\n'
+        told = (b"interp: windows are headless here (DISPLAY is not set), so nothing is shown: run "
+                b"with a display, or set VESK_FRAMES=DIR to keep every frame as a PNG file "
+                b"(VESK_VIDEO=headless chooses this without a word)\n")
+        cases = [
+            ({}, told),
+            ({"VESK_VIDEO": "headless"}, b""),
+            ({"VESK_FRAMES": str(self.dir.path)}, b""),
+        ]
+        for changes, err in cases:
+            env = dict({"DISPLAY": None, "VESK_VIDEO": None, "VESK_FRAMES": None, "VESK_MIDI": "none"},
+                       **changes)
+            r = vtest.run_child([INTERP], program, timeout=30, env=env)
+            self.assertEqual((r.out, r.err), (P.encode() + b"1\n" + P.encode(), err), changes)
+
+
 if __name__ == "__main__":
     INTERP = sys.argv.pop(1)
     unittest.main()

@@ -15,6 +15,8 @@ import vtest  # noqa: E402
 INTERP = None
 PROMPT = b"\r\n>"
 UP = b"\x1b[A"
+MORE = b"\r\n."  # the prompt of a block's next line
+PASTE, PASTED = b"\x1b[200~", b"\x1b[201~"  # what a terminal puts around pasted text
 
 
 def wait_child(pid, name, timeout=60):
@@ -51,6 +53,12 @@ class Session:
         self.t.type(keys)
         self.at = self.t.expect(shows, self.at)
         self.at = self.t.expect(PROMPT, self.at)
+
+    def more(self, keys):
+        """Types a line of a block and waits for the continuation prompt."""
+        self.t.wait_signal_keys(False)
+        self.t.type(keys)
+        self.at = self.t.expect(MORE, self.at)
 
     def end(self):
         """Ctrl+D at the prompt: a line feed, then status 0."""
@@ -91,12 +99,14 @@ class Prompt(unittest.TestCase):
             b'prints "go"; L: goto L;',
             b'prints "go"; vWait(-1);',
             b'prints "go"; VPlay_mml(p, 0, "t1 c1"); VPlay_run(p);',  # four minutes
-            b'x = vInput("go\\n");',
+            b'x = vInput("go\\n");',  # read by the line editor: Ctrl+C is a key there
         ]
         for run in runs:
             s.t.wait_signal_keys(False)
             s.t.type(run + b"\r")
             s.at = s.t.expect(run + b"\r\ngo\r\n", s.at)
+            if b"vInput" in run:
+                s.t.wait_signal_keys(False)
             s.t.type(b"\x03")
             s.at = s.t.expect(b"runtime error : interrupted (line 1)\r\n" + PROMPT, s.at)
         # a shell command gets the Ctrl+C itself, and interp says nothing
@@ -144,7 +154,109 @@ class Prompt(unittest.TestCase):
         s.t.type(b"print count\t\t")
         s.at = s.t.expect(b"\r\ncounterOne  counterT\r\n", s.at)
         s.line(b"T;\r", b"\r\n4\r\n")
+        # the key names, before any program has used them
+        s.line(b"print VKey_Esc\t + VKey_PageD\t;\r", b"\r\n290\r\n")
         s.end()
+
+    def test_a_block_goes_on_over_lines_and_is_one_history_entry(self):
+        s = Session(self.home.path)
+        self.addCleanup(s.t.close)
+        block = [b"for (i = 0; i < 3; i++) {", b'  prs "tick ";', b"}"]
+        s.more(block[0] + b"\r")
+        s.more(block[1] + b"\r")
+        s.line(block[2] + b"\r", b"}\r\ntick tick tick ")
+        # nested blocks; the program runs once, when the outer block closes
+        s.line(b"n = 0;\r", b"n = 0;")
+        for keys in [b"for (i = 0; i < 4; i++) {", b"  if (i == 2) {", b"    n = n + 10;", b"  }",
+                     b"  n = n + 1;"]:
+            s.more(keys + b"\r")
+        s.line(b"}\r", b"}\r\n")
+        s.line(b"print n;\r", b"\r\n14\r\n")
+        self.assertEqual(s.t.output.count(b"tick tick tick"), 1)
+        # an empty line or Ctrl+C abandons a block: nothing of it runs
+        s.more(b"if (1) {\r")
+        s.more(b"  n = 99;\r")
+        s.line(b"\r", b"\r\n")
+        s.more(b"for (;;) {\r")
+        s.line(b"\x03", b"^C")
+        s.line(b"print n;\r", b"\r\n14\r\n")
+        s.end()
+        # the next session recalls the block as it was typed, and runs it
+        again = Session(self.home.path)
+        self.addCleanup(again.t.close)
+        again.line(UP + UP + UP + UP + b"\r", b"\r\ntick tick tick ")
+        self.assertIn(block[1], again.t.output)
+        again.end()
+        # piped, the same lines are three programs, as ever
+        r = vtest.run_child([INTERP], b"\n".join(block) + b"\n", timeout=60,
+                            env={"VESK_VIDEO": "headless", "VESK_MIDI": "none"})
+        self.assertEqual(r.out, b"\n>block nesting error (bd=10, lbd=10)\n\n>tick \n>\n>")
+
+    def test_pasted_lines_are_one_program(self):
+        s = Session(self.home.path)
+        self.addCleanup(s.t.close)
+        lines = [b"total = 0;", b"for (i = 1; i <= 4; i++) {", b"  if (i == 3) {",
+                 b"    continue;", b"  }", b"  total = total + i;", b"}", b"// 1 + 2 + 4",
+                 b'prs "total ";', b"print total;"]
+        s.t.wait_signal_keys(False)
+        s.t.type(PASTE + b"\r".join(lines) + b"\r" + PASTED)
+        s.at = s.t.expect(b"total 7\r\n" + PROMPT, s.at)
+        s.end()
+        self.assertEqual(s.t.output.count(b"total 7"), 1)
+
+    def test_help_and_a_calls_arguments(self):
+        s = Session(self.home.path)
+        self.addCleanup(s.t.close)
+        s.line(b"help\r", b"README.md\r\n")
+        for word in [b"run FILE", b"shell CMD", b"exit", b"Ctrl+R", b"vDrawLine"]:
+            self.assertIn(word, s.t.output)
+        s.line(b"help vDrawLine\r",
+               b"\r\nvDrawLine(win, x0, y0, x1, y1, colour)  draws a line from x0, y0 to x1, y1\r\n")
+        s.line(b"help vRnnd\r", b"no built-in call named vRnnd; did you mean vRnd(n)?")
+        # quit and Exit say how to leave, and interp stays
+        for word in [b"quit", b"Exit", b"exit;"]:
+            s.line(word + b"\r", b"interp: to leave, type exit or press Ctrl+D on an empty line\r\n")
+        # Tab on a complete call shows its arguments, each name once even when
+        # the session uses it too or the call has two rows
+        s.line(b"x = vRnd(5);\r", b"x = vRnd(5);")
+        shown = {
+            b"x = vRnd": b"\r\nvRnd(n)  a random number from 0 to n - 1\r\n",
+            b"printf": b"\r\nprintf(format, a1, a2)  formatted print with 0 to 2 values; its value is "
+                       b"the count of characters\r\nprintf(format, a1, a2, a3, a4)  formatted print "
+                       b"with 3 or 4 values; its value is the count of characters\r\n",
+        }
+        for typed, about in shown.items():
+            s.t.wait_signal_keys(False)
+            s.t.type(typed + b"\t")
+            start = s.at
+            s.at = s.t.expect(about, s.at)
+            self.assertEqual(s.t.output[start:s.at], typed + about)
+            s.line(b"\x03", b"^C")
+        s.end()
+
+    def test_vinput_reads_an_edited_line(self):
+        s = Session(self.home.path)
+        self.addCleanup(s.t.close)
+        def typed(keys, shows):
+            s.t.wait_signal_keys(False)
+            s.t.type(keys)
+            s.at = s.t.expect(shows, s.at)
+        typed(b'x = vInput("a number?\\nn? "); print x * 2;\r', b"a number?\r\nn? ")
+        # <- moves back over the 2, and the 1 goes in front of it
+        s.line(b"2" + b"\x1b[D" + b"1\r", b"\r\n24\r\n")
+        typed(b'x = vInput("n? "); print x + 1;\r', b"n? ")
+        s.line(b"abc\r", b'interp: "abc" is not a number; vInput gives 0\r\n1\r\n')
+        self.assertEqual(s.t.output.count(b"not a number"), 1)
+        s.end()
+
+    def test_the_history_warning_comes_once(self):
+        vtest.write_file(self.home / ".local", "")  # the state folder cannot be made
+        s = Session(self.home.path)
+        self.addCleanup(s.t.close)
+        for n in range(3):
+            s.line(b"print %d;\r" % n, b"\r\n%d\r\n" % n)
+        s.end()
+        self.assertEqual(s.t.output.count(b"cannot keep the history"), 1)
 
 
 if __name__ == "__main__":
