@@ -22,6 +22,7 @@ constexpr int HistoryLines = 1000;
 
 struct Editor {
   EditLine* el = nullptr;
+  FILE* out = nullptr;  // the terminal, for the editor's own writes
   History* hist = nullptr;
   const char* program = "";
   std::string historyFile;
@@ -32,6 +33,20 @@ struct Editor {
 } ed;
 
 const char* showPrompt(EditLine*) { return ed.prompt; }
+
+// While it reads, the editor's signal handlers are in place, and they are
+// installed without SA_RESTART: its writes to the terminal go through here,
+// so that one a Ctrl+C interrupts is written again instead of failing (a
+// failed write on standard output would end the session with status 1).
+ssize_t writeTerminal(void*, const char* data, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = write(STDOUT_FILENO, data + done, size - done);
+    if (n < 0 && errno != EINTR) return done ? static_cast<ssize_t>(done) : -1;
+    if (n > 0) done += static_cast<size_t>(n);
+  }
+  return static_cast<ssize_t>(size);
+}
 
 // Ctrl+C: "^C" at the end of the line, then the line ends as Enter ends it
 // (so the terminal shows it whole) and is dropped.
@@ -62,7 +77,7 @@ unsigned char completeWord(EditLine* el, int) {
   if (c.choices.empty()) return CC_REFRESH_BEEP;
   std::string list;
   for (const std::string& w : c.choices) list += (list.empty() ? "\n" : "  ") + w;
-  std::fputs((list + "\n").c_str(), stdout);
+  std::fputs((list + "\n").c_str(), ed.out);
   return CC_REDISPLAY;
 }
 
@@ -98,7 +113,10 @@ void editorOpen(const EditorSetup& setup) {
   ed.historyFile = historyPath(setup.historyName);
   if (!ed.historyFile.empty()) history(ed.hist, &ev, H_LOAD, ed.historyFile.c_str());
 
-  EditLine* el = ed.el = el_init(setup.program, stdin, stdout, stderr);
+  ed.out = fopencookie(nullptr, "w", {nullptr, writeTerminal, nullptr, nullptr});
+  if (!ed.out) ed.out = stdout;
+  EditLine* el = ed.el =
+      el_init_fd(setup.program, stdin, ed.out, stderr, STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
   el_set(el, EL_EDITOR, "emacs");
   el_set(el, EL_SIGNAL, 1);
   el_set(el, EL_PROMPT, showPrompt);
