@@ -127,5 +127,6 @@ int compile(const char* source) {
   }
   if (!resolveJumps()) return 1;
   hintJumps(tokens, lines, firstNew);
+  hintOperands(tokens, lines);
   return 0;
 }

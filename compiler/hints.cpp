@@ -285,3 +285,19 @@ void hintJumps(const int32_t* tokens, const int32_t* lines, int32_t firstNew) {
     say(lines[i], "goto " + n + ": no label " + n + " in this program; the jump goes to the start");
   }
 }
+
+void hintOperands(const int32_t* tokens, const int32_t* lines) {
+  auto t = [&](int32_t i) { return text(tokens[i]); };
+  for (int32_t i = 0; tokens[i]; i++) {
+    // x = A OP B; takes any token as A and B, so x = - - y is (-) - y
+    std::string_view a = t(i + 2), op = t(i + 3), b = t(i + 4);
+    bool starts = i == 0 || tokens[i - 1] == TkSemi || tokens[i - 1] == TkLBrace ||
+                  tokens[i - 1] == TkRBrace || tokens[i - 1] == TkLParen;
+    if (!starts || !isNameText(t(i)) || t(i + 1) != "=" || tokens[i + 5] != TkSemi ||
+        !isKnownOperator(op) || (!isOperatorText(a) && !isOperatorText(b)))
+      continue;
+    say(lines[i], "an operator stands where a value was expected: " + std::string(t(i)) +
+                      " = " + std::string(a) + " " + std::string(op) + " " + std::string(b) +
+                      " takes " + std::string(isOperatorText(a) ? a : b) + " as a value");
+  }
+}

@@ -23,3 +23,7 @@ void hintOpenBlock(const int32_t* tokens, const int32_t* lines);
 // (its code is firstNew or above) and never placed as a label, almost
 // always a typo. The jump itself stays as it is.
 void hintJumps(const int32_t* tokens, const int32_t* lines, int32_t firstNew);
+
+// After a program compiled: x = A OP B; with an operator as A or B
+// (x = - - y), which that form takes as a value. It still runs so.
+void hintOperands(const int32_t* tokens, const int32_t* lines);
