@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/vesk.h"
 #include "tests/support/child.h"
 #include "tests/support/files.h"
 #include "tests/window/xserver.h"
@@ -224,6 +225,36 @@ TEST_F(InputSession, TheSameSessionHeadless) {
     EXPECT_EQ(r.out, pixelLog + cellLog);
     EXPECT_EQ(r.err, "");
   }
+}
+
+// Keys that wait in the queue come out once each and in order, also as the
+// ring of 64 wraps over a session; a letter typed with Shift held is its
+// capital. Each round queues its keys at once, then holds F1, F2, ... so
+// that the program reads only when all of them are queued; sync lets the
+// next round wait until it has.
+TEST_F(InputSession, QueuedKeysComeOnceInOrderAsTheRingWraps) {
+  std::string script = "0 down Shift\n0 key a\n0 key m\n0 key z\n0 up Shift\n0 key z\n";
+  std::string want = "65\n77\n90\n122\n";
+  for (int round = 0, letter = 0; round < 12; round++) {
+    for (int i = 0; round > 0 && i < 5; i++, letter = (letter + 1) % 26) {
+      script += "0 key " + std::string(1, char('a' + letter)) + "\n";
+      want += std::to_string('a' + letter) + "\n";
+    }
+    script += "0 down F" + std::to_string(round + 1) + "\n0 sync\n";
+    want += std::to_string(VKey_F1 + round) + "\n";
+  }
+  writeFile(dir / "keys.vk",
+            "w = vOpenWin(8, 8, \"keys\");\n"
+            "for (r = 0; r < 12; r++) {\n"
+            "  f = VKey_F1 + r;\n"
+            "  for (; vKeyDown(w, f) == 0;) { vWait(1); }\n"
+            "  for (k = vInkey(w); k != 0; k = vInkey(w)) { print k; }\n"
+            "}\n");
+  ChildResult r =
+      start("headless", writeScript(script).c_str(), {INTERP, (dir / "keys.vk").string()}).finish();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, want);
+  EXPECT_EQ(r.err, "");
 }
 
 TEST_F(InputSession, AScriptEventComesAtItsTime) {
