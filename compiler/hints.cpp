@@ -288,7 +288,9 @@ void hintJumps(const int32_t* tokens, const int32_t* lines, int32_t firstNew) {
 
 void hintOperands(const int32_t* tokens, const int32_t* lines) {
   auto t = [&](int32_t i) { return text(tokens[i]); };
-  for (int32_t i = 0; tokens[i]; i++) {
+  // The tokens end in three zero words: past a token that is not zero,
+  // three more can be read.
+  for (int32_t i = 0; tokens[i] && tokens[i + 3]; i++) {
     // x = A OP B; takes any token as A and B, so x = - - y is (-) - y
     std::string_view a = t(i + 2), op = t(i + 3), b = t(i + 4);
     bool starts = i == 0 || tokens[i - 1] == TkSemi || tokens[i - 1] == TkLBrace ||
