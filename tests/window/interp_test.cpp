@@ -157,7 +157,12 @@ TEST_F(InterpWindows, OpeningWindowAfterWindowKeepsTheMemoryOfOne) {
     writeFile(dir / "many.vk",
               "for (i = 0; i < 10000; i++) {\n  w = vOpenWin(640, 480, \"many\");\n"
               "  vFillRect(w, 640, 480, 0, 0, i);\n}\nprints \"done\";\nvWait(-1);\n");
-    Child run({.argv = {INTERP, (dir / "many.vk").string()}, .env = {{"VESK_VIDEO", video}}});
+    // In a sanitized build freed blocks would wait in a quarantine of
+    // 256 MB; without one they go back as in a plain build.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    Child run({.argv = {INTERP, (dir / "many.vk").string()},
+               .env = {{"VESK_VIDEO", video},
+                       {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":quarantine_size_mb=0"}}});
     while (!run.waitForOutput("done\n", 0, std::chrono::milliseconds(50)) && !run.ended()) {
       long now = residentKb(run.pid(), "VmRSS:");
       ASSERT_LT(now, boundKb) << "still opening windows";
