@@ -154,9 +154,14 @@ class Prompt(unittest.TestCase):
             s.t.type(b"\x03")
             if rnd.random() < 0.5:
                 s.t._read(0.001)
-        s.t.wait_signal_keys(False)
-        while s.t._read(0.3):
-            pass
+        # the runs that the storm left go to their end, their output read
+        # meanwhile, until the editor waits for a line with nothing to come
+        import termios
+        deadline = time.monotonic() + 120
+        while time.monotonic() < deadline:
+            reading = not termios.tcgetattr(s.t.fd)[3] & termios.ISIG
+            if not s.t._read(0.3) and reading:
+                break
         s.at = len(s.t.output)
         s.line(b"\x03", b"^C")  # whatever the storm left on the line
         s.end()
