@@ -63,6 +63,13 @@ void compilerInit() {
   tokenStr[0] = emptyText;
 }
 
+#ifdef VESK_FUZZ_BUILD
+void tokenReset() {
+  tokenClear();
+  compilerInit();
+}
+#endif
+
 void compileCondJump(const int32_t* tokens, int32_t start, int32_t end, int negate, int32_t label,
                      int32_t& errRef) {
   int32_t middle = tokens[start + 1];
@@ -128,5 +135,6 @@ int compile(const char* source) {
   if (!resolveJumps()) return 1;
   hintJumps(tokens, lines, firstNew);
   hintCompiled(tokens, lines);
+  hintOperands(tokens, lines);
   return 0;
 }

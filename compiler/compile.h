@@ -8,6 +8,12 @@
 // changes nothing.
 void compilerInit();
 
+#ifdef VESK_FUZZ_BUILD
+// Fuzz builds only: the token table back to the fixed list alone, as
+// compilerInit leaves it.
+void tokenReset();
+#endif
+
 // Compiles text into icBuf (OpEnd last, jumps resolved, icLine filled).
 // Returns 0, or 1 after printing the message of the first error; a null
 // text gives 1.

@@ -356,3 +356,21 @@ void hintLexerError(const char* refused, int32_t line) {
   say(line, std::string(refused, k) + " (bytes " + bytes +
                 ") is not ASCII: texts and names hold ASCII characters only");
 }
+
+void hintOperands(const int32_t* tokens, const int32_t* lines) {
+  auto t = [&](int32_t i) { return text(tokens[i]); };
+  // The tokens end in three zero words: past a token that is not zero,
+  // three more can be read.
+  for (int32_t i = 0; tokens[i] && tokens[i + 3]; i++) {
+    // x = A OP B; takes any token as A and B, so x = - - y is (-) - y
+    std::string_view a = t(i + 2), op = t(i + 3), b = t(i + 4);
+    bool starts = i == 0 || tokens[i - 1] == TkSemi || tokens[i - 1] == TkLBrace ||
+                  tokens[i - 1] == TkRBrace || tokens[i - 1] == TkLParen;
+    if (!starts || !isNameText(t(i)) || t(i + 1) != "=" || tokens[i + 5] != TkSemi ||
+        !isKnownOperator(op) || (!isOperatorText(a) && !isOperatorText(b)))
+      continue;
+    say(lines[i], "an operator stands where a value was expected: " + std::string(t(i)) +
+                      " = " + std::string(a) + " " + std::string(op) + " " + std::string(b) +
+                      " takes " + std::string(isOperatorText(a) ? a : b) + " as a value");
+  }
+}

@@ -31,3 +31,7 @@ void hintCompiled(const int32_t* tokens, const int32_t* lines);
 // After the lexer refused the character at refused, on line: a byte
 // outside ASCII is named; else, in a file, where it is.
 void hintLexerError(const char* refused, int32_t line);
+
+// After a program compiled: x = A OP B; with an operator as A or B
+// (x = - - y), which that form takes as a value. It still runs so.
+void hintOperands(const int32_t* tokens, const int32_t* lines);

@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "compiler/compile.h"
 #include "runtime/vesk.h"
 #include "vm/objects.h"
 
@@ -122,12 +121,11 @@ size_t literalLength(const char* s) {
 #ifdef VESK_FUZZ_BUILD
 void (*compileFatalHook)();
 
-void tokenReset() {
+void tokenClear() {
   for (int32_t code = 1; code < tokenCount; code++) std::free(tokenStr[code]);
   for (int32_t code = 1; code < TokenSlots; code++) tokenStr[code] = nullptr;
   for (int32_t& v : tokenVal) v = 0;
   tokenCount = 1;
-  compilerInit();
 }
 #endif
 

@@ -44,8 +44,8 @@ extern int32_t lexerErrorOffset;
 
 #ifdef VESK_FUZZ_BUILD
 // Fuzz builds only: called by compileFatal instead of exiting when set (it
-// must not return), and the token table back to the fixed list alone (as
-// compilerInit leaves it).
+// must not return), and the token table emptied (tokenReset in compile.h
+// then enters the fixed list again).
 extern void (*compileFatalHook)();
-void tokenReset();
+void tokenClear();
 #endif

@@ -23,6 +23,7 @@ constexpr int HistoryLines = 1000;
 
 struct Editor {
   EditLine* el = nullptr;
+  FILE* out = nullptr;  // the terminal, for the editor's own writes
   History* hist = nullptr;
   const char* program = "";
   std::string historyFile;
@@ -40,8 +41,8 @@ struct Editor {
 void setPasteWhole(bool on) {
   if (!ed.blocks || ed.pasteWhole == on) return;
   ed.pasteWhole = on;
-  std::fputs(on ? "\033[?2004h" : "\033[?2004l", stdout);
-  std::fflush(stdout);
+  std::fputs(on ? "\033[?2004h" : "\033[?2004l", ed.out);
+  std::fflush(ed.out);
 }
 
 void plainPasteAtExit() { setPasteWhole(false); }
@@ -68,6 +69,20 @@ unsigned char pasteText(EditLine* el, int) {
 }
 
 const char* showPrompt(EditLine*) { return ed.prompt; }
+
+// While it reads, the editor's signal handlers are in place, and they are
+// installed without SA_RESTART: its writes to the terminal go through here,
+// so that one a Ctrl+C interrupts is written again instead of failing (a
+// failed write on standard output would end the session with status 1).
+ssize_t writeTerminal(void*, const char* data, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = write(STDOUT_FILENO, data + done, size - done);
+    if (n < 0 && errno != EINTR) return done ? static_cast<ssize_t>(done) : -1;
+    if (n > 0) done += static_cast<size_t>(n);
+  }
+  return static_cast<ssize_t>(size);
+}
 
 // Ctrl+C: "^C" at the end of the line, then the line ends as Enter ends it
 // (so the terminal shows it whole) and is dropped.
@@ -98,7 +113,7 @@ unsigned char completeWord(EditLine* el, int) {
   if (ed.about) shown += ed.about(wordBefore(before + c.insert));
   if (!c.insert.empty()) el_insertstr(el, c.insert.c_str());
   if (shown.empty()) return c.insert.empty() ? CC_REFRESH_BEEP : CC_REFRESH;
-  std::fputs(("\n" + shown).c_str(), stdout);
+  std::fputs(("\n" + shown).c_str(), ed.out);
   return CC_REDISPLAY;
 }
 
@@ -136,7 +151,10 @@ void editorOpen(const EditorSetup& setup) {
   ed.historyFile = historyPath(setup.historyName);
   if (!ed.historyFile.empty()) history(ed.hist, &ev, H_LOAD, ed.historyFile.c_str());
 
-  EditLine* el = ed.el = el_init(setup.program, stdin, stdout, stderr);
+  ed.out = fopencookie(nullptr, "w", {nullptr, writeTerminal, nullptr, nullptr});
+  if (!ed.out) ed.out = stdout;
+  EditLine* el = ed.el =
+      el_init_fd(setup.program, stdin, ed.out, stderr, STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
   el_set(el, EL_EDITOR, "emacs");
   el_set(el, EL_SIGNAL, 1);
   el_set(el, EL_PROMPT, showPrompt);

@@ -17,13 +17,32 @@ VDataDef const uint32_t VWinPalette[16] = {
 };
 // clang-format on
 
+/* Once its thread has ended, nothing shows a window again: its framebuffer
+ * and cells go back to the heap, so a program can open windows one after
+ * another for ever. The record stays, as the program's handle, with no
+ * pixels and no cells, so drawing into it draws nothing and its grid reads
+ * as outside. Interpreter thread only, as drawing is. */
+VLocal void vesk__winRelease(VWin *win) {
+  if (atomic_load(&win->state) != VWinState_Closed || !win->pixels) return;
+  memFree(win->owner->mem, (size_t)win->width * (size_t)win->height * sizeof(uint32_t),
+          win->pixels);
+  if (win->cells)
+    memFree(win->owner->mem, (size_t)win->cellW * (size_t)win->cellH * sizeof(Ech), win->cells);
+  win->pixels = NULL;
+  win->cells = NULL;
+  win->width = win->height = win->cellW = win->cellH = 0;
+}
+
 /* The first never-used entry, else the first whose window has closed (its
  * record stays valid and keeps reporting closed), else -1. */
 VLocal int vesk__winFreeSlot(void) {
   for (int i = 0; i < VWinMax; i++)
     if (!winTable[i]) return i;
   for (int i = 0; i < VWinMax; i++)
-    if (atomic_load(&winTable[i]->state) == VWinState_Closed) return i;
+    if (atomic_load(&winTable[i]->state) == VWinState_Closed) {
+      vesk__winRelease(winTable[i]);
+      return i;
+    }
   return -1;
 }
 
@@ -125,6 +144,7 @@ VApi void winClose(VWin *win) {
     vPlatWinAwaitEnd(pw);
   }
   win->closeSeen = atomic_load(&win->state) == VWinState_Closed;
+  vesk__winRelease(win);
 }
 
 VApi void winFlush(VWin *win) {

@@ -106,6 +106,9 @@ void vMain(VComArg* vCA) {
   char** argv = vCA->args->argv;
   if (answerInfoOption(argc, argv, "interp", Usage)) finish(0);
   vMainArg = vCA;
+  // A reader that has gone (interp big.vk | head -1) ends interp at its next
+  // write, quietly, as it ends any filter; also when the caller ignored it.
+  signal(SIGPIPE, SIG_DFL);
   catchInterrupt(argc > 1);
   compilerInit();
   runProgram("VWinMode_Xor=3", 0);

@@ -813,13 +813,15 @@ VApi int vPlatInputReady(FILE *f, int32_t ms) {
  * standard input) and the interpreter's thread drains. The link wraps
  * __wasi_fd_read, so that reads of descriptor 0 are served here, in the
  * thread that reads: a wait for input then never blocks the host's thread,
- * which must go on drawing, playing and taking keys. */
+ * which must go on drawing, playing and taking keys. It wraps
+ * __wasi_fd_write too, for a closed pipe on standard output. */
 #if defined(VGraph_Web)
 #ifndef _POSIX_C_SOURCE
 #define _POSIX_C_SOURCE 200809L
 #endif
 #include <emscripten/emscripten.h>
 #include <emscripten/threading.h>
+#include <signal.h>
 #include <stdatomic.h>
 #include <stdio_ext.h>
 #include <unistd.h>
@@ -899,6 +901,19 @@ VApi __wasi_errno_t __wrap___wasi_fd_read(__wasi_fd_t fd, const __wasi_iovec_t *
   atomic_store(&in->tail, tail);
   *nread = got;
   return __WASI_ERRNO_SUCCESS;
+}
+
+__wasi_errno_t __real___wasi_fd_write(__wasi_fd_t fd, const __wasi_ciovec_t *iovs, size_t count,
+                                      __wasi_size_t *nwritten);
+
+/* Standard output into a pipe whose reader has gone ends the program at
+ * once, quietly, with the status that SIGPIPE gives elsewhere (the host has
+ * no such signal for it). */
+VApi __wasi_errno_t __wrap___wasi_fd_write(__wasi_fd_t fd, const __wasi_ciovec_t *iovs,
+                                           size_t count, __wasi_size_t *nwritten) {
+  __wasi_errno_t e = __real___wasi_fd_write(fd, iovs, count, nwritten);
+  if (fd == 1 && e == __WASI_ERRNO_PIPE) _exit(128 + SIGPIPE);
+  return e;
 }
 
 #endif
@@ -2181,6 +2196,64 @@ VApi void vPlatInputButton(struct VPlatWin *pw, int32_t button, int down, int32_
   pthread_mutex_unlock(&pw->lock);
 }
 /**** End file runtime/platform/video_input.c ****/
+/**** Begin file runtime/platform/regular_file.h ****/
+/* Opening a file that a variable names (VESK_INPUT, VESK_FONT) for
+ * reading: only a regular file is taken, so that a FIFO is never waited on
+ * and a device such as /dev/zero is never read without end. */
+#ifndef VESK_PLATFORM_REGULAR_FILE_H
+#define VESK_PLATFORM_REGULAR_FILE_H
+
+#include <stdint.h>
+#include <stdio.h>
+
+/* runtime/vesk.h is already included above */
+
+/* What the messages say of a FIFO, a device or a folder. */
+#define VPlatNotRegular "it is no regular file"
+
+/* The file at path, open for reading, with *size its length in bytes, when
+ * it is a regular file; else null, with *err the system's error number, or
+ * 0 when the file is there but no regular file. */
+VApi FILE *vPlatOpenRegular(const char *path, int64_t *size, int *err);
+
+#endif
+/**** End file runtime/platform/regular_file.h ****/
+/**** Begin file runtime/platform/regular_file.c ****/
+/* Regular files only, for the files that variables name. */
+#ifndef _POSIX_C_SOURCE
+#define _POSIX_C_SOURCE 200809L
+#endif
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+/* runtime/platform/regular_file.h is already included above */
+
+VApi FILE *vPlatOpenRegular(const char *path, int64_t *size, int *err) {
+  /* Non-blocking, so that opening a FIFO does not wait for a writer; it
+   * changes nothing for a regular file. */
+  int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    *err = errno;
+    return NULL;
+  }
+  struct stat st;
+  FILE *f = NULL;
+  if (fstat(fd, &st) != 0)
+    *err = errno;
+  else if (!S_ISREG(st.st_mode))
+    *err = 0;
+  else if (!(f = fdopen(fd, "rb")))
+    *err = errno;
+  if (!f) {
+    close(fd);
+    return NULL;
+  }
+  *size = (int64_t)st.st_size;
+  return f;
+}
+/**** End file runtime/platform/regular_file.c ****/
 /**** Begin file runtime/platform/input_script.c ****/
 /* VESK_INPUT: a recorded session of keys and pointer events, read once per
  * process and played into every headless window from its opening, so that
@@ -2195,6 +2268,7 @@ VApi void vPlatInputButton(struct VPlatWin *pw, int32_t button, int down, int32_
 #include <string.h>
 #include <strings.h>
 
+/* runtime/platform/regular_file.h is already included above */
 /* runtime/platform/video.h is already included above */
 
 static const struct {
@@ -2328,34 +2402,32 @@ static struct {
   int32_t count;
 } vesk__script = {PTHREAD_ONCE_INIT, NULL, 0};
 
+/* A session is a few thousand lines; a larger file is no session. */
+enum { vesk__scriptMaxMiB = 16 };
+
 VLocal void vesk__scriptRead(void) {
   const char *path = getenv("VESK_INPUT");
   if (!path || !*path) return;
-  FILE *f = fopen(path, "rb");
+  int64_t size = 0;
+  int err = 0;
+  const char *why = NULL;
+  char tooLarge[40];
   char *text = NULL;
   size_t len = 0;
-  int err = 0;
-  if (f) {
-    for (;;) {
-      char *grown = realloc(text, len + 65537);
-      if (!grown) {
-        err = ENOMEM;
-        break;
-      }
-      text = grown;
-      size_t got = fread(text + len, 1, 65536, f);
-      len += got;
-      if (got < 65536) {
-        if (ferror(f)) err = errno ? errno : EIO;
-        break;
-      }
-    }
-    fclose(f);
-  } else {
-    err = errno;
+  FILE *f = vPlatOpenRegular(path, &size, &err);
+  if (!f) {
+    why = err ? strerror(err) : VPlatNotRegular;
+  } else if (size > (int64_t)vesk__scriptMaxMiB << 20) {
+    snprintf(tooLarge, sizeof tooLarge, "it is larger than %d MiB", (int)vesk__scriptMaxMiB);
+    why = tooLarge;
+  } else if (!(text = malloc((size_t)size + 1))) {
+    why = strerror(ENOMEM);
+  } else if ((len = fread(text, 1, (size_t)size, f), ferror(f))) {
+    why = strerror(errno ? errno : EIO);
   }
-  if (!f || err) {
-    fprintf(stderr, "VESK_INPUT %s: cannot read it: %s; no input is played\n", path, strerror(err));
+  if (f) fclose(f);
+  if (why) {
+    fprintf(stderr, "VESK_INPUT %s: cannot read it: %s; no input is played\n", path, why);
     free(text);
     return;
   }
@@ -2712,13 +2784,32 @@ VDataDef const uint32_t VWinPalette[16] = {
 };
 // clang-format on
 
+/* Once its thread has ended, nothing shows a window again: its framebuffer
+ * and cells go back to the heap, so a program can open windows one after
+ * another for ever. The record stays, as the program's handle, with no
+ * pixels and no cells, so drawing into it draws nothing and its grid reads
+ * as outside. Interpreter thread only, as drawing is. */
+VLocal void vesk__winRelease(VWin *win) {
+  if (atomic_load(&win->state) != VWinState_Closed || !win->pixels) return;
+  memFree(win->owner->mem, (size_t)win->width * (size_t)win->height * sizeof(uint32_t),
+          win->pixels);
+  if (win->cells)
+    memFree(win->owner->mem, (size_t)win->cellW * (size_t)win->cellH * sizeof(Ech), win->cells);
+  win->pixels = NULL;
+  win->cells = NULL;
+  win->width = win->height = win->cellW = win->cellH = 0;
+}
+
 /* The first never-used entry, else the first whose window has closed (its
  * record stays valid and keeps reporting closed), else -1. */
 VLocal int vesk__winFreeSlot(void) {
   for (int i = 0; i < VWinMax; i++)
     if (!winTable[i]) return i;
   for (int i = 0; i < VWinMax; i++)
-    if (atomic_load(&winTable[i]->state) == VWinState_Closed) return i;
+    if (atomic_load(&winTable[i]->state) == VWinState_Closed) {
+      vesk__winRelease(winTable[i]);
+      return i;
+    }
   return -1;
 }
 
@@ -2820,6 +2911,7 @@ VApi void winClose(VWin *win) {
     vPlatWinAwaitEnd(pw);
   }
   win->closeSeen = atomic_load(&win->state) == VWinState_Closed;
+  vesk__winRelease(win);
 }
 
 VApi void winFlush(VWin *win) {
@@ -3467,6 +3559,7 @@ VApi int vPlatFontGlyph(uint32_t ch, VPlatGlyph *g);
 #include <stdlib.h>
 
 /* runtime/platform/font.h is already included above */
+/* runtime/platform/regular_file.h is already included above */
 /* runtime/vesk.h is already included above */
 
 typedef long vesk__FtPos;
@@ -3557,6 +3650,16 @@ VLocal void vesk__fontLoad(void) {
     return;
   }
   const char *path = vesk__fontPath();
+  int64_t size;
+  int err = 0;
+  FILE *f = vPlatOpenRegular(path, &size, &err);
+  if (f) fclose(f);
+  if (!f && err == 0) {
+    fprintf(stderr, "vDrawText: no font: %s: " VPlatNotRegular " (VESK_FONT names another); "
+                    "no text is drawn\n", path);
+    done(library);
+    return;
+  }
   if (newFace(library, path, 0, &vesk__ft.face) != 0) {
     fprintf(stderr,
             "vDrawText: no font: %s cannot be read as a font (VESK_FONT names another); "

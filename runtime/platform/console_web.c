@@ -3,13 +3,15 @@
  * standard input) and the interpreter's thread drains. The link wraps
  * __wasi_fd_read, so that reads of descriptor 0 are served here, in the
  * thread that reads: a wait for input then never blocks the host's thread,
- * which must go on drawing, playing and taking keys. */
+ * which must go on drawing, playing and taking keys. It wraps
+ * __wasi_fd_write too, for a closed pipe on standard output. */
 #if defined(VGraph_Web)
 #ifndef _POSIX_C_SOURCE
 #define _POSIX_C_SOURCE 200809L
 #endif
 #include <emscripten/emscripten.h>
 #include <emscripten/threading.h>
+#include <signal.h>
 #include <stdatomic.h>
 #include <stdio_ext.h>
 #include <unistd.h>
@@ -89,6 +91,19 @@ VApi __wasi_errno_t __wrap___wasi_fd_read(__wasi_fd_t fd, const __wasi_iovec_t *
   atomic_store(&in->tail, tail);
   *nread = got;
   return __WASI_ERRNO_SUCCESS;
+}
+
+__wasi_errno_t __real___wasi_fd_write(__wasi_fd_t fd, const __wasi_ciovec_t *iovs, size_t count,
+                                      __wasi_size_t *nwritten);
+
+/* Standard output into a pipe whose reader has gone ends the program at
+ * once, quietly, with the status that SIGPIPE gives elsewhere (the host has
+ * no such signal for it). */
+VApi __wasi_errno_t __wrap___wasi_fd_write(__wasi_fd_t fd, const __wasi_ciovec_t *iovs,
+                                           size_t count, __wasi_size_t *nwritten) {
+  __wasi_errno_t e = __real___wasi_fd_write(fd, iovs, count, nwritten);
+  if (fd == 1 && e == __WASI_ERRNO_PIPE) _exit(128 + SIGPIPE);
+  return e;
 }
 
 #endif

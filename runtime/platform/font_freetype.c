@@ -12,6 +12,7 @@
 #include <stdlib.h>
 
 #include "platform/font.h"
+#include "platform/regular_file.h"
 #include "vesk.h"
 
 typedef long vesk__FtPos;
@@ -102,6 +103,16 @@ VLocal void vesk__fontLoad(void) {
     return;
   }
   const char *path = vesk__fontPath();
+  int64_t size;
+  int err = 0;
+  FILE *f = vPlatOpenRegular(path, &size, &err);
+  if (f) fclose(f);
+  if (!f && err == 0) {
+    fprintf(stderr, "vDrawText: no font: %s: " VPlatNotRegular " (VESK_FONT names another); "
+                    "no text is drawn\n", path);
+    done(library);
+    return;
+  }
   if (newFace(library, path, 0, &vesk__ft.face) != 0) {
     fprintf(stderr,
             "vDrawText: no font: %s cannot be read as a font (VESK_FONT names another); "

@@ -11,6 +11,7 @@
 #include <string.h>
 #include <strings.h>
 
+#include "platform/regular_file.h"
 #include "platform/video.h"
 
 static const struct {
@@ -144,34 +145,32 @@ static struct {
   int32_t count;
 } vesk__script = {PTHREAD_ONCE_INIT, NULL, 0};
 
+/* A session is a few thousand lines; a larger file is no session. */
+enum { vesk__scriptMaxMiB = 16 };
+
 VLocal void vesk__scriptRead(void) {
   const char *path = getenv("VESK_INPUT");
   if (!path || !*path) return;
-  FILE *f = fopen(path, "rb");
+  int64_t size = 0;
+  int err = 0;
+  const char *why = NULL;
+  char tooLarge[40];
   char *text = NULL;
   size_t len = 0;
-  int err = 0;
-  if (f) {
-    for (;;) {
-      char *grown = realloc(text, len + 65537);
-      if (!grown) {
-        err = ENOMEM;
-        break;
-      }
-      text = grown;
-      size_t got = fread(text + len, 1, 65536, f);
-      len += got;
-      if (got < 65536) {
-        if (ferror(f)) err = errno ? errno : EIO;
-        break;
-      }
-    }
-    fclose(f);
-  } else {
-    err = errno;
+  FILE *f = vPlatOpenRegular(path, &size, &err);
+  if (!f) {
+    why = err ? strerror(err) : VPlatNotRegular;
+  } else if (size > (int64_t)vesk__scriptMaxMiB << 20) {
+    snprintf(tooLarge, sizeof tooLarge, "it is larger than %d MiB", (int)vesk__scriptMaxMiB);
+    why = tooLarge;
+  } else if (!(text = malloc((size_t)size + 1))) {
+    why = strerror(ENOMEM);
+  } else if ((len = fread(text, 1, (size_t)size, f), ferror(f))) {
+    why = strerror(errno ? errno : EIO);
   }
-  if (!f || err) {
-    fprintf(stderr, "VESK_INPUT %s: cannot read it: %s; no input is played\n", path, strerror(err));
+  if (f) fclose(f);
+  if (why) {
+    fprintf(stderr, "VESK_INPUT %s: cannot read it: %s; no input is played\n", path, why);
     free(text);
     return;
   }

@@ -128,6 +128,25 @@ class Hints(unittest.TestCase):
         self.assertEqual(r.out.decode(), P + P + "bad label : x\n" + P)
         self.assertEqual(r.err.decode(), "  at label.vk:2\n")
 
+    def test_an_operator_where_a_value_was_expected(self):
+        # x = a OP b; takes any token as a and b, and runs as before
+        hint = "  %san operator stands where a value was expected: %s takes - as a value\n"
+        cases = [
+            ("y = 5; x = - - y; print x;", "-5", "x = - - y"),
+            ("y = 5; x = y - -; print x;", "5", "x = y - -"),
+            ("y = 5; x = - y; print x;", "-5", None),
+            ("y = 5; x = 3 - - y; print x;", "8", None),
+            ("y = 5; x = (- - y); print x;", "5", None),
+        ]
+        for line, out, form in cases:
+            r = run([], (line + "\n").encode())
+            self.assertEqual(r.out.decode(), P + out + "\n" + P, line)
+            self.assertEqual(r.err.decode(), hint % ("", form) if form else "", line)
+        vtest.write_file(self.dir / "twice.vk", "y = 5;\n\nx = - - y;\nprint x;\n")
+        r = run(["twice.vk"], cwd=self.dir.path)
+        self.assertEqual((r.status, r.out), (0, b"-5\n"))
+        self.assertEqual(r.err.decode(), hint % ("at twice.vk:3: ", "x = - - y"))
+
     def test_a_goto_to_a_name_placed_nowhere(self):
         # each program jumps back to its start until n reaches 3, as before
         loop = "n = n + 1; if (n < 3) goto %s; print n;\n"

@@ -225,6 +225,15 @@ class Output(unittest.TestCase):
                                    stderr=subprocess.PIPE, cwd=self.dir.path, timeout=30)
             self.assertEqual((p.returncode, p.stderr), (status, err), args)
 
+    def test_a_closed_pipe_ends_interp_quietly_as_a_filter(self):
+        vtest.write_file(self.dir / "big.vk", "for (i = 1; i < 1000000; i++) { print i; }\n")
+        # batch mode and the prompt; also when the caller ignores SIGPIPE
+        for run, first in (('"$0" big.vk', b"1\n"), ('"$0" < big.vk', b"\n")):
+            for caller in ("", "trap '' PIPE; "):
+                script = caller + run + ' | head -1; echo "${PIPESTATUS[0]}"'
+                r = vtest.run_child(["bash", "-c", script, INTERP], cwd=self.dir.path)
+                self.assertEqual((r.out, r.err), (first + b"141\n", b""), script)
+
     def test_a_warning_when_the_token_table_runs_low(self):
         # every line brings one new name: the warning comes once, on stderr,
         # at 95%, and 49 lines later the session ends

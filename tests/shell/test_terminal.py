@@ -37,6 +37,18 @@ def wait_child(pid, name, timeout=60):
     raise AssertionError("no child %s of %d" % (name, pid))
 
 
+def wait_write(pid, timeout=60):
+    """Waits until pid is blocked in a write (x86_64's system call 1)."""
+    import time
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        with open("/proc/%d/syscall" % pid) as f:
+            if f.read().split()[0] == "1":
+                return
+        time.sleep(0.002)
+    raise AssertionError("%d never waited in a write" % pid)
+
+
 class Session:
     """One interp at a terminal, its state folder in home."""
 
@@ -122,6 +134,48 @@ class Prompt(unittest.TestCase):
         s.line(b'VPlay_mml(p, 1, "c"); print y + VWin_isClose(w);\r', b"\r\n7\r\n")
         self.assertEqual(s.t.output.count(b"interrupted"), len(runs))
         s.end()
+
+    def test_a_write_that_a_signal_interrupts_is_written_again(self):
+        s = Session(self.home.path)
+        self.addCleanup(s.t.close)
+        s.t.wait_signal_keys(False)
+        # Ctrl+S holds the terminal's output, so the editor's echo of p
+        # waits in its write, under the editor's handlers; a SIGINT then
+        # interrupts it, and Ctrl+Q lets the output go on
+        s.t.type(b"\x13p")
+        wait_write(s.t.pid)
+        os.kill(s.t.pid, signal.SIGINT)
+        s.t.type(b"\x11")
+        s.line(b"r 7;\r", b"\r\n7\r\n")
+        s.end()
+        self.assertNotIn(b"cannot write", s.t.output)
+
+    def test_a_storm_of_ctrl_c_leaves_a_session_that_ends_well(self):
+        import random
+        import time
+        rnd = random.Random(21)
+        s = Session(self.home.path)
+        self.addCleanup(s.t.close)
+        # runs of long output, each stopped at a random moment, the output
+        # read in random bits, so that some keys come as a write waits
+        for _ in range(100):
+            s.t.type(b"for (i = 0; i < %d; i++) { pr i; }\r" % rnd.randint(100, 20000))
+            time.sleep(rnd.random() * 0.03)
+            s.t.type(b"\x03")
+            if rnd.random() < 0.5:
+                s.t._read(0.001)
+        # the runs that the storm left go to their end, their output read
+        # meanwhile, until the editor waits for a line with nothing to come
+        import termios
+        deadline = time.monotonic() + 120
+        while time.monotonic() < deadline:
+            reading = not termios.tcgetattr(s.t.fd)[3] & termios.ISIG
+            if not s.t._read(0.3) and reading:
+                break
+        s.at = len(s.t.output)
+        s.line(b"\x03", b"^C")  # whatever the storm left on the line
+        s.end()
+        self.assertNotIn(b"cannot write", s.t.output)
 
     def test_history_is_recalled_and_kept_for_the_next_session(self):
         s = Session(self.home.path)

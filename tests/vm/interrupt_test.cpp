@@ -3,6 +3,9 @@
 // instruction, and the next run after clearing goes on as usual.
 #include "vm/interrupt.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <climits>
 #include <thread>
@@ -14,6 +17,17 @@ namespace {
 void interrupt() {
   vInterrupt();
   execInterrupt();
+}
+
+// A run that ignores the stop would spin until ctest's limit: an alarm ends
+// the test within seconds instead (a bound for a loaded machine).
+constexpr unsigned StopWithinSeconds = 10;
+void tooLate(int) {
+  const char m[] = "the run did not stop at the interrupt\n";
+  if (write(STDERR_FILENO, m, sizeof m - 1) < 0) {
+    // nothing more to say
+  }
+  _exit(1);
 }
 
 // Endless runs of every shape the executor dispatches differently: a plain
@@ -56,7 +70,13 @@ TEST(ExecInterrupt, StopsAnEndlessRunFromAnotherThread) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
       interrupt();
     });
+    struct sigaction sa {}, before {};
+    sa.sa_handler = tooLate;
+    sigaction(SIGALRM, &sa, &before);
+    alarm(StopWithinSeconds);
     RunResult r = ic.run();
+    alarm(0);
+    sigaction(SIGALRM, &before, nullptr);
     later.join();
     EXPECT_EQ(r.rc, 1);
     EXPECT_NE(r.out.find("runtime error : interrupted (line "), std::string::npos) << r.out;

@@ -6,6 +6,7 @@
 // syncs), so the log does not depend on timing.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/vesk.h"
 #include "tests/support/child.h"
 #include "tests/support/files.h"
 #include "tests/window/xserver.h"
@@ -225,6 +227,36 @@ TEST_F(InputSession, TheSameSessionHeadless) {
   }
 }
 
+// Keys that wait in the queue come out once each and in order, also as the
+// ring of 64 wraps over a session; a letter typed with Shift held is its
+// capital. Each round queues its keys at once, then holds F1, F2, ... so
+// that the program reads only when all of them are queued; sync lets the
+// next round wait until it has.
+TEST_F(InputSession, QueuedKeysComeOnceInOrderAsTheRingWraps) {
+  std::string script = "0 down Shift\n0 key a\n0 key m\n0 key z\n0 up Shift\n0 key z\n";
+  std::string want = "65\n77\n90\n122\n";
+  for (int round = 0, letter = 0; round < 12; round++) {
+    for (int i = 0; round > 0 && i < 5; i++, letter = (letter + 1) % 26) {
+      script += "0 key " + std::string(1, char('a' + letter)) + "\n";
+      want += std::to_string('a' + letter) + "\n";
+    }
+    script += "0 down F" + std::to_string(round + 1) + "\n0 sync\n";
+    want += std::to_string(VKey_F1 + round) + "\n";
+  }
+  writeFile(dir / "keys.vk",
+            "w = vOpenWin(8, 8, \"keys\");\n"
+            "for (r = 0; r < 12; r++) {\n"
+            "  f = VKey_F1 + r;\n"
+            "  for (; vKeyDown(w, f) == 0;) { vWait(1); }\n"
+            "  for (k = vInkey(w); k != 0; k = vInkey(w)) { print k; }\n"
+            "}\n");
+  ChildResult r =
+      start("headless", writeScript(script).c_str(), {INTERP, (dir / "keys.vk").string()}).finish();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, want);
+  EXPECT_EQ(r.err, "");
+}
+
 TEST_F(InputSession, AScriptEventComesAtItsTime) {
   std::string script = writeScript("400 key q\n");
   ChildResult r = start("headless", script.c_str(), {INPUT_PROBE, "timing"}).finish();
@@ -235,11 +267,19 @@ TEST_F(InputSession, AScriptEventComesAtItsTime) {
   EXPECT_GE(ms, 350);
 }
 
+// A FIFO with no writer, and a sparse file of 100 MB, for the variables
+// that name files.
+void specialFiles(const TempDir& dir) {
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  writeFile(dir / "100mb", "");
+  std::filesystem::resize_file(dir / "100mb", 100'000'000);
+}
+
 // A script that cannot be used says so once and plays nothing; without
 // VESK_INPUT no key is ever pressed.
 TEST_F(InputSession, ABadScriptIsRefusedWithOneMessage) {
   const struct {
-    const char* text;
+    const char* text;  // null: the file is named below
     const char* message;
   } cases[] = {
       {"10 key a\n20 jump\n", " line 2: no such event"},
@@ -250,10 +290,19 @@ TEST_F(InputSession, ABadScriptIsRefusedWithOneMessage) {
       {"10 press thumb\n", " line 1: no such button"},
       {"10 move -1 5\n", " line 1: a position is no pair of numbers"},
       {nullptr, ": cannot read it: No such file or directory"},
+      // Only a regular file of a bounded size is read: a device is never
+      // read without end, a FIFO never waited on.
+      {nullptr, ": cannot read it: it is no regular file"},
+      {nullptr, ": cannot read it: it is no regular file"},
+      {nullptr, ": cannot read it: it is larger than 16 MiB"},
   };
+  specialFiles(dir);
+  std::string named[] = {(dir / "missing").string(), "/dev/zero", (dir / "fifo").string(),
+                         (dir / "100mb").string()};
+  const std::string* next = named;
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.message);
-    std::string script = c.text ? writeScript(c.text) : (dir / "missing").string();
+    std::string script = c.text ? writeScript(c.text) : *next++;
+    SCOPED_TRACE(script + c.message);
     ChildResult r = start("headless", script.c_str(), {INPUT_PROBE, "timing"}).finish();
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "no key\n");
@@ -284,6 +333,31 @@ TEST(DrawTextWithoutAFont, SaysSoOnceAndDrawsNothing) {
                        " cannot be read as a font (VESK_FONT names another); no text is drawn\n");
   int w = 0, h = 0;
   EXPECT_EQ(readPng(dir / "win0-000001.png", &w, &h), std::vector<uint32_t>(40 * 20, 0));
+}
+
+// A font is read only from a regular file: a FIFO is never waited on, a
+// device never read; a large file is no font.
+TEST(DrawTextWithoutAFont, SpecialFilesAreNoFont) {
+  TempDir dir;
+  specialFiles(dir);
+  writeFile(dir / "prog.vk", "w = vOpenWin(40, 20, \"no font\");\nprint vDrawText(w, 0, 0, \"ab\", 255);\n");
+  const struct {
+    std::string path, says;
+  } cases[] = {
+      {"/dev/zero", ": it is no regular file"},
+      {(dir / "fifo").string(), ": it is no regular file"},
+      {(dir / "100mb").string(), " cannot be read as a font"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    ChildResult r = runChild({.argv = {INTERP, (dir / "prog.vk").string()},
+                              .env = {{"VESK_VIDEO", "headless"}, {"VESK_FONT", c.path}},
+                              .timeLimit = std::chrono::seconds(20)});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "0\n");
+    EXPECT_EQ(r.err, "vDrawText: no font: " + c.path + c.says +
+                         " (VESK_FONT names another); no text is drawn\n");
+  }
 }
 
 // A window that the user closes reads as 0 until the program has been told

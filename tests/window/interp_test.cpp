@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -132,6 +134,46 @@ TEST_F(InterpWindows, OnX11TheWindowShowsTheDrawingUntilTheUserClosesIt) {
   ChildResult r = run.finish();
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "closed\n");
+}
+
+// Resident memory in kB, from the process's status; -1 once it has gone.
+long residentKb(pid_t pid, const char* field) {
+  std::string status = readFile("/proc/" + std::to_string(pid) + "/status");
+  size_t at = status.find(field);
+  return at == std::string::npos ? -1 : std::atol(status.c_str() + at + std::strlen(field));
+}
+
+// A closed window gives back its framebuffer, so a program that opens
+// window after window stays small (each one is 1.2 MB). The run is watched
+// as it goes and stopped at the bound, so a leak costs this machine no more
+// than the bound.
+TEST_F(InterpWindows, OpeningWindowAfterWindowKeepsTheMemoryOfOne) {
+  constexpr long boundKb = 64 * 1024;
+  for (const char* video : {"headless", "x11"}) {
+    SCOPED_TRACE(video);
+    if (std::string(video) == "x11") {
+      ASSERT_TRUE(startXvfb());
+    }
+    writeFile(dir / "many.vk",
+              "for (i = 0; i < 10000; i++) {\n  w = vOpenWin(640, 480, \"many\");\n"
+              "  vFillRect(w, 640, 480, 0, 0, i);\n}\nprints \"done\";\nvWait(-1);\n");
+    // In a sanitized build freed blocks would wait in a quarantine of
+    // 256 MB; without one they go back as in a plain build.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    Child run({.argv = {INTERP, (dir / "many.vk").string()},
+               .env = {{"VESK_VIDEO", video},
+                       {"ASAN_OPTIONS", std::string(asan ? asan : "") + ":quarantine_size_mb=0"}}});
+    while (!run.waitForOutput("done\n", 0, std::chrono::milliseconds(50)) && !run.ended()) {
+      long now = residentKb(run.pid(), "VmRSS:");
+      ASSERT_LT(now, boundKb) << "still opening windows";
+    }
+    EXPECT_LT(residentKb(run.pid(), "VmHWM:"), boundKb);
+    EXPECT_GT(residentKb(run.pid(), "VmHWM:"), 0);
+    run.signal(SIGKILL);
+    ChildResult r = run.finish();
+    EXPECT_EQ(r.out, "done\n");
+    EXPECT_EQ(r.err, "");
+  }
 }
 
 // The window examples run until their window is closed: each must get to

@@ -144,6 +144,13 @@ TEST_P(Windows, OpenWinExMakesACellWindowAndClosesTheCurrentOne) {
   vWait(0);
   EXPECT_EQ(shown(w), framebuffer(w));
   EXPECT_EQ(vGetEch(w, 39, 24), 2);
+  // Closed, its cells are gone with its framebuffer: the grid reads as
+  // outside, and drawing into it draws nothing.
+  winClose(w);
+  EXPECT_EQ(w->cells, nullptr);
+  vEchBox(w, 40, 25, 0, 0, 3, 2, 9);
+  EXPECT_EQ(vGetEch(w, 39, 24), -1);
+  EXPECT_EQ(VWin_isClose(w), 1);
 }
 
 TEST_P(Windows, ClosingEndsTheWindowAndTheSameTitleOpensAgain) {
@@ -168,9 +175,11 @@ TEST_P(Windows, ClosingEndsTheWindowAndTheSameTitleOpensAgain) {
       EXPECT_EQ(findWindow("again").id, 0u);
     }
     winClose(w);  // returns at once
-    // Drawing into a closed window only changes memory; flushing skips it.
+    // A closed window has given its framebuffer back: drawing into it
+    // draws nothing, and flushing skips it.
+    EXPECT_EQ(w->pixels, nullptr);
     vFillRect(w, 32, 24, 0, 0, 0xFF0000);
-    EXPECT_EQ(w->pixels[0], 0xFF0000u);
+    vDrawLine(w, 0, 0, 31, 23, 0xFF0000);
     vWait(0);
     winFlush(w);
     EXPECT_EQ(w->flushes.load(), 1u);
