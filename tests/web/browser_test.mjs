@@ -168,7 +168,8 @@ test('stop: Stop and Ctrl+C end a loop, a wait, music and an input; the session 
   await ctrlC();
   await shows('\n>\n>');
   assert.equal(await page.$eval('#input', (input) => input.value), '');
-  assert.ok(await page.$eval('#stop', (stop) => stop.disabled), 'Stop is offered at the prompt');
+  // the page shows its state on a timer: wait for the prompt's
+  await page.waitForFunction(() => document.getElementById('stop').disabled, {timeout: 10000});
   await typeLine(page, 'print x;');
   await ends(page, '\n>7\n\n>');
 });
