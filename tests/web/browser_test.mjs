@@ -10,6 +10,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import test from 'node:test';
+import zlib from 'node:zlib';
 
 import {frames, midiFile, root, session} from './native.mjs';
 import {firefox, idle, notes, playground, start, transcript, typeLine} from './page.mjs';
@@ -210,25 +211,168 @@ test('input: keys, clicks and the close box reach the program', async (t) => {
   assert.equal(await page.$('canvas'), null);
 });
 
-test('link: a link holds the program, and Run runs it', async (t) => {
-  const program = '// a comment with an é\nprints "from a link";\nprint 6 * 7;\n';
-  const code = Buffer.from(program).toString('base64url');
-  const page = await playground(t, await start(t), '#program=' + code);
+test('link: a compressed link holds a long program; older links, links opened in the tab and damaged ones', async (t) => {
+  const program = '// a comment with an é\n' +
+    Array.from({length: 300}, (_, i) => `printf("line %d of the long program\\n", ${i});\n`).join('');
+  const site = await start(t);
+  const page = await playground(t, site, '#code=' + zlib.deflateSync(program).toString('base64url'));
   assert.equal(await page.$eval('#editor', (e) => e.value), program);
   await page.click('#run');
   await idle(page);
-  await ends(page, '\n>from a link\n42\n\n>');
+  await ends(page, 'line 299 of the long program\n\n>');
   await page.click('#share');
-  assert.equal(await page.evaluate(() => location.hash), '#program=' + code);
+  await page.waitForFunction(() => location.hash.startsWith('#code='));
+  const hash = await page.evaluate(() => location.hash);
+  assert.equal(zlib.inflateSync(Buffer.from(hash.slice(6), 'base64url')).toString(), program);
+  assert.ok(hash.length * 10 < program.length, `a link of ${hash.length} characters`);
+  assert.match(await notes(page), /<iframe src="[^"]*\?embed#code=/);
+  // in the tab that shows the page: the earlier form, then a damaged link
+  const old = 'prints "an older link";\n';
+  await page.evaluate((code) => (location.hash = '#program=' + code), Buffer.from(old).toString('base64url'));
+  await page.waitForFunction((old) => document.getElementById('editor').value === old, {}, old);
+  await page.evaluate(() => (location.hash = '#code=eJzT11dI'));
+  await page.waitForFunction(() => [...document.querySelectorAll('#output .note')]
+    .some((n) => n.textContent.includes('is damaged')));
+  assert.equal(await page.$eval('#editor', (e) => e.value), old);
 });
 
-test('isolation: a page served without its headers says what it needs', async (t) => {
-  const {browser, url} = await start(t, {isolated: false});
-  const page = await browser.newPage();
-  await page.goto(url);
-  await page.waitForFunction(() => document.querySelector('#output').textContent.includes('cannot run'));
-  assert.match(await notes(page), /Cross-Origin-Opener-Policy: same-origin/);
-  await page.close();
+// The console as shown, a line of text for each of its lines.
+const shown = (page) => page.$eval('#output', (e) =>
+  [...e.querySelectorAll('.line')].map((line) => line.textContent).join('\n'));
+
+test('output: long prints keep the page quick, with the last lines on screen', async (t) => {
+  const page = await playground(t, await start(t));
+  const line = 'for (i = 0; i < 10000; i++) { print i; }';
+  for (let k = 0; k < 3; k++) await typeLine(page, line);
+  const out = await transcript(page);
+  assert.ok(out.endsWith('\n9998\n9999\n\n>'), out.slice(-40));
+  assert.equal(out.split('\n9999\n').length, 4);
+  const {lines, cap} = await page.evaluate(async () => {
+    const {LinesMax} = await import('./console.js');
+    return {lines: document.querySelectorAll('#output .line').length, cap: LinesMax};
+  });
+  assert.ok(lines <= cap, `${lines} lines on screen`);
+  assert.ok((await shown(page)).endsWith('9998\n9999\n\n>'));
+});
+
+test('exit: exit ends the session and a new one starts', async (t) => {
+  const page = await playground(t, await start(t));
+  await typeLine(page, 'x = 3;');
+  await page.type('#input', 'exit');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => [...document.querySelectorAll('#output .note')]
+    .some((n) => n.textContent.includes('interp ended with status 0; a new session starts.')));
+  await idle(page);
+  await typeLine(page, 'print 5 + 6;');
+  await ends(page, '\n>11\n\n>');
+});
+
+test('typing: a window takes the keys as it opens and Escape gives them back; a line typed ahead shows where it is read', async (t) => {
+  const page = await playground(t, await start(t));
+  await page.$eval('#editor', (e) => (e.value = 'w = vOpenWin(60, 40, "keys");\n' +
+    'for (k = 0; k != 27; k = vInkey(w)) {\n  if (k) { print k; }\n  vWait(5);\n}\nprints "done";\n'));
+  await page.click('#run');
+  await page.waitForFunction(() => document.activeElement?.tagName === 'CANVAS');
+  await page.keyboard.type('ab');
+  await page.keyboard.press('Escape');
+  await idle(page);
+  await ends(page, '\n>97\n98\ndone\n\n>');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'input');
+  await page.type('#input', 'vWait(1500); print 1;');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => playground.running());
+  await typeLine(page, 'print 2;');
+  assert.ok((await shown(page)).endsWith('\n>vWait(1500); print 1;\n1\n\n>print 2;\n2\n\n>'), await shown(page));
+});
+
+test('storage: a reload brings back the editor and the history, and runs nothing', async (t) => {
+  const page = await playground(t, await start(t));
+  const program = 'prints "kept";\n';
+  await page.$eval('#editor', (e, text) => {
+    e.value = text;
+    e.dispatchEvent(new Event('input'));
+  }, program);
+  await typeLine(page, 'print 4;');
+  await page.type('#input', 'for (;;) { }');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => playground.running());
+  await page.reload();
+  await idle(page);
+  assert.equal(await page.$eval('#editor', (e) => e.value), program);
+  assert.match(await notes(page), /nothing runs until you press Run/);
+  assert.ok(!(await page.evaluate(() => playground.running())));
+  await page.focus('#input');
+  for (const want of ['for (;;) { }', 'print 4;']) {
+    await page.keyboard.press('ArrowUp');
+    assert.equal(await page.$eval('#input', (input) => input.value), want);
+  }
+});
+
+test('embed: ?embed shows the editor, the console, Run and Stop, and keeps nothing', async (t) => {
+  const page = await playground(t, await start(t), '?embed');
+  const visible = (sel) => page.$eval(sel, (e) => e.getClientRects().length > 0);
+  for (const [sel, want] of [['#run', true], ['#stop', true], ['#editor', true], ['#output', true],
+                             ['#examples', false], ['#share', false], ['h1', false]])
+    assert.equal(await visible(sel), want, sel);
+  await page.$eval('#editor', (e) => {
+    e.value = 'print 9;';
+    e.dispatchEvent(new Event('input'));
+  });
+  await page.click('#run');
+  await idle(page);
+  await ends(page, '\n>9\n\n>');
+  assert.equal(await page.evaluate(() => localStorage.getItem('vesk.editor')), null);
+});
+
+test('phone: at 390 pixels the page fits, a touch is the mouse and the pad sends keys', async (t) => {
+  const page = await playground(t, await start(t));
+  await page.setViewport(firefox ? {width: 390, height: 844}
+                                 : {width: 390, height: 844, isMobile: true, hasTouch: true});
+  await page.$eval('#editor', (e) => (e.value = 'w = vOpenWin(200, 150, "pad");\n' +
+    'for (k = 0; k != 27; k = vInkey(w)) {\n  if (k) { print k; }\n  c = vMouseClick(w);\n' +
+    '  if (c) { printf("click at %d %d\\n", vMouseX(w), vMouseY(w)); }\n  vWait(5);\n}\nprints "done";\n'));
+  await page.click('#run');
+  await page.waitForSelector('#pad button', {visible: true});
+  assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= 390), 'wider than the screen');
+  const canvas = await page.$('canvas');
+  await canvas.scrollIntoView();
+  const box = await canvas.boundingBox();
+  const tap = firefox ? (x, y) => page.mouse.click(x, y) : (x, y) => page.touchscreen.tap(x, y);
+  await tap(box.x + box.width / 2, box.y + box.height / 2);
+  await page.waitForFunction(() => playground.console.stdout.includes('click at'));
+  for (const key of ['ArrowUp', ' ', 'Escape']) {
+    const button = await page.$(`#pad button[data-key="${key}"]`);
+    await button.scrollIntoView();
+    const b = await button.boundingBox();
+    await tap(b.x + b.width / 2, b.y + b.height / 2);
+  }
+  await idle(page);
+  await ends(page, '\n>click at 100 75\n256\n32\ndone\n\n>');
+});
+
+test('isolation: a page served without the isolation headers isolates itself, runs and stops', async (t) => {
+  const site = await start(t, {isolated: false});
+  const page = await site.browser.newPage();
+  t.after(() => page.close().catch(() => {}));
+  await page.goto(site.url);
+  // the page loads again once its service worker is in charge
+  for (const deadline = Date.now() + 30000; ;) {
+    try {
+      await page.waitForFunction(() => window.crossOriginIsolated && window.playground?.idle(),
+                                 {timeout: 30000, polling: 50});
+      break;
+    } catch (e) {
+      if (Date.now() > deadline || !/context|navigat|detached/i.test(e.message)) throw e;
+    }
+  }
+  await page.select('#examples', 'hello.vk');
+  await page.waitForFunction(() => playground.console.stdout.includes('Hello, world!'));
+  await idle(page);
+  await page.type('#input', 'prints "go"; for (;;) { }');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => playground.console.stdout.endsWith('go\n') && playground.running());
+  await page.click('#stop');
+  await page.waitForFunction(() => playground.console.stdout.endsWith('go\nruntime error : interrupted (line 1)\n\n>'));
 });
 
 test('screenshot: a screenshot of the playground', async (t) => {
