@@ -27,6 +27,7 @@ class Playground {
     this.typed = [];    // lines typed that the interpreter has not been given yet
     this.unsent = [];   // bytes of the line given that its queue had no room for
     this.partial = '';  // the unfinished last line of standard output
+    this.draining = false;
     this.embedded = new URLSearchParams(location.search).has('embed');
     document.body.classList.toggle('embed', this.embedded);
     // An embedded page keeps nothing: its editor is another page's.
@@ -124,21 +125,29 @@ class Playground {
 
   // What the interpreter wrote since the last look, onto the console.
   drain() {
-    if (!this.vesk) return;
-    this.vesk.output((fd, bytes) => {
-      const kind = fd === 2 ? 'err' : 'out';
-      const text = this.console.write(kind, bytes);
-      if (kind === 'out') this.noticeMissingFiles(text);
-    });
-  }
-
-  // "fopen error : NAME" for a file that is no example: say why.
-  noticeMissingFiles(text) {
-    const lines = (this.partial + text).split('\n');
-    this.partial = lines.pop();
-    if (lines.some((line) => line.includes('fopen error : ')))
+    if (!this.vesk || this.draining) return; // a note while draining comes after
+    this.draining = true;
+    let missing = false;
+    try {
+      this.vesk.output((fd, bytes) => {
+        const kind = fd === 2 ? 'err' : 'out';
+        const text = this.console.write(kind, bytes);
+        if (kind === 'out') missing = this.missingFile(text) || missing;
+      });
+    } finally {
+      this.draining = false;
+    }
+    if (missing)
       this.console.note('The playground has only the examples as files: run examples/NAME.vk, ' +
                         'or put a program into the editor and press Run.');
+  }
+
+  // Whether the text ends a line "fopen error : NAME", for a file that is
+  // no example.
+  missingFile(text) {
+    const lines = (this.partial + text).split('\n');
+    this.partial = lines.pop();
+    return lines.some((line) => line.includes('fopen error : '));
   }
 
   type(text) {

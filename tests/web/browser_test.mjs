@@ -24,8 +24,11 @@ const windowExamples = fs.readdirSync(path.join(root, 'examples'))
   .filter((n) => /\bvOpenWin(Ex)?\s*\(/.test(fs.readFileSync(path.join(root, 'examples', n), 'latin1')))
   .sort();
 
-const ends = async (page, tail) => assert.ok((await transcript(page)).endsWith(tail),
-                                             `the console does not end with ${JSON.stringify(tail)}`);
+const ends = async (page, tail) => {
+  const out = await transcript(page);
+  assert.ok(out.endsWith(tail), `the console ends with ${JSON.stringify(out.slice(-tail.length - 20))}, ` +
+                                `not ${JSON.stringify(tail)}`);
+};
 
 test('session: a typed session prints what interp prints at its prompt', async (t) => {
   const lines = ['x = 5;', 'print x * 2;', 'prints "a text";', 'int a[3] = {4, 5, 6};',
@@ -225,7 +228,8 @@ test('link: a compressed link holds a long program; older links, links opened in
   const hash = await page.evaluate(() => location.hash);
   assert.equal(zlib.inflateSync(Buffer.from(hash.slice(6), 'base64url')).toString(), program);
   assert.ok(hash.length * 10 < program.length, `a link of ${hash.length} characters`);
-  assert.match(await notes(page), /<iframe src="[^"]*\?embed#code=/);
+  await page.waitForFunction(() => [...document.querySelectorAll('#output .note')]
+    .some((n) => /<iframe src="[^"]*\?embed#code=/.test(n.textContent)));
   // in the tab that shows the page: the earlier form, then a damaged link
   const old = 'prints "an older link";\n';
   await page.evaluate((code) => (location.hash = '#program=' + code), Buffer.from(old).toString('base64url'));
@@ -347,7 +351,9 @@ test('phone: at 390 pixels the page fits, a touch is the mouse and the pad sends
     await tap(b.x + b.width / 2, b.y + b.height / 2);
   }
   await idle(page);
-  await ends(page, '\n>click at 100 75\n256\n32\ndone\n\n>');
+  // a touch lands on whole pixels of the screen
+  const [, x, y] = /\n>click at (\d+) (\d+)\n256\n32\ndone\n\n>$/.exec(await transcript(page)) ?? [];
+  assert.ok(Math.abs(x - 100) <= 1 && Math.abs(y - 75) <= 1, `clicked at ${x} ${y}`);
 });
 
 test('isolation: a page served without the isolation headers isolates itself, runs and stops', async (t) => {
