@@ -15,8 +15,8 @@
 #include <emscripten/threading.h>
 #include <pthread.h>
 #include <stdatomic.h>
-#include <stdio_ext.h>
 #include <stdint.h>
+#include <stdio_ext.h>
 #include <unistd.h>
 #include <wasi/api.h>
 
@@ -129,7 +129,8 @@ VLocal void vesk__webOutputRecord(VWebOutput *out, uint32_t fd, const uint8_t *b
     tail = atomic_load(&out->tail);
   }
   uint32_t header = fd << 24 | n;
-  for (uint32_t k = 0; k < 4; k++) out->bytes[(head + k) % VWebOutputSize] = (header >> 8 * k) & 0xff;
+  for (uint32_t k = 0; k < 4; k++)
+    out->bytes[(head + k) % VWebOutputSize] = (header >> 8 * k) & 0xff;
   for (uint32_t k = 0; k < n; k++) out->bytes[(head + 4 + k) % VWebOutputSize] = bytes[k];
   atomic_store(&out->head, head + 4 + n);
 }
@@ -139,8 +140,8 @@ __wasi_errno_t __real___wasi_fd_write(__wasi_fd_t fd, const __wasi_ciovec_t *iov
 
 /* Writes to descriptors 1 and 2 go into the ring once the page took them;
  * others, and all of a host without a page, go on to the file system. */
-VApi __wasi_errno_t __wrap___wasi_fd_write(__wasi_fd_t fd, const __wasi_ciovec_t *iovs, size_t count,
-                                           __wasi_size_t *nwritten) {
+VApi __wasi_errno_t __wrap___wasi_fd_write(__wasi_fd_t fd, const __wasi_ciovec_t *iovs,
+                                           size_t count, __wasi_size_t *nwritten) {
   VWebOutput *out = &vesk__webOutput;
   if ((fd != 1 && fd != 2) || !atomic_load(&out->taken))
     return __real___wasi_fd_write(fd, iovs, count, nwritten);
