@@ -329,9 +329,7 @@ test('embed: ?embed shows the editor, the console, Run and Stop, and keeps nothi
 });
 
 test('phone: at 390 pixels the page fits, a touch is the mouse and the pad sends keys', async (t) => {
-  const page = await playground(t, await start(t));
-  await page.setViewport(firefox ? {width: 390, height: 844}
-                                 : {width: 390, height: 844, isMobile: true, hasTouch: true});
+  const page = await playground(t, await start(t), '', {width: 390, height: 844, isMobile: true, hasTouch: true});
   await page.$eval('#editor', (e) => (e.value = 'w = vOpenWin(200, 150, "pad");\n' +
     'for (k = 0; k != 27; k = vInkey(w)) {\n  if (k) { print k; }\n  c = vMouseClick(w);\n' +
     '  if (c) { printf("click at %d %d\\n", vMouseX(w), vMouseY(w)); }\n  vWait(5);\n}\nprints "done";\n'));
@@ -341,7 +339,7 @@ test('phone: at 390 pixels the page fits, a touch is the mouse and the pad sends
   const canvas = await page.$('canvas');
   await canvas.scrollIntoView();
   const box = await canvas.boundingBox();
-  const tap = firefox ? (x, y) => page.mouse.click(x, y) : (x, y) => page.touchscreen.tap(x, y);
+  const tap = (x, y) => page.touchscreen.tap(x, y);
   await tap(box.x + box.width / 2, box.y + box.height / 2);
   await page.waitForFunction(() => playground.console.stdout.includes('click at'));
   for (const key of ['ArrowUp', ' ', 'Escape']) {
@@ -351,6 +349,8 @@ test('phone: at 390 pixels the page fits, a touch is the mouse and the pad sends
     await tap(b.x + b.width / 2, b.y + b.height / 2);
   }
   await idle(page);
+  fs.mkdirSync(artefacts, {recursive: true});
+  await page.screenshot({path: path.join(artefacts, `phone-${firefox ? 'firefox' : 'chromium'}.png`)});
   // a touch lands on whole pixels of the screen
   const [, x, y] = /\n>click at (\d+) (\d+)\n256\n32\ndone\n\n>$/.exec(await transcript(page)) ?? [];
   assert.ok(Math.abs(x - 100) <= 1 && Math.abs(y - 75) <= 1, `clicked at ${x} ${y}`);

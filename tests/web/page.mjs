@@ -48,9 +48,11 @@ export async function start(t, {isolated = true} = {}) {
 }
 
 // A fresh playground page, ready at its first prompt; an error on the page
-// fails the test.
-export async function playground(t, {browser, url}, hash = '') {
+// fails the test. viewport: the screen it opens on (a change of its
+// isMobile loads the page again).
+export async function playground(t, {browser, url}, hash = '', viewport = null) {
   const page = await browser.newPage();
+  if (viewport) await page.setViewport(viewport);
   t.after(() => page.close().catch(() => {})); // gone already when the browser is
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
