@@ -234,10 +234,16 @@ test('link: a compressed link holds a long program; older links, links opened in
   const old = 'prints "an older link";\n';
   await page.evaluate((code) => (location.hash = '#program=' + code), Buffer.from(old).toString('base64url'));
   await page.waitForFunction((old) => document.getElementById('editor').value === old, {}, old);
+  // the text a link replaced is one undo away
+  await page.focus('#editor');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('z');
+  await page.keyboard.up('Control');
+  assert.equal(await page.$eval('#editor', (e) => e.value), program);
   await page.evaluate(() => (location.hash = '#code=eJzT11dI'));
   await page.waitForFunction(() => [...document.querySelectorAll('#output .note')]
     .some((n) => n.textContent.includes('is damaged')));
-  assert.equal(await page.$eval('#editor', (e) => e.value), old);
+  assert.equal(await page.$eval('#editor', (e) => e.value), program);
 });
 
 // The console as shown, a line of text for each of its lines.
@@ -362,15 +368,7 @@ test('isolation: a page served without the isolation headers isolates itself, ru
   t.after(() => page.close().catch(() => {}));
   await page.goto(site.url);
   // the page loads again once its service worker is in charge
-  for (const deadline = Date.now() + 30000; ;) {
-    try {
-      await page.waitForFunction(() => window.crossOriginIsolated && window.playground?.idle(),
-                                 {timeout: 30000, polling: 50});
-      break;
-    } catch (e) {
-      if (Date.now() > deadline || !/context|navigat|detached/i.test(e.message)) throw e;
-    }
-  }
+  await acrossLoads(page, () => window.crossOriginIsolated && window.playground?.idle());
   await page.select('#examples', 'hello.vk');
   await page.waitForFunction(() => playground.console.stdout.includes('Hello, world!'));
   await idle(page);
@@ -379,7 +377,26 @@ test('isolation: a page served without the isolation headers isolates itself, ru
   await page.waitForFunction(() => playground.console.stdout.endsWith('go\n') && playground.running());
   await page.click('#stop');
   await page.waitForFunction(() => playground.console.stdout.endsWith('go\nruntime error : interrupted (line 1)\n\n>'));
+  // in a frame of a page that is not isolated it cannot be, and says so
+  const outer = await site.browser.newPage();
+  t.after(() => outer.close().catch(() => {}));
+  await outer.setContent(`<iframe src="${site.url}?embed" width="600" height="400"></iframe>`);
+  const frame = await (await outer.$('iframe')).contentFrame();
+  await acrossLoads(frame, () => document.querySelector('#output')?.textContent.includes('open it in a tab of its own'));
+  assert.equal(await frame.evaluate(() => window.crossOriginIsolated), false);
 });
+
+// Waits for fn() on a page or frame that may load again meanwhile.
+async function acrossLoads(target, fn) {
+  for (const deadline = Date.now() + 30000; ;) {
+    try {
+      await target.waitForFunction(fn, {timeout: 30000, polling: 50});
+      return;
+    } catch (e) {
+      if (Date.now() > deadline || !/context|navigat|detached/i.test(e.message)) throw e;
+    }
+  }
+}
 
 test('screenshot: a screenshot of the playground', async (t) => {
   const page = await playground(t, await start(t));
