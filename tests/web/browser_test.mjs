@@ -130,8 +130,9 @@ test('midi: two_tracks.vk sends the messages of the native MIDI file at its time
   });
   await page.select('#examples', 'two_tracks.vk');
   await page.waitForFunction(() => playground.console.stdout.includes('fine\n'), {timeout: 60000});
-  if (!firefox)
-    assert.ok(await page.evaluate(() => window.loudest) > 0.01, 'the synthesizer played nothing');
+  // the synthesizer sounds a little after each message; the analyser looks
+  // on a timer
+  if (!firefox) await page.waitForFunction(() => window.loudest > 0.01, {timeout: 30000});
   const sent = await page.evaluate(() => playground.sound.log);
   const bytes = (msg) => [msg & 0xff, (msg >> 8) & 0x7f, (msg >> 16) & 0x7f]
     .slice(0, (msg & 0xe0) === 0xc0 ? 2 : 3);
