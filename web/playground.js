@@ -28,6 +28,7 @@ class Playground {
     this.unsent = [];   // bytes of the line given that its queue had no room for
     this.partial = '';  // the unfinished last line of standard output
     this.draining = false;
+    this.held = false;  // no line goes in until the program stopped has ended
     this.embedded = new URLSearchParams(location.search).has('embed');
     document.body.classList.toggle('embed', this.embedded);
     // An embedded page keeps nothing: its editor is another page's.
@@ -85,6 +86,7 @@ class Playground {
     this.module = this.vesk = null;
     this.unsent = [];
     this.partial = '';
+    this.held = false;
     this.windows.clear();
     this.sound.restart();
     const page = {
@@ -160,6 +162,11 @@ class Playground {
   // shows where it is read, as a terminal's echo of a line typed ahead.
   pump() {
     if (!this.vesk) return;
+    if (this.held) {
+      // a program being stopped could still take the line as its input
+      if (this.running()) return;
+      this.held = false;
+    }
     if (!this.unsent.length) {
       if (!this.typed.length || !this.vesk.waiting() || this.vesk.queued()) return;
       const line = this.typed.shift();
@@ -186,7 +193,9 @@ class Playground {
   interrupt() {
     this.typed = [];
     this.console.typedAhead(this.typed);
-    if (this.vesk) this.vesk.interrupt();
+    if (!this.vesk) return;
+    this.held = this.running();
+    this.vesk.interrupt();
   }
 
   stop() {

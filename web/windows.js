@@ -109,7 +109,11 @@ export class Windows {
               Math.floor((e.clientY - box.top) * canvas.height / box.height)];
     };
     canvas.addEventListener('pointermove', (e) => this.tell('pointer', slot, ...at(e)));
-    canvas.addEventListener('pointerleave', () => this.tell('pointer', slot, -1, -1));
+    // A finger lifted leaves the pointer where it was, as a mouse stays, so
+    // that a program sees where a tap was after it.
+    canvas.addEventListener('pointerleave', (e) => {
+      if (e.pointerType !== 'touch') this.tell('pointer', slot, -1, -1);
+    });
     canvas.addEventListener('pointerdown', (e) => {
       canvas.focus({preventScroll: true});
       canvas.setPointerCapture(e.pointerId);

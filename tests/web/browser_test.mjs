@@ -168,6 +168,14 @@ test('stop: Stop and Ctrl+C end a loop, a wait, music and an input; the session 
     else await ctrlC();
     await shows('go\nruntime error : interrupted (line 1)\n\n>');
   }
+  // Run while a program reads its input: the program stops, and the line
+  // it waited for is not the run's
+  await page.type('#input', 'n = vInput("go\\n");');
+  await page.keyboard.press('Enter');
+  await shows('go\n');
+  await page.$eval('#editor', (e) => (e.value = 'print 77;\n'));
+  await page.click('#run');
+  await shows('go\nruntime error : interrupted (line 1)\n\n>77\n\n>');
   // at the prompt, Ctrl+C drops the line typed and prompts again
   await page.type('#input', 'x = 9');
   await ctrlC();
@@ -359,8 +367,9 @@ test('phone: at 390 pixels the page fits, a touch is the mouse and the pad sends
   fs.mkdirSync(artefacts, {recursive: true});
   await page.screenshot({path: path.join(artefacts, `phone-${firefox ? 'firefox' : 'chromium'}.png`)});
   // a touch lands on whole pixels of the screen
-  const [, x, y] = /\n>click at (\d+) (\d+)\n256\n32\ndone\n\n>$/.exec(await transcript(page)) ?? [];
-  assert.ok(Math.abs(x - 100) <= 1 && Math.abs(y - 75) <= 1, `clicked at ${x} ${y}`);
+  const out = await transcript(page);
+  const [, x, y] = /\n>click at (\d+) (\d+)\n256\n32\ndone\n\n>$/.exec(out) ?? [];
+  assert.ok(Math.abs(x - 100) <= 1 && Math.abs(y - 75) <= 1, `the console ends with ${JSON.stringify(out.slice(-60))}`);
 });
 
 test('isolation: a page served without the isolation headers isolates itself, runs and stops', async (t) => {
