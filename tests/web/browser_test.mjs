@@ -272,6 +272,16 @@ test('output: long prints keep the page quick, with the last lines on screen', a
   });
   assert.ok(lines <= cap, `${lines} lines on screen`);
   assert.ok((await shown(page)).endsWith('9998\n9999\n\n>'));
+  // more lines in one frame than the cap: only the last ones are made
+  const kept = await page.evaluate(async () => {
+    const text = Array.from({length: 12000}, (_, i) => `${i}\n`).join('');
+    playground.console.write('out', new TextEncoder().encode(text));
+    await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
+    const lines = document.querySelectorAll('#output .line');
+    return [lines.length, lines[0].textContent, lines[lines.length - 2].textContent,
+            lines[lines.length - 1].textContent];
+  });
+  assert.deepEqual(kept, [cap, '7001', '11999', '']);
 });
 
 test('exit: exit ends the session and a new one starts', async (t) => {
