@@ -284,16 +284,26 @@ test('output: long prints keep the page quick, with the last lines on screen', a
   assert.deepEqual(kept, [cap, '7001', '11999', '']);
 });
 
-test('exit: exit ends the session and a new one starts', async (t) => {
+test('exit: exit, or a program that ends the interpreter, ends the session and a new one starts', async (t) => {
   const page = await playground(t, await start(t));
+  const endsWith = (status) => page.waitForFunction((status) => [...document.querySelectorAll('#output .note')]
+    .filter((n) => n.textContent.includes(`interp ended with status ${status}; a new session starts.`))
+    .length === 1, {}, status);
   await typeLine(page, 'x = 3;');
   await page.type('#input', 'exit');
   await page.keyboard.press('Enter');
-  await page.waitForFunction(() => [...document.querySelectorAll('#output .note')]
-    .some((n) => n.textContent.includes('interp ended with status 0; a new session starts.')));
+  await endsWith(0);
   await idle(page);
   await typeLine(page, 'print 5 + 6;');
   await ends(page, '\n>11\n\n>');
+  // more names than the interpreter has token codes for
+  await page.$eval('#editor', (e) => (e.value = Array.from({length: 1100}, (_, i) => `n${i} = ${i};\n`).join('')));
+  await page.click('#run');
+  await endsWith(1);
+  await idle(page);
+  await ends(page, '\n>too many tokens\n\n>'); // and the new session's prompt
+  await typeLine(page, 'print 5 + 7;');
+  await ends(page, '\n>12\n\n>');
 });
 
 test('typing: a window takes the keys as it opens and Escape gives them back; a line typed ahead shows where it is read', async (t) => {
