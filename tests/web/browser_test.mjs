@@ -322,6 +322,17 @@ test('typing: a window takes the keys as it opens and Escape gives them back; a 
   await page.waitForFunction(() => playground.running());
   await typeLine(page, 'print 2;');
   assert.ok((await shown(page)).endsWith('\n>vWait(1500); print 1;\n1\n\n>print 2;\n2\n\n>'), await shown(page));
+  // a line typed ahead waits dimmed; Stop drops it with the program
+  await page.type('#input', 'prints "go"; vWait(-1);');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => playground.console.stdout.endsWith('go\n'));
+  await page.type('#input', 'print 3;');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.querySelector('#output .ahead').textContent === 'print 3;\u21b5 ');
+  await page.click('#stop');
+  await idle(page);
+  await ends(page, 'go\nruntime error : interrupted (line 1)\n\n>');
+  assert.equal(await page.$eval('#output .ahead', (e) => e.textContent), '');
 });
 
 test('storage: a reload brings back the editor and the history, and runs nothing', async (t) => {
