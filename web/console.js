@@ -1,25 +1,37 @@
 // The console: what the interpreter writes, the line being typed after its
 // `>` prompt, and the lines typed before (the arrow keys bring them back).
-// The typed line goes to the interpreter whole, with its line feed, when
+// A typed line goes to the interpreter whole, with its line feed, when
 // Enter is pressed, as a terminal hands it over; the console shows it where
-// the output stands, as a terminal's echo does.
+// the interpreter reads it (echo()).
+//
+// The text on screen is one block per line, so that a line costs the page
+// the same however much came before it, and only the last LinesMax lines
+// stay: the oldest go as new ones come.
 
 const HistoryKey = 'vesk.history';
 const HistoryMax = 500;
-const ShownMax = 200000; // characters kept on screen; older ones scroll away
+export const LinesMax = 5000;
+const RecordMax = 1 << 23; // characters of standard output kept for the record
 
 export class Console {
   // element holds the output; input is the line editor. onLine(text) gets
-  // each line typed; onInterrupt() gets Ctrl+C.
-  constructor(element, input, {onLine, onInterrupt}) {
+  // each line typed; onInterrupt() gets Ctrl+C; before() is called before
+  // the page puts a line of its own, so that what the interpreter wrote
+  // first comes first.
+  constructor(element, input, {onLine, onInterrupt, before}) {
     this.element = element;
     this.input = input;
+    this.label = input.parentElement; // the prompt's line editor, after the last line
+    this.ahead = this.label.querySelector('.ahead');
     this.onLine = onLine;
     this.onInterrupt = onInterrupt;
+    this.before = before;
     this.decoders = {out: new TextDecoder('utf-8'), err: new TextDecoder('utf-8')};
-    this.stdout = '';  // every character the interpreter wrote, for the record
+    this.stdout = '';  // the interpreter's standard output, for the record
     this.pending = []; // pieces not on screen yet: [kind, text]
-    this.shown = 0;
+    this.atLineStart = true;
+    this.open = this.label.previousElementSibling; // the last line, shown inline
+    this.lines = 1;
     this.history = loadHistory();
     this.recall = this.history.length; // the entry the arrow keys are at
     this.draft = '';
@@ -30,43 +42,102 @@ export class Console {
     });
   }
 
-  // Bytes written to standard output ('out') or standard error ('err').
+  // Bytes written to standard output ('out') or standard error ('err');
+  // returns them as text.
   write(kind, bytes) {
     const text = this.decoders[kind].decode(bytes, {stream: true});
-    if (kind === 'out') this.stdout += text;
+    if (kind === 'out') {
+      this.stdout += text;
+      if (this.stdout.length > RecordMax) this.stdout = this.stdout.slice(-RecordMax / 2);
+    }
     this.put(kind, text);
+    return text;
   }
 
   // A line of the page's own, apart from the program's output.
   note(text) {
-    const ends = this.stdout.endsWith('\n') || this.stdout === '';
-    this.put('note', (ends ? '' : '\n') + text + '\n');
+    this.before();
+    this.put('note', (this.atLineStart ? '' : '\n') + text + '\n');
+  }
+
+  // A typed line, shown as the interpreter reads it.
+  echo(text) {
+    this.before();
+    this.put('echo', text + '\n');
+  }
+
+  // The lines typed that the interpreter has not read yet, shown dimmed
+  // before the line editor.
+  typedAhead(lines) {
+    this.ahead.textContent = lines.map((line) => line + '\u21b5 ').join('');
   }
 
   put(kind, text) {
     if (!text) return;
+    this.atLineStart = text.endsWith('\n');
     const last = this.pending[this.pending.length - 1];
     if (last && last[0] === kind) last[1] += text;
     else this.pending.push([kind, text]);
     if (this.pending.length === 1 && last === undefined) requestAnimationFrame(() => this.flush());
   }
 
-  // Output is drawn once per frame, however many bytes came.
+  // Output is drawn once per frame, however many bytes came; lines that
+  // would go at once are never made.
   flush() {
-    const line = this.input.parentElement;
+    const el = this.element;
+    const follow = el.scrollHeight - el.scrollTop - el.clientHeight < 8;
+    let skip = -LinesMax;
+    for (const [, text] of this.pending) skip += countLines(text);
+    if (skip > 0) this.restart();
     for (const [kind, text] of this.pending) {
-      const span = document.createElement('span');
-      span.className = kind;
-      span.textContent = text;
-      this.element.insertBefore(span, line);
-      this.shown += text.length;
+      for (let start = 0; ;) {
+        const end = text.indexOf('\n', start);
+        if (skip > 0) {
+          if (end < 0) break;
+          skip--;
+        } else {
+          const part = text.slice(start, end < 0 ? text.length : end);
+          if (part) this.append(kind, part);
+          if (end < 0) break;
+          this.newLine();
+        }
+        start = end + 1;
+      }
     }
     this.pending = [];
-    while (this.shown > ShownMax && this.element.firstChild !== line) {
-      this.shown -= this.element.firstChild.textContent.length;
-      this.element.firstChild.remove();
+    while (this.lines > LinesMax) {
+      el.firstChild.remove();
+      this.lines--;
     }
-    line.scrollIntoView({block: 'nearest'});
+    if (follow) el.scrollTop = el.scrollHeight;
+  }
+
+  append(kind, text) {
+    const prev = this.open.lastChild;
+    if (prev && prev.className === kind) {
+      prev.firstChild.appendData(text);
+      return;
+    }
+    const span = document.createElement('span');
+    span.className = kind;
+    span.textContent = text;
+    this.open.append(span);
+  }
+
+  // The line editor stays where it is (moved, it would lose the keyboard).
+  newLine() {
+    const line = document.createElement('div');
+    line.className = 'line';
+    this.element.insertBefore(line, this.label);
+    this.open = line;
+    this.lines++;
+  }
+
+  // Only the line editor, on a line of its own.
+  restart() {
+    while (this.element.firstChild !== this.label) this.element.firstChild.remove();
+    this.lines = 0;
+    this.newLine();
   }
 
   key(e) {
@@ -81,6 +152,7 @@ export class Console {
       // Ctrl+C stops a running program, or drops the line at the prompt
       // (the interpreter then prompts again), as at a terminal.
       e.preventDefault();
+      this.before();
       this.put('echo', this.input.value + '^C\n');
       this.onInterrupt();
       this.input.value = '';
@@ -101,9 +173,8 @@ export class Console {
     this.input.value = rest;
   }
 
-  // Sends a line as if typed: shown after the prompt, kept in the history.
+  // Sends a line as if typed, and keeps it in the history.
   submit(text) {
-    this.put('echo', text + '\n');
     this.input.value = '';
     if (text && this.history[this.history.length - 1] !== text) {
       this.history.push(text);
@@ -121,15 +192,12 @@ export class Console {
     this.input.value = this.recall < this.history.length ? this.history[this.recall] : this.draft;
     this.input.setSelectionRange(this.input.value.length, this.input.value.length);
   }
+}
 
-  clear() {
-    for (const kind in this.decoders) this.decoders[kind] = new TextDecoder('utf-8');
-    this.stdout = '';
-    this.pending = [];
-    this.shown = 0;
-    const line = this.input.parentElement;
-    while (this.element.firstChild !== line) this.element.firstChild.remove();
-  }
+function countLines(text) {
+  let n = 0;
+  for (let at = text.indexOf('\n'); at >= 0; at = text.indexOf('\n', at + 1)) n++;
+  return n;
 }
 
 function loadHistory() {

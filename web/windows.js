@@ -1,8 +1,10 @@
 // The program's windows: a canvas each, framed with its title and a close
 // box, in the order the program opened them. The interpreter's window
 // thread waits while a paint is put on the canvas, so what a flush shows is
-// on the canvas when the program goes on. A canvas takes the keyboard once
-// clicked, and the pointer over it, as an OS window does.
+// on the canvas when the program goes on. A window takes the keyboard when
+// it opens and once clicked (its frame shows it), and the pointer or a
+// touch over it, as an OS window does; Escape, after the program has seen
+// it, gives the keyboard back to the console.
 
 // Keys by KeyboardEvent.key whose code is no character of their own (the
 // VKey_ codes of runtime/vesk.h); F1 to F12 follow from 266.
@@ -30,11 +32,14 @@ export function keyCode(e) {
 
 export class Windows {
   // target() is what gets the user's doing (Module.vesk, or null):
-  // closeBox, key, focusOut, pointer and button, by window slot.
-  constructor(element, target) {
+  // closeBox, key, focusOut, pointer and button, by window slot. leave()
+  // gives the keyboard back to the console.
+  constructor(element, target, leave) {
     this.element = element;
     this.target = target;
+    this.leave = leave;
     this.open = new Map(); // slot -> {frame, canvas, context, image, paints}
+    this.keys = null;      // the slot that had the keyboard last, for the pad
     this.onPaint = null;   // (slot, paints, canvas) after each paint, for tests
   }
 
@@ -64,6 +69,7 @@ export class Windows {
     this.element.append(frame);
     const image = context.createImageData(width, height);
     this.open.set(slot, {frame, canvas, context, image, paints: 0});
+    canvas.focus({preventScroll: true});
     return true;
   }
 
@@ -78,9 +84,16 @@ export class Windows {
       const code = pressed.get(e.code) ?? keyCode(e);
       e.preventDefault();
       if (!code) return;
+      if (e.key === 'Escape') {
+        this.tell('key', slot, code, true);
+        this.tell('key', slot, code, false);
+        this.leave();
+        return;
+      }
       pressed.set(e.code, code);
       this.tell('key', slot, code, true);
     });
+    canvas.addEventListener('focus', () => (this.keys = slot));
     canvas.addEventListener('keyup', (e) => {
       const code = pressed.get(e.code);
       pressed.delete(e.code);
@@ -96,7 +109,11 @@ export class Windows {
               Math.floor((e.clientY - box.top) * canvas.height / box.height)];
     };
     canvas.addEventListener('pointermove', (e) => this.tell('pointer', slot, ...at(e)));
-    canvas.addEventListener('pointerleave', () => this.tell('pointer', slot, -1, -1));
+    // A finger lifted leaves the pointer where it was, as a mouse stays, so
+    // that a program sees where a tap was after it.
+    canvas.addEventListener('pointerleave', (e) => {
+      if (e.pointerType !== 'touch') this.tell('pointer', slot, -1, -1);
+    });
     canvas.addEventListener('pointerdown', (e) => {
       canvas.focus({preventScroll: true});
       canvas.setPointerCapture(e.pointerId);
@@ -118,11 +135,18 @@ export class Windows {
     if (this.onPaint) this.onPaint(slot, w.paints, w.canvas);
   }
 
+  // A key of the on-screen pad, for the window that had the keyboard last.
+  padKey(code, down) {
+    if (this.open.has(this.keys)) this.tell('key', this.keys, code, down);
+  }
+
   gone(slot) {
     const w = this.open.get(slot);
     if (!w) return;
+    const hadKeys = w.frame.contains(document.activeElement);
     w.frame.remove();
     this.open.delete(slot);
+    if (hadKeys) this.leave();
   }
 
   clear() {

@@ -1,18 +1,23 @@
-/* Standard input in the web build: a queue of bytes in shared memory that
- * the host fills (the page's console, or node's main thread with its own
- * standard input) and the interpreter's thread drains. The link wraps
- * __wasi_fd_read, so that reads of descriptor 0 are served here, in the
- * thread that reads: a wait for input then never blocks the host's thread,
- * which must go on drawing, playing and taking keys. It wraps
- * __wasi_fd_write too, for a closed pipe on standard output. */
+/* The console in the web build. Standard input is a queue of bytes in
+ * shared memory that the host fills (the page's console, or node's main
+ * thread with its own standard input) and the interpreter's thread drains.
+ * The link wraps __wasi_fd_read, so that reads of descriptor 0 are served
+ * here, in the thread that reads: a wait for input then never blocks the
+ * host's thread, which must go on drawing, playing and taking keys. For a
+ * page, standard output and error go the other way through a ring that the
+ * page empties when it likes (__wasi_fd_write is wrapped too): a write
+ * then never waits for the page's thread, which may be busy laying out.
+ * Standard output into a pipe whose reader has gone ends the program. */
 #if defined(VGraph_Web)
 #ifndef _POSIX_C_SOURCE
 #define _POSIX_C_SOURCE 200809L
 #endif
 #include <emscripten/emscripten.h>
 #include <emscripten/threading.h>
+#include <pthread.h>
 #include <signal.h>
 #include <stdatomic.h>
+#include <stdint.h>
 #include <stdio_ext.h>
 #include <unistd.h>
 #include <wasi/api.h>
@@ -93,17 +98,71 @@ VApi __wasi_errno_t __wrap___wasi_fd_read(__wasi_fd_t fd, const __wasi_iovec_t *
   return __WASI_ERRNO_SUCCESS;
 }
 
+/* The ring's size is a power of two, so that positions modulo 2^32 stay
+ * right modulo the size; a record holds at most Chunk bytes. */
+enum { VWebOutputSize = 1 << 20, VWebOutputChunk = 1 << 16 };
+
+/* Records of a 4-byte little-endian header (descriptor << 24 | length) and
+ * the bytes, at positions modulo the size. The writer moves head, the page
+ * moves tail; the page sets taken before main starts when it takes
+ * descriptors 1 and 2 (a host that leaves it 0 gets them through the file
+ * system). web_api.js reads the same layout. */
+typedef struct VWebOutput {
+  _Atomic uint32_t head;
+  _Atomic uint32_t tail;
+  _Atomic int32_t taken;
+  uint32_t size; /* VWebOutputSize, for the host */
+  unsigned char bytes[VWebOutputSize];
+} VWebOutput;
+
+static VWebOutput vesk__webOutput = {0, 0, 0, VWebOutputSize, {0}};
+static pthread_mutex_t vesk__webOutputLock = PTHREAD_MUTEX_INITIALIZER;
+
+/* For the host (web_api.js): where the ring is. */
+EMSCRIPTEN_KEEPALIVE VApi VWebOutput *vWebOutput(void) {
+  return &vesk__webOutput;
+}
+
+/* Appends one record, waiting while the page has not made room for it. */
+VLocal void vesk__webOutputRecord(VWebOutput *out, uint32_t fd, const uint8_t *bytes, uint32_t n) {
+  uint32_t head = atomic_load(&out->head), tail = atomic_load(&out->tail);
+  while (VWebOutputSize - (head - tail) < 4 + n) {
+    emscripten_futex_wait(&out->tail, tail, 100);
+    tail = atomic_load(&out->tail);
+  }
+  uint32_t header = fd << 24 | n;
+  for (uint32_t k = 0; k < 4; k++)
+    out->bytes[(head + k) % VWebOutputSize] = (header >> 8 * k) & 0xff;
+  for (uint32_t k = 0; k < n; k++) out->bytes[(head + 4 + k) % VWebOutputSize] = bytes[k];
+  atomic_store(&out->head, head + 4 + n);
+}
+
 __wasi_errno_t __real___wasi_fd_write(__wasi_fd_t fd, const __wasi_ciovec_t *iovs, size_t count,
                                       __wasi_size_t *nwritten);
 
-/* Standard output into a pipe whose reader has gone ends the program at
- * once, quietly, with the status that SIGPIPE gives elsewhere (the host has
- * no such signal for it). */
+/* Writes to descriptors 1 and 2 go into the ring once the page took them;
+ * others, and all of a host without a page, go on to the file system. */
 VApi __wasi_errno_t __wrap___wasi_fd_write(__wasi_fd_t fd, const __wasi_ciovec_t *iovs,
                                            size_t count, __wasi_size_t *nwritten) {
-  __wasi_errno_t e = __real___wasi_fd_write(fd, iovs, count, nwritten);
-  if (fd == 1 && e == __WASI_ERRNO_PIPE) _exit(128 + SIGPIPE);
-  return e;
+  VWebOutput *out = &vesk__webOutput;
+  if ((fd != 1 && fd != 2) || !atomic_load(&out->taken)) {
+    __wasi_errno_t e = __real___wasi_fd_write(fd, iovs, count, nwritten);
+    /* A closed pipe ends the program at once, quietly, with the status
+     * that SIGPIPE gives elsewhere (the host has no such signal for it). */
+    if (fd == 1 && e == __WASI_ERRNO_PIPE) _exit(128 + SIGPIPE);
+    return e;
+  }
+  pthread_mutex_lock(&vesk__webOutputLock);
+  __wasi_size_t total = 0;
+  for (size_t i = 0; i < count; i++)
+    for (size_t at = 0; at < iovs[i].buf_len;) {
+      size_t n = iovs[i].buf_len - at < VWebOutputChunk ? iovs[i].buf_len - at : VWebOutputChunk;
+      vesk__webOutputRecord(out, fd, iovs[i].buf + at, (uint32_t)n);
+      at += n, total += n;
+    }
+  pthread_mutex_unlock(&vesk__webOutputLock);
+  *nwritten = total;
+  return __WASI_ERRNO_SUCCESS;
 }
 
 #endif

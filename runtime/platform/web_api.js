@@ -5,7 +5,12 @@
 //   vesk.feed(bytes)     appends bytes to standard input; returns how many
 //                        fit (the host keeps the rest and feeds it later)
 //   vesk.end()           the end of standard input, after the last byte
+//   vesk.queued()        how many bytes fed are not read yet
 //   vesk.waiting()       true while the interpreter waits for input
+//   vesk.takeOutput()    before main: standard output and error come
+//                        through output() instead of the file system
+//   vesk.output(each)    calls each(fd, bytes) for what was written since,
+//                        in order; false when there was nothing
 //   vesk.running()       true while a program runs (or waits for input)
 //   vesk.interrupt()     what Ctrl+C does at a terminal: stops the run, or
 //                        drops the line at the prompt
@@ -18,9 +23,15 @@ Module['preRun'] = [].concat(Module['preRun'] || [], function() {
   for (var name in env) ENV[name] = env[name];
   // What isatty() finds (see console_web.c): the page's console is a
   // terminal, and under node the descriptors are this process's own.
+  // A stream without a terminal device of its own gets one with nothing to
+  // flush, which the file system's shutdown at exit asks for.
   addOnInit(function() {
-    for (var fd = 0; fd < 3; fd++)
-      if (FS.streams[fd]) FS.streams[fd].tty = ENVIRONMENT_IS_NODE ? require('tty').isatty(fd) : true;
+    for (var fd = 0; fd < 3; fd++) {
+      var stream = FS.streams[fd];
+      if (!stream) continue;
+      var tty = ENVIRONMENT_IS_NODE ? require('tty').isatty(fd) : true;
+      stream.tty = tty ? stream.tty || {ops: {flush: function() {}}} : false;
+    }
   });
 });
 
@@ -31,7 +42,39 @@ Module['vesk'] = (function() {
   function words() {
     return new Int32Array(wasmMemory.buffer, Module['_vWebInput'](), Bytes / 4);
   }
+  // The output ring of the same file: head, tail, taken, size, then the
+  // records (a little-endian header fd << 24 | length, and the bytes).
+  var OutHead = 0, OutTail = 1, Taken = 2, OutSize = 3, OutBytes = 16;
+  function outWords() {
+    return new Int32Array(wasmMemory.buffer, Module['_vWebOutput'](), OutBytes / 4);
+  }
   return {
+    takeOutput: function() {
+      Atomics.store(outWords(), Taken, 1);
+    },
+    output: function(each) {
+      var w = outWords(), size = w[OutSize];
+      var data = new Uint8Array(wasmMemory.buffer, w.byteOffset + OutBytes, size);
+      var head = Atomics.load(w, OutHead) >>> 0, tail = Atomics.load(w, OutTail) >>> 0;
+      if (head === tail) return false;
+      while (tail !== head) {
+        var header = 0;
+        for (var k = 0; k < 4; k++) header |= data[(tail + k) % size] << (8 * k);
+        var n = header & 0xffffff, at = (tail + 4) % size, bytes = new Uint8Array(n);
+        var first = Math.min(n, size - at);
+        bytes.set(data.subarray(at, at + first));
+        bytes.set(data.subarray(0, n - first), first);
+        each(header >>> 24, bytes);
+        tail = (tail + 4 + n) >>> 0;
+      }
+      Atomics.store(w, OutTail, tail | 0);
+      Atomics.notify(w, OutTail);
+      return true;
+    },
+    queued: function() {
+      var w = words();
+      return (Atomics.load(w, Head) - Atomics.load(w, Tail)) >>> 0;
+    },
     feed: function(bytes) {
       var w = words(), size = w[Size];
       var data = new Uint8Array(wasmMemory.buffer, w.byteOffset + Bytes, size);

@@ -10,6 +10,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import test from 'node:test';
+import zlib from 'node:zlib';
 
 import {frames, midiFile, root, session} from './native.mjs';
 import {firefox, idle, notes, playground, start, transcript, typeLine} from './page.mjs';
@@ -23,8 +24,11 @@ const windowExamples = fs.readdirSync(path.join(root, 'examples'))
   .filter((n) => /\bvOpenWin(Ex)?\s*\(/.test(fs.readFileSync(path.join(root, 'examples', n), 'latin1')))
   .sort();
 
-const ends = async (page, tail) => assert.ok((await transcript(page)).endsWith(tail),
-                                             `the console does not end with ${JSON.stringify(tail)}`);
+const ends = async (page, tail) => {
+  const out = await transcript(page);
+  assert.ok(out.endsWith(tail), `the console ends with ${JSON.stringify(out.slice(-tail.length - 20))}, ` +
+                                `not ${JSON.stringify(tail)}`);
+};
 
 test('session: a typed session prints what interp prints at its prompt', async (t) => {
   const lines = ['x = 5;', 'print x * 2;', 'prints "a text";', 'int a[3] = {4, 5, 6};',
@@ -126,8 +130,9 @@ test('midi: two_tracks.vk sends the messages of the native MIDI file at its time
   });
   await page.select('#examples', 'two_tracks.vk');
   await page.waitForFunction(() => playground.console.stdout.includes('fine\n'), {timeout: 60000});
-  if (!firefox)
-    assert.ok(await page.evaluate(() => window.loudest) > 0.01, 'the synthesizer played nothing');
+  // the synthesizer sounds a little after each message; the analyser looks
+  // on a timer
+  if (!firefox) await page.waitForFunction(() => window.loudest > 0.01, {timeout: 30000});
   const sent = await page.evaluate(() => playground.sound.log);
   const bytes = (msg) => [msg & 0xff, (msg >> 8) & 0x7f, (msg >> 16) & 0x7f]
     .slice(0, (msg & 0xe0) === 0xc0 ? 2 : 3);
@@ -163,12 +168,21 @@ test('stop: Stop and Ctrl+C end a loop, a wait, music and an input; the session 
     else await ctrlC();
     await shows('go\nruntime error : interrupted (line 1)\n\n>');
   }
+  // Run while a program reads its input: the program stops, and the line
+  // it waited for is not the run's
+  await page.type('#input', 'n = vInput("go\\n");');
+  await page.keyboard.press('Enter');
+  await shows('go\n');
+  await page.$eval('#editor', (e) => (e.value = 'print 77;\n'));
+  await page.click('#run');
+  await shows('go\nruntime error : interrupted (line 1)\n\n>77\n\n>');
   // at the prompt, Ctrl+C drops the line typed and prompts again
   await page.type('#input', 'x = 9');
   await ctrlC();
   await shows('\n>\n>');
   assert.equal(await page.$eval('#input', (input) => input.value), '');
-  assert.ok(await page.$eval('#stop', (stop) => stop.disabled), 'Stop is offered at the prompt');
+  // the page shows its state on a timer: wait for the prompt's
+  await page.waitForFunction(() => document.getElementById('stop').disabled, {timeout: 10000});
   await typeLine(page, 'print x;');
   await ends(page, '\n>7\n\n>');
 });
@@ -209,26 +223,221 @@ test('input: keys, clicks and the close box reach the program', async (t) => {
   assert.equal(await page.$('canvas'), null);
 });
 
-test('link: a link holds the program, and Run runs it', async (t) => {
-  const program = '// a comment with an é\nprints "from a link";\nprint 6 * 7;\n';
-  const code = Buffer.from(program).toString('base64url');
-  const page = await playground(t, await start(t), '#program=' + code);
+test('link: a compressed link holds a long program; older links, links opened in the tab and damaged ones', async (t) => {
+  const program = '// a comment with an é\n' +
+    Array.from({length: 300}, (_, i) => `printf("line %d of the long program\\n", ${i});\n`).join('');
+  const site = await start(t);
+  const page = await playground(t, site, '#code=' + zlib.deflateSync(program).toString('base64url'));
   assert.equal(await page.$eval('#editor', (e) => e.value), program);
   await page.click('#run');
   await idle(page);
-  await ends(page, '\n>from a link\n42\n\n>');
+  await ends(page, 'line 299 of the long program\n\n>');
   await page.click('#share');
-  assert.equal(await page.evaluate(() => location.hash), '#program=' + code);
+  await page.waitForFunction(() => location.hash.startsWith('#code='));
+  const hash = await page.evaluate(() => location.hash);
+  assert.equal(zlib.inflateSync(Buffer.from(hash.slice(6), 'base64url')).toString(), program);
+  assert.ok(hash.length * 10 < program.length, `a link of ${hash.length} characters`);
+  await page.waitForFunction(() => [...document.querySelectorAll('#output .note')]
+    .some((n) => /<iframe src="[^"]*\?embed#code=/.test(n.textContent)));
+  // in the tab that shows the page: the earlier form, then a damaged link
+  const old = 'prints "an older link";\n';
+  await page.evaluate((code) => (location.hash = '#program=' + code), Buffer.from(old).toString('base64url'));
+  await page.waitForFunction((old) => document.getElementById('editor').value === old, {}, old);
+  // the text a link replaced is one undo away
+  await page.focus('#editor');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('z');
+  await page.keyboard.up('Control');
+  assert.equal(await page.$eval('#editor', (e) => e.value), program);
+  await page.evaluate(() => (location.hash = '#code=eJzT11dI'));
+  await page.waitForFunction(() => [...document.querySelectorAll('#output .note')]
+    .some((n) => n.textContent.includes('is damaged')));
+  assert.equal(await page.$eval('#editor', (e) => e.value), program);
 });
 
-test('isolation: a page served without its headers says what it needs', async (t) => {
-  const {browser, url} = await start(t, {isolated: false});
-  const page = await browser.newPage();
-  await page.goto(url);
-  await page.waitForFunction(() => document.querySelector('#output').textContent.includes('cannot run'));
-  assert.match(await notes(page), /Cross-Origin-Opener-Policy: same-origin/);
-  await page.close();
+// The console as shown, a line of text for each of its lines.
+const shown = (page) => page.$eval('#output', (e) =>
+  [...e.querySelectorAll('.line')].map((line) => line.textContent).join('\n'));
+
+test('output: long prints keep the page quick, with the last lines on screen', async (t) => {
+  const page = await playground(t, await start(t));
+  const line = 'for (i = 0; i < 10000; i++) { print i; }';
+  for (let k = 0; k < 3; k++) await typeLine(page, line);
+  const out = await transcript(page);
+  assert.ok(out.endsWith('\n9998\n9999\n\n>'), out.slice(-40));
+  assert.equal(out.split('\n9999\n').length, 4);
+  const {lines, cap} = await page.evaluate(async () => {
+    const {LinesMax} = await import('./console.js');
+    return {lines: document.querySelectorAll('#output .line').length, cap: LinesMax};
+  });
+  assert.ok(lines <= cap, `${lines} lines on screen`);
+  assert.ok((await shown(page)).endsWith('9998\n9999\n\n>'));
+  // more lines in one frame than the cap: only the last ones are made
+  const kept = await page.evaluate(async () => {
+    const text = Array.from({length: 12000}, (_, i) => `${i}\n`).join('');
+    playground.console.write('out', new TextEncoder().encode(text));
+    await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve)));
+    const lines = document.querySelectorAll('#output .line');
+    return [lines.length, lines[0].textContent, lines[lines.length - 2].textContent,
+            lines[lines.length - 1].textContent];
+  });
+  assert.deepEqual(kept, [cap, '7001', '11999', '']);
 });
+
+test('exit: exit, or a program that ends the interpreter, ends the session and a new one starts', async (t) => {
+  const page = await playground(t, await start(t));
+  const endsWith = (status) => page.waitForFunction((status) => [...document.querySelectorAll('#output .note')]
+    .filter((n) => n.textContent.includes(`interp ended with status ${status}; a new session starts.`))
+    .length === 1, {}, status);
+  await typeLine(page, 'x = 3;');
+  await page.type('#input', 'exit');
+  await page.keyboard.press('Enter');
+  await endsWith(0);
+  await idle(page);
+  await typeLine(page, 'print 5 + 6;');
+  await ends(page, '\n>11\n\n>');
+  // more names than the interpreter has token codes for
+  await page.$eval('#editor', (e) => (e.value = Array.from({length: 1100}, (_, i) => `n${i} = ${i};\n`).join('')));
+  await page.click('#run');
+  await endsWith(1);
+  await idle(page);
+  await ends(page, '\n>too many tokens\n\n>'); // and the new session's prompt
+  await typeLine(page, 'print 5 + 7;');
+  await ends(page, '\n>12\n\n>');
+});
+
+test('typing: a window takes the keys as it opens and Escape gives them back; a line typed ahead shows where it is read', async (t) => {
+  const page = await playground(t, await start(t));
+  await page.$eval('#editor', (e) => (e.value = 'w = vOpenWin(60, 40, "keys");\n' +
+    'for (k = 0; k != 27; k = vInkey(w)) {\n  if (k) { print k; }\n  vWait(5);\n}\nprints "done";\n'));
+  await page.click('#run');
+  await page.waitForFunction(() => document.activeElement?.tagName === 'CANVAS');
+  await page.keyboard.type('ab');
+  await page.keyboard.press('Escape');
+  await idle(page);
+  await ends(page, '\n>97\n98\ndone\n\n>');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'input');
+  await page.type('#input', 'vWait(1500); print 1;');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => playground.running());
+  await typeLine(page, 'print 2;');
+  assert.ok((await shown(page)).endsWith('\n>vWait(1500); print 1;\n1\n\n>print 2;\n2\n\n>'), await shown(page));
+  // a line typed ahead waits dimmed; Stop drops it with the program
+  await page.type('#input', 'prints "go"; vWait(-1);');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => playground.console.stdout.endsWith('go\n'));
+  await page.type('#input', 'print 3;');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.querySelector('#output .ahead').textContent === 'print 3;\u21b5 ');
+  await page.click('#stop');
+  await idle(page);
+  await ends(page, 'go\nruntime error : interrupted (line 1)\n\n>');
+  assert.equal(await page.$eval('#output .ahead', (e) => e.textContent), '');
+});
+
+test('storage: a reload brings back the editor and the history, and runs nothing', async (t) => {
+  const page = await playground(t, await start(t));
+  const program = 'prints "kept";\n';
+  await page.$eval('#editor', (e, text) => {
+    e.value = text;
+    e.dispatchEvent(new Event('input'));
+  }, program);
+  await typeLine(page, 'print 4;');
+  await page.type('#input', 'for (;;) { }');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => playground.running());
+  await page.reload();
+  await idle(page);
+  assert.equal(await page.$eval('#editor', (e) => e.value), program);
+  assert.match(await notes(page), /nothing runs until you press Run/);
+  assert.ok(!(await page.evaluate(() => playground.running())));
+  await page.focus('#input');
+  for (const want of ['for (;;) { }', 'print 4;']) {
+    await page.keyboard.press('ArrowUp');
+    assert.equal(await page.$eval('#input', (input) => input.value), want);
+  }
+});
+
+test('embed: ?embed shows the editor, the console, Run and Stop, and keeps nothing', async (t) => {
+  const page = await playground(t, await start(t), '?embed');
+  const visible = (sel) => page.$eval(sel, (e) => e.getClientRects().length > 0);
+  for (const [sel, want] of [['#run', true], ['#stop', true], ['#editor', true], ['#output', true],
+                             ['#examples', false], ['#share', false], ['h1', false]])
+    assert.equal(await visible(sel), want, sel);
+  await page.$eval('#editor', (e) => {
+    e.value = 'print 9;';
+    e.dispatchEvent(new Event('input'));
+  });
+  await page.click('#run');
+  await idle(page);
+  await ends(page, '\n>9\n\n>');
+  assert.equal(await page.evaluate(() => localStorage.getItem('vesk.editor')), null);
+});
+
+test('phone: at 390 pixels the page fits, a touch is the mouse and the pad sends keys', async (t) => {
+  const page = await playground(t, await start(t), '', {width: 390, height: 844, isMobile: true, hasTouch: true});
+  await page.$eval('#editor', (e) => (e.value = 'w = vOpenWin(200, 150, "pad");\n' +
+    'for (k = 0; k != 27; k = vInkey(w)) {\n  if (k) { print k; }\n  c = vMouseClick(w);\n' +
+    '  if (c) { printf("click at %d %d\\n", vMouseX(w), vMouseY(w)); }\n  vWait(5);\n}\nprints "done";\n'));
+  await page.click('#run');
+  await page.waitForSelector('#pad button', {visible: true});
+  assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= 390), 'wider than the screen');
+  const canvas = await page.$('canvas');
+  await canvas.scrollIntoView();
+  const box = await canvas.boundingBox();
+  const tap = (x, y) => page.touchscreen.tap(x, y);
+  await tap(box.x + box.width / 2, box.y + box.height / 2);
+  await page.waitForFunction(() => playground.console.stdout.includes('click at'));
+  for (const key of ['ArrowUp', ' ', 'Escape']) {
+    const button = await page.$(`#pad button[data-key="${key}"]`);
+    await button.scrollIntoView();
+    const b = await button.boundingBox();
+    await tap(b.x + b.width / 2, b.y + b.height / 2);
+  }
+  await idle(page);
+  fs.mkdirSync(artefacts, {recursive: true});
+  await page.screenshot({path: path.join(artefacts, `phone-${firefox ? 'firefox' : 'chromium'}.png`)});
+  // a touch lands on whole pixels of the screen
+  const out = await transcript(page);
+  const [, x, y] = /\n>click at (\d+) (\d+)\n256\n32\ndone\n\n>$/.exec(out) ?? [];
+  assert.ok(Math.abs(x - 100) <= 1 && Math.abs(y - 75) <= 1, `the console ends with ${JSON.stringify(out.slice(-60))}`);
+});
+
+test('isolation: a page served without the isolation headers isolates itself, runs and stops', async (t) => {
+  const site = await start(t, {isolated: false});
+  const page = await site.browser.newPage();
+  t.after(() => page.close().catch(() => {}));
+  await page.goto(site.url);
+  // the page loads again once its service worker is in charge
+  await acrossLoads(page, () => window.crossOriginIsolated && window.playground?.idle());
+  await page.select('#examples', 'hello.vk');
+  await page.waitForFunction(() => playground.console.stdout.includes('Hello, world!'));
+  await idle(page);
+  await page.type('#input', 'prints "go"; for (;;) { }');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => playground.console.stdout.endsWith('go\n') && playground.running());
+  await page.click('#stop');
+  await page.waitForFunction(() => playground.console.stdout.endsWith('go\nruntime error : interrupted (line 1)\n\n>'));
+  // in a frame of a page that is not isolated it cannot be, and says so
+  const outer = await site.browser.newPage();
+  t.after(() => outer.close().catch(() => {}));
+  await outer.setContent(`<iframe src="${site.url}?embed" width="600" height="400"></iframe>`);
+  const frame = await (await outer.$('iframe')).contentFrame();
+  await acrossLoads(frame, () => document.querySelector('#output')?.textContent.includes('open it in a tab of its own'));
+  assert.equal(await frame.evaluate(() => window.crossOriginIsolated), false);
+});
+
+// Waits for fn() on a page or frame that may load again meanwhile.
+async function acrossLoads(target, fn) {
+  for (const deadline = Date.now() + 30000; ;) {
+    try {
+      await target.waitForFunction(fn, {timeout: 30000, polling: 50});
+      return;
+    } catch (e) {
+      if (Date.now() > deadline || !/context|navigat|detached/i.test(e.message)) throw e;
+    }
+  }
+}
 
 test('screenshot: a screenshot of the playground', async (t) => {
   const page = await playground(t, await start(t));

@@ -48,9 +48,11 @@ export async function start(t, {isolated = true} = {}) {
 }
 
 // A fresh playground page, ready at its first prompt; an error on the page
-// fails the test.
-export async function playground(t, {browser, url}, hash = '') {
+// fails the test. viewport: the screen it opens on (a change of its
+// isMobile loads the page again).
+export async function playground(t, {browser, url}, hash = '', viewport = null) {
   const page = await browser.newPage();
+  if (viewport) await page.setViewport(viewport);
   t.after(() => page.close().catch(() => {})); // gone already when the browser is
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
@@ -62,23 +64,11 @@ export async function playground(t, {browser, url}, hash = '') {
   return page;
 }
 
-// Waits until the interpreter waits for input and its output has stood
-// still for a moment.
+// Waits until the interpreter waits for a line with every line typed read
+// and everything it wrote on the page.
 export async function idle(page, timeout = 30000) {
-  await page.waitForFunction(() => {
-    const p = window.playground, now = performance.now();
-    const seen = (window.idleSeen ??= {length: -1, since: 0});
-    if (!p || !p.vesk || !p.vesk.waiting()) {
-      seen.length = -1;
-      return false;
-    }
-    if (seen.length !== p.console.stdout.length) {
-      seen.length = p.console.stdout.length;
-      seen.since = now;
-      return false;
-    }
-    return now - seen.since > 150;
-  }, {timeout, polling: 25});
+  await page.waitForFunction(() => window.playground?.idle() && !playground.console.pending.length,
+                             {timeout, polling: 25});
 }
 
 // Types a line at the console's prompt, with Enter, and waits for its end.

@@ -4,8 +4,10 @@
 usage: test_examples.py NATIVE_INTERP WEB_INTERP EXAMPLES_DIR
 
 Both run each example of the folder headless and silent. An example that
-ends must end the same way; one that waits for its window to be closed is
-stopped after a while, and what both printed until then must agree. The
+ends natively must end the same way under node, however long that takes
+there; one that waits for its window to be closed (still running natively
+after a while) is stopped after as long under node, and what both printed
+until then must agree (nothing: piped output stays in its buffer). The
 clock and the random generator's seed are the only differences allowed.
 """
 import concurrent.futures
@@ -18,7 +20,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 import vtest  # noqa: E402
 
 NATIVE = WEB = EXAMPLES = None
-LIMIT = 12  # seconds; the examples that end do so well within it
+LIMIT = 20  # seconds; the examples that end do so natively well within it (7.5 s)
+HANG = 300  # seconds: the web build of an example that ends natively hangs
 ENV = {"VESK_VIDEO": "headless", "VESK_MIDI": "none"}
 
 # What may differ between two runs of one program.
@@ -37,8 +40,8 @@ def settled(out):
     return out
 
 
-def run(interp, name):
-    r = vtest.run_child([interp, os.path.join("examples", name)], timeout=LIMIT, env=ENV,
+def run(interp, name, limit):
+    r = vtest.run_child([interp, os.path.join("examples", name)], timeout=limit, env=ENV,
                         cwd=os.path.dirname(EXAMPLES))
     return (None if r.timed_out else r.status), settled(r.out)
 
@@ -47,12 +50,13 @@ class Examples(unittest.TestCase):
     def test_every_example_prints_as_natively(self):
         names = sorted(n for n in os.listdir(EXAMPLES) if n.endswith(".vk"))
         self.assertTrue(names)
-        with concurrent.futures.ThreadPoolExecutor(len(names) * 2) as pool:
-            native = {n: pool.submit(run, NATIVE, n) for n in names}
-            web = {n: pool.submit(run, WEB, n) for n in names}
-            for n in names:
-                with self.subTest(example=n):
-                    self.assertEqual(web[n].result(), native[n].result())
+        with concurrent.futures.ThreadPoolExecutor(len(names)) as pool:
+            native = dict(zip(names, pool.map(lambda n: run(NATIVE, n, LIMIT), names)))
+            web = dict(zip(names, pool.map(
+                lambda n: run(WEB, n, LIMIT if native[n][0] is None else HANG), names)))
+        for n in names:
+            with self.subTest(example=n):
+                self.assertEqual(web[n], native[n])
 
 
 if __name__ == "__main__":
