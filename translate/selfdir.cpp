@@ -1,5 +1,6 @@
 #include "translate/selfdir.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -42,6 +43,13 @@ void appendToList(const char* name, std::string list, const std::string& item) {
 
 }  // namespace
 
+std::string libraryDir(const std::string& dir) {
+  const std::string beside = dir + "/vesk1";
+  struct stat st;
+  if (stat(beside.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return beside;
+  return dir + "/" VESK_LIBRARY_FROM_BIN;
+}
+
 std::string selfDir(const char* argv0) {
   char buf[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
@@ -61,5 +69,5 @@ void prepareChildEnvironment(const char* argv0) {
   if (dir.empty()) return;
   appendToList("PATH", currentPath(), dir);
   const char* include = getenv("C_INCLUDE_PATH");
-  appendToList("C_INCLUDE_PATH", include ? include : "", dir + "/vesk1");
+  appendToList("C_INCLUDE_PATH", include ? include : "", libraryDir(dir));
 }
