@@ -52,6 +52,14 @@ class Tree:
             t.assertEqual((built.status, built.out, built.err), (0, b"42\n", b"compiling...\ndone.\n"))
             t.assertEqual((cached.status, cached.out, cached.err), (0, b"42\n", b""))
 
+            # A cached run starts the program before korun's C library
+            # does (korun/cached.c), with the library's folder found alike.
+            vtest.write_file(d / "env.c", '#include <stdlib.h>\nprs getenv("C_INCLUDE_PATH");\n')
+            built, cached = (self.run(["korun", "env.c"], d.path) for _ in range(2))
+            library = os.path.join(self.bin, "../lib/vesk")
+            t.assertEqual((built.status, built.out), (0, library.encode()), built.err)
+            t.assertEqual((cached.status, cached.out, cached.err), (0, library.encode(), b""))
+
             vtest.write_file(d / "prog.c", "pr 5;\nprlf;\n")
             r = self.run(["crepl"], d.path, input=b"pr 3 + 4\nrun prog.c\nexit\n")
             t.assertEqual((r.status, r.out), (0, b"1ko>7\n1ko>5\n\n1ko>"), r.err)

@@ -3,7 +3,7 @@
 from the installed bin alone, in an empty folder; the manual pages and the
 completion work.
 
-usage: test_install.py CMAKE BUILD_DIR VERSION CALLTABLE
+usage: test_install.py CMAKE BUILD_DIR VERSION CALLTABLE PLAYGROUND
 """
 import os
 import sys
@@ -41,6 +41,13 @@ class Install(unittest.TestCase):
             self.assertTrue(os.path.isfile(os.path.join(self.tree.prefix, f)), f)
         self.assertTrue(os.access(os.path.join(self.tree.bin, "interp"), os.X_OK))
 
+    def test_playground_when_the_web_build_was_made(self):
+        installed_page = os.path.join(self.tree.prefix, "share", "vesk", "playground")
+        if not os.path.isdir(ARGS["playground"]):
+            self.assertFalse(os.path.exists(installed_page))
+            return
+        self.assertEqual(sorted(os.listdir(installed_page)), sorted(os.listdir(ARGS["playground"])))
+
     def test_versions(self):
         self.tree.check_versions(ARGS["version"])
 
@@ -55,6 +62,6 @@ class Install(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    for name in ["cmake", "build", "version", "calltable"]:
+    for name in ["cmake", "build", "version", "calltable", "playground"]:
         ARGS[name] = sys.argv.pop(1)
     unittest.main()
