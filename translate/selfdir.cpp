@@ -41,14 +41,18 @@ void appendToList(const char* name, std::string list, const std::string& item) {
   setenv(name, list.c_str(), 1);
 }
 
-}  // namespace
-
+// The folder that holds vesk1.c for the executables in dir: dir/vesk1 in
+// the build tree, else the installed one, VESK_LIBRARY_FROM_BIN from dir
+// (the install layout, top-level CMakeLists.txt). korun/cached.c chooses
+// alike.
 std::string libraryDir(const std::string& dir) {
   const std::string beside = dir + "/vesk1";
   struct stat st;
   if (stat(beside.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return beside;
   return dir + "/" VESK_LIBRARY_FROM_BIN;
 }
+
+}  // namespace
 
 std::string selfDir(const char* argv0) {
   char buf[PATH_MAX];
