@@ -18,6 +18,13 @@ PROMPT = b"1ko>"
 UP, LEFT = b"\x1b[A", b"\x1b[D"
 
 
+def type_at_prompt(t, keys):
+    """Types once the editor reads: keys typed while the terminal is still
+    in its cooked mode would be echoed and edited by the terminal itself."""
+    t.wait_signal_keys(False)
+    t.type(keys)
+
+
 class Prompt(unittest.TestCase):
     def setUp(self):
         self.dir = vtest.TempDir()
@@ -32,19 +39,19 @@ class Prompt(unittest.TestCase):
 
     def test_lines_are_edited_recalled_and_kept(self):
         t, at = self.start()
-        t.type(b"pr 6 * 7\r")
+        type_at_prompt(t, b"pr 6 * 7\r")
         at = t.expect(b"\r\n42\r\n" + PROMPT, at)
         # up, one to the left, the blank before 7 deleted, a 4 put in: pr 6 *47
-        t.type(UP + LEFT + b"\x7f4\r")
+        type_at_prompt(t, UP + LEFT + b"\x7f4\r")
         at = t.expect(b"\r\n282\r\n" + PROMPT, at)
-        t.type(b"\x04")
+        type_at_prompt(t, b"\x04")
         self.assertEqual(t.finish(), 0, t.output)
         self.assertTrue(t.output.endswith(b"\r\n"), t.output[-20:])  # the line feed
 
         t, at = self.start()
-        t.type(UP + UP + b"\r")
+        type_at_prompt(t, UP + UP + b"\r")
         at = t.expect(b"\r\n42\r\n" + PROMPT, at)
-        t.type(b"\x03")
+        type_at_prompt(t, b"\x03")
         self.assertEqual(t.finish(), 128 + signal.SIGINT, t.output)
         self.assertTrue(os.path.exists(self.dir / ".local/state/vesk/crepl_history"))
 
