@@ -344,6 +344,9 @@ VLocal void vesk__x11Run(struct VPlatWin *pw) {
     }
     if (asked & VPlatAsk_Close) return;
     XFlush(x->dpy);
+    /* A paint's XSync reads the events that came meanwhile (a DestroyNotify
+     * from outside) into Xlib's queue, where poll cannot see them. */
+    if (XEventsQueued(x->dpy, QueuedAlready)) continue;
     struct pollfd fds[2] = {{ConnectionNumber(x->dpy), POLLIN, 0}, {x->wakeFd, POLLIN, 0}};
     poll(fds, 2, -1);
   }

@@ -9,7 +9,9 @@ plays a tone string with VESK_MIDI=fluidsynth:
 
 - the recording holds the notes at their pitches, each starting within
   50 ms of its planned time relative to the first, and nothing sounds once
-  the last note has rung out;
+  the last note has rung out; when the server saw the synthesizer's stream
+  run dry (a loaded machine starved it) and the timing is off, the tune is
+  played again, up to TUNE_TRIES times;
 - the start latency (from VPlay_run to the first sound) is printed;
 - VESK_AUDIO forces a driver: one that does not start is not replaced by
   another, and one line on standard error names it;
@@ -43,6 +45,10 @@ END_MS = 1600
 QUIET = 100  # -50 dBFS: what is left of a note that has rung out
 RING_OUT_MS = 1000  # the flute's release and the reverberation
 LATENCY_BOUND_MS = 500  # a sanity bound; the latency itself is reported
+TUNE_TRIES = 6
+# What the server logs (at debug level) when a playback stream has no data
+# for the sink: the sound after it comes late.
+RAN_DRY = b"Implicit underrun of 'FluidSynth output'"
 
 
 def fail(message):
@@ -64,7 +70,7 @@ class PulseServer:
         self.log = open(os.path.join(folder, "pulseaudio.log"), "wb")
         self.proc = subprocess.Popen(
             ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--realtime=no",
-             "--high-priority=no", "--use-pid-file=no", "--disable-shm=yes",
+             "--high-priority=no", "--use-pid-file=no", "--disable-shm=yes", "--log-level=debug",
              "--load=module-null-sink sink_name=vsink rate=%d" % RATE,
              "--load=module-native-protocol-unix auth-anonymous=1 socket=" + self.socket],
             stdout=self.log, stderr=self.log, env=vtest.environment(self.env))
@@ -74,6 +80,15 @@ class PulseServer:
                 self.stop()
                 fail("pulseaudio did not start: %r" % vtest.read_file(self.log.name))
             time.sleep(0.05)
+
+    def log_mark(self):
+        return os.path.getsize(self.log.name)
+
+    def ran_dry_since(self, mark):
+        """Whether the synthesizer's stream ran dry after the mark."""
+        with open(self.log.name, "rb") as f:
+            f.seek(mark)
+            return RAN_DRY in f.read()
 
     def stop(self):
         if self.proc.poll() is None:
@@ -119,11 +134,16 @@ class Recorder:
         self.proc.terminate()
         self.proc.wait()
         self.thread.join()
-        data = b"".join(b for _, b in self.chunks)
+        return self.recorded()
+
+    def recorded(self):
+        """The samples so far, and the clock time of the first."""
+        chunks = list(self.chunks)
+        data = b"".join(b for _, b in chunks)
         samples = struct.unpack("<%dh" % (len(data) // 2), data[:len(data) // 4 * 4])[0::2]
         # A frame is captured no later than the chunk that holds it arrives.
         got, start = 0, float("inf")
-        for arrival, b in self.chunks:
+        for arrival, b in chunks:
             got += len(b)
             start = min(start, arrival - got // 4 / RATE)
         return samples, start
@@ -174,17 +194,18 @@ def envelope(samples):
     return [max(map(abs, samples[i:i + ms])) for i in range(0, len(samples) - ms + 1, ms)]
 
 
-def check_tune(samples, start, go):
+def tune_problem(samples, start, go):
+    """What is wrong with the tune played at go in the recording, or None."""
     env = envelope(samples)
     at = lambda t: int((t - start) * 1000)  # a clock time as an envelope index
     from_go = at(go)
     first = next((i for i in range(max(from_go, 0), len(env)) if env[i] > QUIET), None)
     if first is None:
-        fail("the recording is silent")
+        return "the recording is silent"
     latency = first - from_go
     print("start latency: %d ms (VPlay_run to the first sound)" % latency)
     if latency > LATENCY_BOUND_MS:
-        fail("the first sound came %d ms after VPlay_run" % latency)
+        return "the first sound came %d ms after VPlay_run" % latency
     # A note starts where it first reaches half its peak: the same point of
     # the same attack for every note.
     starts = []
@@ -195,20 +216,49 @@ def check_tune(samples, start, go):
     for (planned, hz), s in zip(NOTES, starts):
         late = (s - starts[0]) - planned
         if abs(late) > 50:
-            fail("the note of %.0f Hz starts %+d ms off its plan %s" % (hz, late, starts))
+            return "the note of %.0f Hz starts %+d ms off its plan %s" % (hz, late, starts)
         found = strongest(samples[(s + 20) * RATE // 1000:(s + 170) * RATE // 1000], hz / 1.6,
                           hz * 2.5)
         # Within half a semitone: the right note, whatever a busy machine
         # did to a few milliseconds of it.
         if abs(found - hz) > hz * 0.029:
-            fail("the note of %.0f Hz sounds at %.1f Hz" % (hz, found))
+            return "the note of %.0f Hz sounds at %.1f Hz" % (hz, found)
     after = first + END_MS + RING_OUT_MS
     if after >= len(env) - 300:
-        fail("the recording ends %d ms after the first sound" % (len(env) - first))
+        return "the recording ends %d ms after the first sound" % (len(env) - first)
     loud = max(env[after:])
     if loud > QUIET:
-        fail("something sounds %d ms after the music ended: peak %d" % (END_MS + RING_OUT_MS,
-                                                                     loud))
+        return "something sounds %d ms after the music ended: peak %d" % (END_MS + RING_OUT_MS, loud)
+    return None
+
+
+def play_tune(server, rec):
+    """Plays the tune until it is heard as planned; a try that is not is
+    forgiven only when the synthesizer's stream ran dry meanwhile."""
+    for attempt in range(1, TUNE_TRIES + 1):
+        mark = server.log_mark()
+        go, err = play(server, TUNE, {"VESK_MIDI": "fluidsynth"})
+        if err:
+            fail("fluidsynth: errors %r" % err)
+        # Waits until the recording holds the tune's whole time and the
+        # silence after it.
+        covered = go + (LATENCY_BOUND_MS + END_MS + RING_OUT_MS + 400) / 1000
+        deadline = time.monotonic() + 30
+        while True:
+            samples, start = rec.recorded()
+            if start + len(samples) / RATE >= covered:
+                break
+            if time.monotonic() > deadline:
+                fail("parec stopped recording")
+            time.sleep(0.05)
+        skip = int((go - start) * RATE)
+        problem = tune_problem(samples[skip:], start + skip / RATE, go)
+        if problem is None:
+            return
+        if not server.ran_dry_since(mark):
+            fail(problem)
+        print("try %d: %s, after the synthesizer's stream ran dry" % (attempt, problem))
+    fail("the synthesizer's stream ran dry in each of %d tries" % TUNE_TRIES)
 
 
 def main():
@@ -216,9 +266,7 @@ def main():
     server = PulseServer(folder.path)
     try:
         rec = Recorder(server)
-        tune, err = play(server, TUNE, {"VESK_MIDI": "fluidsynth"})
-        if err:
-            fail("fluidsynth: errors %r" % err)
+        play_tune(server, rec)
         forced, err = play(server, SHORT, {"VESK_MIDI": "fluidsynth", "VESK_AUDIO": "nosuch"})
         want = ("interp: no sound output: no audio driver started (tried nosuch); "
                 "music plays silently\n")
@@ -236,7 +284,6 @@ def main():
         server.stop()
         folder.cleanup()
     at = lambda t: int((t - start) * RATE)  # a time of the clock as a sample index
-    check_tune(samples[:at(auto) if auto else None], start, tune)
     if max(map(abs, samples[at(forced):at(auto) if auto else None])) > QUIET:
         fail("VESK_AUDIO=nosuch: the music was heard")
     if auto and max(map(abs, samples[at(auto):])) < 10 * QUIET:
