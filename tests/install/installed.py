@@ -109,7 +109,8 @@ class Tree:
                 (["interp", "h"], "hello.vk"),
                 (["korun", ""], "games prog.c"),
                 (["kox0", "p"], "prog.c"),
-                (["crepl", ""], "--help --version -h"),
+                (["crepl", ""], "--help --version -h -v"),
+                (["korun", "--c"], "--clean"),
                 (["korun", "--v"], "--version"),
                 (["interp", "hello.vk", ""], ""),
             ]
