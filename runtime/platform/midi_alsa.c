@@ -1,12 +1,12 @@
 /* The alsa output: the ALSA sequencer, through libasound loaded at run
  * time, connected to the first port that is a synthesizer (a software
  * synthesizer's port or a sound card's). */
-#include "platform/midi_synth.h"
-
 #include <dlfcn.h>
 #include <stdarg.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include "platform/midi_synth.h"
 
 typedef void AlsaSeq, AlsaClientInfo, AlsaPortInfo, AlsaCoder;
 typedef void (*AlsaErrorFn)(const char *file, int line, const char *function, int err,
@@ -189,8 +189,13 @@ VLocal void vesk__alsaClose(struct VPlatMidi *m) {
 VApi struct VPlatMidi *vMidiAlsaOpen(const char **why) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps alsaOps = {vesk__alsaSend,        vesk__alsaPass,  vesk__alsaFlush,
-                                       vesk__alsaAllNotesOff, vesk__alsaDrain, vesk__alsaClose};
+  static const VPlatMidiOps alsaOps = {vesk__alsaSend,
+                                       vesk__alsaPass,
+                                       vesk__alsaFlush,
+                                       vesk__alsaAllNotesOff,
+                                       vesk__alsaDrain,
+                                       vesk__alsaClose,
+                                       NULL};
   AlsaSeq *seq = NULL;
   *why = "libasound.so.2 is not installed";
   if (!vesk__alsaLoad()) return NULL;

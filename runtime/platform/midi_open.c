@@ -1,10 +1,9 @@
 /* Choosing the MIDI backend, and the calls that the player makes. */
-#include "platform/midi.h"
-
 #include <stdlib.h>
 #include <string.h>
 
 #include "platform/clock.h"
+#include "platform/midi.h"
 #if !defined(VGraph_Web)
 #include "platform/midi_synth.h"
 #endif
@@ -100,6 +99,23 @@ VApi void vPlatMidiAllNotesOff(struct VPlatMidi *m) {
 VApi void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms) {
   m->ops->pass(m, ms);
   sleepSliced(ms);
+}
+
+enum { MidiWaitSliceMs = 2 };
+
+VApi int32_t vPlatMidiWait(struct VPlatMidi *m, int32_t ms, int (*early)(void)) {
+  if (m->ops->wait) return m->ops->wait(m, ms, early);
+  int32_t start = vPlatClockMs();
+  for (;;) {
+    int32_t passed = vPlatClockMs() - start;
+    if (passed >= ms) return ms;
+    if (early()) return passed;
+    vPlatSleep(ms - passed < MidiWaitSliceMs ? ms - passed : MidiWaitSliceMs);
+  }
+}
+
+VApi void vPlatMidiPass(struct VPlatMidi *m, int32_t ms) {
+  m->ops->pass(m, ms);
 }
 
 VApi void vPlatMidiFlush(struct VPlatMidi *m) {

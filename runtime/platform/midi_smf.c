@@ -2,12 +2,12 @@
  * its planned time. 500 ticks per quarter at 500,000 us per quarter make one
  * tick a millisecond. The file holds the music of every player of the
  * process on one timeline, and is rewritten whole at each flush. */
-#include "platform/midi.h"
-
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include "platform/midi.h"
 
 typedef struct SmfOut {
   struct VPlatMidi base;
@@ -107,8 +107,9 @@ VLocal void vesk__smfDrain(struct VPlatMidi *m) {
 VApi struct VPlatMidi *vMidiSmfOpen(const char *path) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps smfOps = {vesk__smfSend,        vesk__smfPass,  vesk__smfFlush,
-                                      vesk__smfAllNotesOff, vesk__smfDrain, vesk__smfFlush};
+  static const VPlatMidiOps smfOps = {
+      vesk__smfSend,  vesk__smfPass, vesk__smfFlush, vesk__smfAllNotesOff, vesk__smfDrain,
+      vesk__smfFlush, NULL};
   SmfOut *o = &vesk__smfOut;
   if (o->path && strcmp(o->path, path) == 0) return &o->base;
   FILE *f = fopen(path, "wb");

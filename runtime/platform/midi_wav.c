@@ -7,12 +7,12 @@
  * planned end, rendered until the synthesizer is silent (at most
  * WavTailMs). The file ends with that tail; music that comes later starts
  * at the planned end as before, mixed with the tail. */
-#include "platform/midi_synth.h"
-
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include "platform/midi_synth.h"
 
 enum {
   WavBlock = 1024,  /* frames rendered at once */
@@ -151,8 +151,9 @@ VLocal void vesk__wavDrain(struct VPlatMidi *m) {
 VApi struct VPlatMidi *vMidiWavOpen(const char *path) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps wavOps = {vesk__wavSend,        vesk__wavPass,  vesk__wavFlush,
-                                      vesk__wavAllNotesOff, vesk__wavDrain, vesk__wavFlush};
+  static const VPlatMidiOps wavOps = {
+      vesk__wavSend,  vesk__wavPass, vesk__wavFlush, vesk__wavAllNotesOff, vesk__wavDrain,
+      vesk__wavFlush, NULL};
   WavOut *o = &vesk__wavOut;
   if (o->path && strcmp(o->path, path) == 0) return &o->base;
   FILE *f = fopen(path, "wb+");

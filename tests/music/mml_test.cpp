@@ -34,6 +34,7 @@ const VPlatMidiOps recOps = {
     [](VPlatMidi*) { rec.allNotesOffs++; },
     [](VPlatMidi*) {},
     [](VPlatMidi*) { rec.closes++; },
+    nullptr,
 };
 VPlatMidi recMidi = {.ops = &recOps, .sounding = {}};
 
