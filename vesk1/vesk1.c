@@ -5227,11 +5227,15 @@ enum {
 
 VDataDef VPlay *curPlay;
 
-/* An effect of VPlay_now: messages at milliseconds after its start. */
+/* An effect of VPlay_now: messages at milliseconds after its start. The
+ * program's call leaves the next effect beside the one playing; the
+ * engine, at its own clock, releases what plays and starts the next. */
 typedef struct VPlayEffect {
   int32_t *ev; /* count pairs: ms after the start, message */
   int32_t count, pos;
-  int64_t start; /* planned ms; -1: the engine's clock when it looks */
+  int64_t start;   /* planned ms */
+  int32_t *next;   /* nextCount pairs, when pending */
+  int32_t nextCount, pending;
 } VPlayEffect;
 
 static struct {
@@ -5244,6 +5248,7 @@ static struct {
   VPlay *play;
   int music;                  /* 1 while started music plays */
   int unflushed;              /* effects were sent since the output's last flush */
+  int stopAsked;              /* VPlay_stop or Ctrl+C, for the engine to do at its clock */
   int32_t limit[VPlayTracks]; /* each track's music plays up to this word */
   int64_t clock, due;         /* planned ms; when the music's next step is due */
   int32_t nextTick;           /* the tick that step reaches */
@@ -5286,7 +5291,9 @@ VLocal void vesk__playStopLocked(VPlay *p) {
     if (t->endTime > p->now) t->endTime = p->now;
     vesk__eng.limit[i] = t->used;
     vesk__eng.fx[i].pos = vesk__eng.fx[i].count;
+    vesk__eng.fx[i].pending = 0;
   }
+  vesk__eng.stopAsked = 0;
   vesk__eng.music = 0;
   vPlatMidiAllNotesOff(p->hmo);
   vPlatMidiFlush(p->hmo);
@@ -5333,8 +5340,12 @@ VLocal int64_t vesk__playEffects(VPlay *p) {
   int64_t next = INT64_MAX;
   for (int i = 0; i < VPlayTracks; i++) {
     VPlayEffect *fx = &vesk__eng.fx[i];
+    if (fx->pending) {
+      vesk__playEffectEnd(p, fx);
+      int32_t *ev = fx->ev;
+      *fx = (VPlayEffect){fx->next, fx->nextCount, 0, vesk__eng.clock, ev, 0, 0};
+    }
     if (fx->pos >= fx->count) continue;
-    if (fx->start < 0) fx->start = vesk__eng.clock;
     for (; fx->pos < fx->count && fx->start + fx->ev[2 * fx->pos] <= vesk__eng.clock; fx->pos++) {
       vPlatMidiSend(p->hmo, (uint32_t)fx->ev[2 * fx->pos + 1]);
       vesk__eng.unflushed = 1;
@@ -5347,7 +5358,8 @@ VLocal int64_t vesk__playEffects(VPlay *p) {
 
 VLocal int vesk__playBusy(void) {
   int busy = vesk__eng.music;
-  for (int i = 0; i < VPlayTracks; i++) busy |= vesk__eng.fx[i].pos < vesk__eng.fx[i].count;
+  for (int i = 0; i < VPlayTracks; i++)
+    busy |= vesk__eng.fx[i].pos < vesk__eng.fx[i].count || vesk__eng.fx[i].pending;
   return busy;
 }
 
@@ -5355,7 +5367,8 @@ VLocal void *vesk__playEngine(void *arg) {
   VPlay *p = arg;
   vesk__playLock();
   while (!vesk__eng.quit) {
-    if (vInterrupted() && vesk__playBusy()) vesk__playStopLocked(p); /* Ctrl+C silences the music */
+    /* VPlay_stop, or Ctrl+C, which silences the music */
+    if (vesk__eng.stopAsked || (vInterrupted() && vesk__playBusy())) vesk__playStopLocked(p);
     if (vesk__eng.music && vesk__eng.clock >= vesk__eng.due) vesk__playStep(p);
     int64_t next = vesk__playEffects(p);
     if (vesk__eng.music && vesk__eng.due < next) next = vesk__eng.due;
@@ -5402,6 +5415,7 @@ VLocal void vesk__playEngineDown(VPlay *p) {
   vesk__playStopLocked(p);
   for (int i = 0; i < VPlayTracks; i++) {
     free(vesk__eng.fx[i].ev);
+    free(vesk__eng.fx[i].next);
     vesk__eng.fx[i] = (VPlayEffect){0};
   }
   vesk__eng.play = NULL;
@@ -5502,11 +5516,22 @@ VApi int32_t VPlay_isPlaying(VPlay *play) {
   return playing;
 }
 
+/* The engine stops at its clock, so that the note-offs come at the
+ * moment of the stop on the output's timeline; the caller waits for it. */
+VLocal void vesk__playStopAndWait(VPlay *play) {
+  if (!vesk__eng.running) {
+    vesk__playStopLocked(play);
+    return;
+  }
+  vesk__eng.stopAsked = 1;
+  vesk__playKick();
+  while (vesk__eng.stopAsked) pthread_cond_wait(&vesk__eng.changed, &vesk__eng.lock);
+}
+
 VApi void VPlay_stop(VPlay *play) {
   if (!play) return;
   vesk__playLock();
-  vesk__playStopLocked(play);
-  vesk__playKick();
+  vesk__playStopAndWait(play);
   vesk__playUnlock();
 }
 
@@ -5523,7 +5548,7 @@ VApi void VPlay_run(VPlay *play) {
   }
   /* Stopped: the music that was interrupted is dropped, so the next run
    * plays only what is appended after it. */
-  if (vesk__eng.music) vesk__playStopLocked(play);
+  if (vesk__eng.music) vesk__playStopAndWait(play);
   vesk__playUnlock();
 }
 
@@ -5533,12 +5558,14 @@ VLocal int vesk__playEffect(VPlay *play, int32_t track, const int32_t *ev, int32
   vesk__playLock();
   VPlayEffect *fx = &vesk__eng.fx[track];
   int ok = vesk__playEngineUp(play);
-  if (ok && !fx->ev) fx->ev = malloc(vesk__playEventBytes(play->capacity));
-  ok = ok && fx->ev;
+  size_t bytes = vesk__playEventBytes(play->capacity);
+  if (ok && !fx->ev) fx->ev = malloc(bytes);
+  if (ok && !fx->next) fx->next = malloc(bytes);
+  ok = ok && fx->ev && fx->next;
   if (ok) {
-    vesk__playEffectEnd(play, fx);
-    for (int32_t i = 0; i < 2 * count; i++) fx->ev[i] = ev[i];
-    *fx = (VPlayEffect){fx->ev, count, 0, -1};
+    for (int32_t i = 0; i < 2 * count; i++) fx->next[i] = ev[i];
+    fx->nextCount = count;
+    fx->pending = 1;
     vesk__playKick();
   }
   vesk__playUnlock();

@@ -101,8 +101,9 @@ def at_terminal():
         finally:
             t.close()
         keys = [m.note for m in midi.tracks[0] if m.type == "note_on" and m.velocity > 0]
-        if keys != [60, 67]:
-            sys.exit("after Ctrl+C the notes played were %r, not C then G" % keys)
+        # C may or may not have begun when Ctrl+C came; D, E and F never do.
+        if keys not in ([60, 67], [67]):
+            sys.exit("after Ctrl+C the notes played were %r, not (C then) G" % keys)
 
 
 if __name__ == "__main__":
