@@ -127,9 +127,9 @@ VLocal int32_t vesk__mmlAppend(VPlayTrack *t, int32_t cap, const char *mml) {
 
 VApi int32_t VPlay_mml(VPlay *play, int32_t track, const char *mml) {
   if (!play || track < 0 || track >= play->trackCount || !mml) return -1;
-  vesk__playLock(); /* the engine may be reading the tracks */
+  vPlayLock(); /* the engine may be reading the tracks */
   int32_t r = vesk__mmlAppend(&play->tracks[track], play->capacity, mml);
-  vesk__playUnlock();
+  vPlayUnlock();
   return r;
 }
 
@@ -156,7 +156,7 @@ VApi int32_t VPlay_now(VPlay *play, int32_t track, const char *mml) {
       n++;
     }
   }
-  if (r == 0) r = vesk__playEffect(play, track, t.events, n);
+  if (r == 0) r = vPlayEffect(play, track, t.events, n);
   free(t.events);
   return r;
 }

@@ -50,10 +50,10 @@ static struct {
                .wake = PTHREAD_COND_INITIALIZER,
                .changed = PTHREAD_COND_INITIALIZER};
 
-VLocal void vesk__playLock(void) {
+VApi void vPlayLock(void) {
   pthread_mutex_lock(&vesk__eng.lock);
 }
-VLocal void vesk__playUnlock(void) {
+VApi void vPlayUnlock(void) {
   pthread_mutex_unlock(&vesk__eng.lock);
 }
 
@@ -158,7 +158,7 @@ VLocal int vesk__playBusy(void) {
 
 VLocal void *vesk__playEngine(void *arg) {
   VPlay *p = arg;
-  vesk__playLock();
+  vPlayLock();
   while (!vesk__eng.quit) {
     /* VPlay_stop, or Ctrl+C, which silences the music */
     if (vesk__eng.stopAsked || (vInterrupted() && vesk__playBusy())) vesk__playStopLocked(p);
@@ -174,14 +174,14 @@ VLocal void *vesk__playEngine(void *arg) {
       continue;
     }
     int64_t ahead = next - vesk__eng.clock;
-    vesk__playUnlock();
+    vPlayUnlock();
     int32_t passed =
         vPlatMidiWait(p->hmo, ahead > INT32_MAX ? INT32_MAX : (int32_t)ahead, vesk__playEarly);
-    vesk__playLock();
+    vPlayLock();
     vPlatMidiPass(p->hmo, passed);
     vesk__eng.clock += passed;
   }
-  vesk__playUnlock();
+  vPlayUnlock();
   return NULL;
 }
 
@@ -196,14 +196,14 @@ VLocal int vesk__playEngineUp(VPlay *p) {
 
 /* Stops the engine and everything it plays. */
 VLocal void vesk__playEngineDown(VPlay *p) {
-  vesk__playLock();
+  vPlayLock();
   if (vesk__eng.running) {
     vesk__eng.quit = 1;
     vesk__playKick();
   }
-  vesk__playUnlock();
+  vPlayUnlock();
   if (vesk__eng.running) pthread_join(vesk__eng.thread, NULL);
-  vesk__playLock();
+  vPlayLock();
   vesk__eng.running = 0;
   vesk__playStopLocked(p);
   for (int i = 0; i < VPlayTracks; i++) {
@@ -213,7 +213,7 @@ VLocal void vesk__playEngineDown(VPlay *p) {
   }
   vesk__eng.play = NULL;
   vesk__eng.clock = vesk__eng.due = 0;
-  vesk__playUnlock();
+  vPlayUnlock();
 }
 
 VLocal VAlloc *vesk__playAlloc(VComArg *owner) {
@@ -288,7 +288,7 @@ VApi VPlay *vOpenPlay16(int32_t capacity) {
 VApi void VPlay_start(VPlay *play) {
   if (!play) return;
   fflush(stdout); /* what was printed shows before the music */
-  vesk__playLock();
+  vPlayLock();
   if (vesk__playEngineUp(play)) {
     for (int i = 0; i < play->trackCount; i++) vesk__eng.limit[i] = play->tracks[i].used;
     if (!vesk__eng.music) {
@@ -298,14 +298,14 @@ VApi void VPlay_start(VPlay *play) {
     }
     vesk__playKick();
   }
-  vesk__playUnlock();
+  vPlayUnlock();
 }
 
 VApi int32_t VPlay_isPlaying(VPlay *play) {
   if (!play) return 0;
-  vesk__playLock();
+  vPlayLock();
   int32_t playing = vesk__eng.music;
-  vesk__playUnlock();
+  vPlayUnlock();
   return playing;
 }
 
@@ -323,15 +323,15 @@ VLocal void vesk__playStopAndWait(VPlay *play) {
 
 VApi void VPlay_stop(VPlay *play) {
   if (!play) return;
-  vesk__playLock();
+  vPlayLock();
   vesk__playStopAndWait(play);
-  vesk__playUnlock();
+  vPlayUnlock();
 }
 
 VApi void VPlay_run(VPlay *play) {
   if (!play) return;
   VPlay_start(play);
-  vesk__playLock();
+  vPlayLock();
   while (vesk__eng.music && !vInterrupted()) {
     struct timespec until;
     clock_gettime(CLOCK_REALTIME, &until);
@@ -342,13 +342,11 @@ VApi void VPlay_run(VPlay *play) {
   /* Stopped: the music that was interrupted is dropped, so the next run
    * plays only what is appended after it. */
   if (vesk__eng.music) vesk__playStopAndWait(play);
-  vesk__playUnlock();
+  vPlayUnlock();
 }
 
-/* The effect of VPlay_now on track: count messages at planned ms after
- * its start, taken over from ev. */
-VLocal int vesk__playEffect(VPlay *play, int32_t track, const int32_t *ev, int32_t count) {
-  vesk__playLock();
+VApi int vPlayEffect(VPlay *play, int32_t track, const int32_t *ev, int32_t count) {
+  vPlayLock();
   VPlayEffect *fx = &vesk__eng.fx[track];
   int ok = vesk__playEngineUp(play);
   size_t bytes = vesk__playEventBytes(play->capacity);
@@ -361,6 +359,6 @@ VLocal int vesk__playEffect(VPlay *play, int32_t track, const int32_t *ev, int32
     fx->pending = 1;
     vesk__playKick();
   }
-  vesk__playUnlock();
+  vPlayUnlock();
   return ok ? 0 : -1;
 }

@@ -5204,6 +5204,26 @@ VApi struct VPlatMidi *vMidiWebOpen(void) {
 
 #endif
 /**** End file runtime/platform/midi_web.c ****/
+/**** Begin file runtime/player.h ****/
+/* What the tone-string translation asks of the player's engine. */
+#ifndef VESK_PLAYER_H
+#define VESK_PLAYER_H
+
+#include <stdint.h>
+
+/* runtime/vesk.h is already included above */
+
+/* The lock that the engine holds while it reads the tracks. */
+VApi void vPlayLock(void);
+VApi void vPlayUnlock(void);
+
+/* Hands the engine an effect for track: count messages, each a pair of
+ * planned ms after its start and the message. 0, or -1 without memory or
+ * an engine. */
+VApi int vPlayEffect(VPlay *play, int32_t track, const int32_t *ev, int32_t count);
+
+#endif
+/**** End file runtime/player.h ****/
 /**** Begin file runtime/player.c ****/
 /* The player's engine: one thread per open player plays the music that
  * VPlay_start or VPlay_run started and the effects of VPlay_now, merged on
@@ -5257,10 +5277,10 @@ static struct {
                .wake = PTHREAD_COND_INITIALIZER,
                .changed = PTHREAD_COND_INITIALIZER};
 
-VLocal void vesk__playLock(void) {
+VApi void vPlayLock(void) {
   pthread_mutex_lock(&vesk__eng.lock);
 }
-VLocal void vesk__playUnlock(void) {
+VApi void vPlayUnlock(void) {
   pthread_mutex_unlock(&vesk__eng.lock);
 }
 
@@ -5365,7 +5385,7 @@ VLocal int vesk__playBusy(void) {
 
 VLocal void *vesk__playEngine(void *arg) {
   VPlay *p = arg;
-  vesk__playLock();
+  vPlayLock();
   while (!vesk__eng.quit) {
     /* VPlay_stop, or Ctrl+C, which silences the music */
     if (vesk__eng.stopAsked || (vInterrupted() && vesk__playBusy())) vesk__playStopLocked(p);
@@ -5381,14 +5401,14 @@ VLocal void *vesk__playEngine(void *arg) {
       continue;
     }
     int64_t ahead = next - vesk__eng.clock;
-    vesk__playUnlock();
+    vPlayUnlock();
     int32_t passed =
         vPlatMidiWait(p->hmo, ahead > INT32_MAX ? INT32_MAX : (int32_t)ahead, vesk__playEarly);
-    vesk__playLock();
+    vPlayLock();
     vPlatMidiPass(p->hmo, passed);
     vesk__eng.clock += passed;
   }
-  vesk__playUnlock();
+  vPlayUnlock();
   return NULL;
 }
 
@@ -5403,14 +5423,14 @@ VLocal int vesk__playEngineUp(VPlay *p) {
 
 /* Stops the engine and everything it plays. */
 VLocal void vesk__playEngineDown(VPlay *p) {
-  vesk__playLock();
+  vPlayLock();
   if (vesk__eng.running) {
     vesk__eng.quit = 1;
     vesk__playKick();
   }
-  vesk__playUnlock();
+  vPlayUnlock();
   if (vesk__eng.running) pthread_join(vesk__eng.thread, NULL);
-  vesk__playLock();
+  vPlayLock();
   vesk__eng.running = 0;
   vesk__playStopLocked(p);
   for (int i = 0; i < VPlayTracks; i++) {
@@ -5420,7 +5440,7 @@ VLocal void vesk__playEngineDown(VPlay *p) {
   }
   vesk__eng.play = NULL;
   vesk__eng.clock = vesk__eng.due = 0;
-  vesk__playUnlock();
+  vPlayUnlock();
 }
 
 VLocal VAlloc *vesk__playAlloc(VComArg *owner) {
@@ -5495,7 +5515,7 @@ VApi VPlay *vOpenPlay16(int32_t capacity) {
 VApi void VPlay_start(VPlay *play) {
   if (!play) return;
   fflush(stdout); /* what was printed shows before the music */
-  vesk__playLock();
+  vPlayLock();
   if (vesk__playEngineUp(play)) {
     for (int i = 0; i < play->trackCount; i++) vesk__eng.limit[i] = play->tracks[i].used;
     if (!vesk__eng.music) {
@@ -5505,14 +5525,14 @@ VApi void VPlay_start(VPlay *play) {
     }
     vesk__playKick();
   }
-  vesk__playUnlock();
+  vPlayUnlock();
 }
 
 VApi int32_t VPlay_isPlaying(VPlay *play) {
   if (!play) return 0;
-  vesk__playLock();
+  vPlayLock();
   int32_t playing = vesk__eng.music;
-  vesk__playUnlock();
+  vPlayUnlock();
   return playing;
 }
 
@@ -5530,15 +5550,15 @@ VLocal void vesk__playStopAndWait(VPlay *play) {
 
 VApi void VPlay_stop(VPlay *play) {
   if (!play) return;
-  vesk__playLock();
+  vPlayLock();
   vesk__playStopAndWait(play);
-  vesk__playUnlock();
+  vPlayUnlock();
 }
 
 VApi void VPlay_run(VPlay *play) {
   if (!play) return;
   VPlay_start(play);
-  vesk__playLock();
+  vPlayLock();
   while (vesk__eng.music && !vInterrupted()) {
     struct timespec until;
     clock_gettime(CLOCK_REALTIME, &until);
@@ -5549,13 +5569,11 @@ VApi void VPlay_run(VPlay *play) {
   /* Stopped: the music that was interrupted is dropped, so the next run
    * plays only what is appended after it. */
   if (vesk__eng.music) vesk__playStopAndWait(play);
-  vesk__playUnlock();
+  vPlayUnlock();
 }
 
-/* The effect of VPlay_now on track: count messages at planned ms after
- * its start, taken over from ev. */
-VLocal int vesk__playEffect(VPlay *play, int32_t track, const int32_t *ev, int32_t count) {
-  vesk__playLock();
+VApi int vPlayEffect(VPlay *play, int32_t track, const int32_t *ev, int32_t count) {
+  vPlayLock();
   VPlayEffect *fx = &vesk__eng.fx[track];
   int ok = vesk__playEngineUp(play);
   size_t bytes = vesk__playEventBytes(play->capacity);
@@ -5568,7 +5586,7 @@ VLocal int vesk__playEffect(VPlay *play, int32_t track, const int32_t *ev, int32
     fx->pending = 1;
     vesk__playKick();
   }
-  vesk__playUnlock();
+  vPlayUnlock();
   return ok ? 0 : -1;
 }
 /**** End file runtime/player.c ****/
@@ -5702,9 +5720,9 @@ VLocal int32_t vesk__mmlAppend(VPlayTrack *t, int32_t cap, const char *mml) {
 
 VApi int32_t VPlay_mml(VPlay *play, int32_t track, const char *mml) {
   if (!play || track < 0 || track >= play->trackCount || !mml) return -1;
-  vesk__playLock(); /* the engine may be reading the tracks */
+  vPlayLock(); /* the engine may be reading the tracks */
   int32_t r = vesk__mmlAppend(&play->tracks[track], play->capacity, mml);
-  vesk__playUnlock();
+  vPlayUnlock();
   return r;
 }
 
@@ -5731,7 +5749,7 @@ VApi int32_t VPlay_now(VPlay *play, int32_t track, const char *mml) {
       n++;
     }
   }
-  if (r == 0) r = vesk__playEffect(play, track, t.events, n);
+  if (r == 0) r = vPlayEffect(play, track, t.events, n);
   free(t.events);
   return r;
 }
