@@ -1,11 +1,11 @@
 /* Tone strings: they become timed events per track when they are
  * appended (the engine in player.c plays them), or the messages of an
  * effect. */
+#include "player.h"
+
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-
-#include "vesk.h"
 
 enum { VPlayWholeNote = 192, VPlayWarnLen = 64 };
 

@@ -2,13 +2,17 @@
  * VPlay_start or VPlay_run started and the effects of VPlay_now, merged on
  * one planned timeline, while the program goes on. The program's calls and
  * the engine share the player under one lock. */
+#ifndef _POSIX_C_SOURCE
+#define _POSIX_C_SOURCE 200809L /* clock_gettime */
+#endif
+#include "player.h"
+
 #include <pthread.h>
 #include <stdatomic.h>
 #include <stdlib.h>
 #include <time.h>
 
 #include "platform/midi.h"
-#include "vesk.h"
 
 // clang-format off
 enum {

@@ -1,12 +1,12 @@
 /* The alsa output: the ALSA sequencer, through libasound loaded at run
  * time, connected to the first port that is a synthesizer (a software
  * synthesizer's port or a sound card's). */
+#include "platform/midi_synth.h"
+
 #include <dlfcn.h>
 #include <stdarg.h>
 #include <stdlib.h>
 #include <string.h>
-
-#include "platform/midi_synth.h"
 
 typedef void AlsaSeq, AlsaClientInfo, AlsaPortInfo, AlsaCoder;
 typedef void (*AlsaErrorFn)(const char *file, int line, const char *function, int err,

@@ -9,10 +9,11 @@
  * clock meanwhile would be rendered all at once or not at all. This way
  * the music starts with the stream, whenever that is, and keeps its
  * timing to the frame. */
+#include "platform/midi_synth.h"
+
 #include <stdlib.h>
 
 #include "platform/clock.h"
-#include "platform/midi_synth.h"
 
 enum {
   SynthRingOutMs = 1500,

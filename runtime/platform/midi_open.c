@@ -1,9 +1,10 @@
 /* Choosing the MIDI backend, and the calls that the player makes. */
+#include "platform/midi.h"
+
 #include <stdlib.h>
 #include <string.h>
 
 #include "platform/clock.h"
-#include "platform/midi.h"
 #if !defined(VGraph_Web)
 #include "platform/midi_synth.h"
 #endif

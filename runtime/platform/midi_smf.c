@@ -2,12 +2,12 @@
  * its planned time. 500 ticks per quarter at 500,000 us per quarter make one
  * tick a millisecond. The file holds the music of every player of the
  * process on one timeline, and is rewritten whole at each flush. */
+#include "platform/midi.h"
+
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-
-#include "platform/midi.h"
 
 typedef struct SmfOut {
   struct VPlatMidi base;

@@ -7,12 +7,12 @@
  * planned end, rendered until the synthesizer is silent (at most
  * WavTailMs). The file ends with that tail; music that comes later starts
  * at the planned end as before, mixed with the tail. */
+#include "platform/midi_synth.h"
+
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-
-#include "platform/midi_synth.h"
 
 enum {
   WavBlock = 1024,  /* frames rendered at once */

@@ -98,7 +98,21 @@ BACKGROUND_MESSAGES = [
 SLACK_MS = 100  # the program's waits against the player's clock, on a busy machine
 
 
+# Ends while its two-second note plays: the end releases it.
+ENDS_PLAYING = 'p = vOpenPlay16(8); VPlay_mml(p, 0, "t120 c1 d1"); VPlay_start(p); vWait(100);\n'
+
+
 def check_background(interp, d):
+    path = os.path.join(d, "ends.mid")
+    run(interp, d, "smf:" + path, ENDS_PLAYING)
+    got, now = [], 0
+    for m in mido.MidiFile(path).tracks[0]:
+        now += m.time
+        if m.type in ("note_on", "note_off"):
+            got.append((m.type == "note_on" and m.velocity > 0, m.note, now))
+    if [g[:2] for g in got] != [(True, 60), (False, 60)] or not 100 <= got[1][2] < 100 + SLACK_MS:
+        fail("a program that ends while it plays: %s" % got)
+
     path = os.path.join(d, "background.mid")
     run(interp, d, "smf:" + path, BACKGROUND, output=b"1\n0\n")
     got = []
