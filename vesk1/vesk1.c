@@ -3942,11 +3942,12 @@ VApi void vMidiAlsaQuiet(void);
 /**** End file runtime/platform/midi_synth.h ****/
 /**** Begin file runtime/platform/midi_open.c ****/
 /* Choosing the MIDI backend, and the calls that the player makes. */
+/* runtime/platform/midi.h is already included above */
+
 #include <stdlib.h>
 #include <string.h>
 
 /* runtime/platform/clock.h is already included above */
-/* runtime/platform/midi.h is already included above */
 #if !defined(VGraph_Web)
 /* runtime/platform/midi_synth.h is already included above */
 #endif
@@ -4101,12 +4102,12 @@ VApi struct VPlatMidi *vMidiNoneOpen(void) {
  * its planned time. 500 ticks per quarter at 500,000 us per quarter make one
  * tick a millisecond. The file holds the music of every player of the
  * process on one timeline, and is rewritten whole at each flush. */
+/* runtime/platform/midi.h is already included above */
+
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-
-/* runtime/platform/midi.h is already included above */
 
 typedef struct SmfOut {
   struct VPlatMidi base;
@@ -4239,12 +4240,12 @@ VApi struct VPlatMidi *vMidiSmfOpen(const char *path) {
  * planned end, rendered until the synthesizer is silent (at most
  * WavTailMs). The file ends with that tail; music that comes later starts
  * at the planned end as before, mixed with the tail. */
+/* runtime/platform/midi_synth.h is already included above */
+
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-
-/* runtime/platform/midi_synth.h is already included above */
 
 enum {
   WavBlock = 1024,  /* frames rendered at once */
@@ -4823,10 +4824,11 @@ VApi void vSynthDelete(VSynth *s) {
  * clock meanwhile would be rendered all at once or not at all. This way
  * the music starts with the stream, whenever that is, and keeps its
  * timing to the frame. */
+/* runtime/platform/midi_synth.h is already included above */
+
 #include <stdlib.h>
 
 /* runtime/platform/clock.h is already included above */
-/* runtime/platform/midi_synth.h is already included above */
 
 enum {
   SynthRingOutMs = 1500,
@@ -4941,12 +4943,12 @@ VApi struct VPlatMidi *vMidiSynthOpen(VSynthFault *fault) {
 /* The alsa output: the ALSA sequencer, through libasound loaded at run
  * time, connected to the first port that is a synthesizer (a software
  * synthesizer's port or a sound card's). */
+/* runtime/platform/midi_synth.h is already included above */
+
 #include <dlfcn.h>
 #include <stdarg.h>
 #include <stdlib.h>
 #include <string.h>
-
-/* runtime/platform/midi_synth.h is already included above */
 
 typedef void AlsaSeq, AlsaClientInfo, AlsaPortInfo, AlsaCoder;
 typedef void (*AlsaErrorFn)(const char *file, int line, const char *function, int err,
@@ -5229,13 +5231,17 @@ VApi int vPlayEffect(VPlay *play, int32_t track, const int32_t *ev, int32_t coun
  * VPlay_start or VPlay_run started and the effects of VPlay_now, merged on
  * one planned timeline, while the program goes on. The program's calls and
  * the engine share the player under one lock. */
+#ifndef _POSIX_C_SOURCE
+#define _POSIX_C_SOURCE 200809L /* clock_gettime */
+#endif
+/* runtime/player.h is already included above */
+
 #include <pthread.h>
 #include <stdatomic.h>
 #include <stdlib.h>
 #include <time.h>
 
 /* runtime/platform/midi.h is already included above */
-/* runtime/vesk.h is already included above */
 
 // clang-format off
 enum {
@@ -5594,11 +5600,11 @@ VApi int vPlayEffect(VPlay *play, int32_t track, const int32_t *ev, int32_t coun
 /* Tone strings: they become timed events per track when they are
  * appended (the engine in player.c plays them), or the messages of an
  * effect. */
+/* runtime/player.h is already included above */
+
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-
-/* runtime/vesk.h is already included above */
 
 enum { VPlayWholeNote = 192, VPlayWarnLen = 64 };
 

@@ -8,6 +8,8 @@ usage: smf_check.py INTERP
 - background music with effects: each effect's notes at the moment of its
   call in the file's time, an effect cut short by the next one on its track
   released then, and every note released by VPlay_stop;
+- examples/tune_keys.vk with its key session: each key's note over the
+  tune, two at once on two tracks, every note released at the end;
 - wav:PATH: the two-track example, rendered, stays below full scale.
 - none, alsa, fluidsynth, auto: where there is no MIDI device or audio
   output the music is silent and takes its time; an output that was asked
@@ -100,6 +102,31 @@ SLACK_MS = 100  # the program's waits against the player's clock, on a busy mach
 
 # Ends while its two-second note plays: the end releases it.
 ENDS_PLAYING = 'p = vOpenPlay16(8); VPlay_mml(p, 0, "t120 c1 d1"); VPlay_start(p); vWait(100);\n'
+
+
+def check_tune_keys(interp, d):
+    path = os.path.join(d, "keys.mid")
+    program = vtest.read_file(os.path.join(EXAMPLES, "tune_keys.vk")).decode()
+    session = os.path.join(EXAMPLES, "..", "docs", "images", "tune_keys.input")
+    run(interp, d, "smf:" + path, program, output=b"notes 10\n", env={"VESK_INPUT": session})
+    sounding, effects, tune = {}, [], []
+    now = 0
+    for m in mido.MidiFile(path).tracks[0]:
+        now += m.time
+        if m.type not in ("note_on", "note_off"):
+            continue
+        on = m.type == "note_on" and m.velocity > 0
+        sounding[(m.channel, m.note)] = sounding.get((m.channel, m.note), 0) + (1 if on else -1)
+        if on:
+            (effects if m.channel >= 14 else tune).append((now, m.channel, m.note))
+    if [e[2] for e in effects] != [72, 74, 76, 77, 79, 81, 83, 84, 72, 84]:
+        fail("tune_keys.vk: the keys played %s" % effects)
+    if len({e[1] for e in effects[-2:]}) != 2:
+        fail("tune_keys.vk: two keys at once shared a track: %s" % effects[-2:])
+    if not any(effects[0][0] < t < effects[-1][0] for t, _, _ in tune):
+        fail("tune_keys.vk: the tune did not play under the keys: %s" % tune)
+    if any(n for n in sounding.values()):
+        fail("tune_keys.vk: notes left sounding %s" % sounding)
 
 
 def check_background(interp, d):
@@ -195,6 +222,7 @@ def main():
             if files[0] != files[1]:
                 fail("file: two runs wrote different files")
         check_background(interp, d)
+        check_tune_keys(interp, d)
         two = vtest.read_file(os.path.join(EXAMPLES, "two_tracks.vk")).decode()
         run(interp, d, "wav:" + os.path.join(d, "two.wav"), two, output=b"fine\n")
         pcm = vtest.read_file(os.path.join(d, "two.wav"))[44:]
