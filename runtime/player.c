@@ -46,6 +46,7 @@ static struct {
   int music;                  /* 1 while started music plays */
   int unflushed;              /* effects were sent since the output's last flush */
   int stopAsked;              /* VPlay_stop or Ctrl+C, for the engine to do at its clock */
+  int idle;                   /* the engine waits for news, its clock standing still */
   int32_t limit[VPlayTracks]; /* each track's music plays up to this word */
   int64_t clock, due;         /* planned ms; when the music's next step is due */
   int32_t nextTick;           /* the tick that step reaches */
@@ -174,7 +175,9 @@ VLocal void *vesk__playEngine(void *arg) {
       if (vesk__eng.unflushed) vPlatMidiFlush(p->hmo); /* complete while nothing plays */
       vesk__eng.unflushed = 0;
       pthread_cond_broadcast(&vesk__eng.changed);
+      vesk__eng.idle = 1;
       pthread_cond_wait(&vesk__eng.wake, &vesk__eng.lock);
+      vesk__eng.idle = 0;
       continue;
     }
     int64_t ahead = next - vesk__eng.clock;
@@ -187,6 +190,14 @@ VLocal void *vesk__playEngine(void *arg) {
   }
   vPlayUnlock();
   return NULL;
+}
+
+/* Whether the caller may play at the engine's clock itself: the engine
+ * does not run yet, or it stands still waiting for news. The music that
+ * starts and the effect then sound at the moment of the call, however late
+ * a busy machine wakes the engine. */
+VLocal int vesk__playStill(void) {
+  return !vesk__eng.running || vesk__eng.idle;
 }
 
 /* The engine of the open player, started when it is first needed. */
@@ -293,14 +304,18 @@ VApi void VPlay_start(VPlay *play) {
   if (!play) return;
   fflush(stdout); /* what was printed shows before the music */
   vPlayLock();
+  int still = vesk__playStill();
+  for (int i = 0; i < play->trackCount; i++) vesk__eng.limit[i] = play->tracks[i].used;
+  if (!vesk__eng.music) {
+    vesk__eng.music = 1;
+    vesk__eng.nextTick = play->now;
+    vesk__eng.due = vesk__eng.clock;
+    if (still) vesk__playStep(play);
+  }
   if (vesk__playEngineUp(play)) {
-    for (int i = 0; i < play->trackCount; i++) vesk__eng.limit[i] = play->tracks[i].used;
-    if (!vesk__eng.music) {
-      vesk__eng.music = 1;
-      vesk__eng.nextTick = play->now;
-      vesk__eng.due = vesk__eng.clock;
-    }
     vesk__playKick();
+  } else {
+    vesk__playStopLocked(play); /* no thread: nothing plays */
   }
   vPlayUnlock();
 }
@@ -352,6 +367,7 @@ VApi void VPlay_run(VPlay *play) {
 VApi int vPlayEffect(VPlay *play, int32_t track, const int32_t *ev, int32_t count) {
   vPlayLock();
   VPlayEffect *fx = &vesk__eng.fx[track];
+  int still = vesk__playStill();
   int ok = vesk__playEngineUp(play);
   size_t bytes = vesk__playEventBytes(play->capacity);
   if (ok && !fx->ev) fx->ev = malloc(bytes);
@@ -361,6 +377,7 @@ VApi int vPlayEffect(VPlay *play, int32_t track, const int32_t *ev, int32_t coun
     for (int32_t i = 0; i < 2 * count; i++) fx->next[i] = ev[i];
     fx->nextCount = count;
     fx->pending = 1;
+    if (still) vesk__playEffects(play);
     vesk__playKick();
   }
   vPlayUnlock();

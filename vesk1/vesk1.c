@@ -3921,6 +3921,12 @@ VApi int64_t vSynthSendAt(VSynth *s, int64_t frame, uint32_t msg);
  * the number of messages still waiting for their frame. */
 VApi int64_t vSynthRendered(VSynth *s, int *queued);
 
+/* The live driver's stream position without its bursts: the frame where
+ * its last call began, moved on by the time since then (at most to the
+ * frames rendered). A driver renders a period at once, so this tracks the
+ * sound that is heard more closely than the frames rendered do. */
+VApi int64_t vSynthPlayhead(VSynth *s);
+
 /* All-notes-off on every channel: the notes go into their release. */
 VApi void vSynthAllNotesOff(VSynth *s);
 
@@ -4428,6 +4434,8 @@ VApi struct VPlatMidi *vMidiWavOpen(const char *path) {
 #include <stdlib.h>
 #include <string.h>
 
+/* runtime/platform/clock.h is already included above */
+
 typedef void FlSettings, FlSynth, FlDriver;
 typedef void (*FlLogFn)(int level, const char *message, void *data);
 typedef int (*FlAudioFn)(void *data, int len, int nfx, float **fx, int nout, float **out);
@@ -4465,6 +4473,8 @@ typedef struct SynthQueue {
   SynthTimed q[SynthQueueSize];
   int head, count;
   int64_t rendered; /* frames the driver has rendered */
+  int64_t callFrame; /* where the driver's last call began, and when */
+  int32_t callMs;
 } SynthQueue;
 
 /* A peak limiter: the sound is delayed by LimitAhead frames, so that the
@@ -4629,6 +4639,10 @@ VLocal int vesk__synthAudio(void *data, int len, int nfx, float **fx, int nout, 
   VSynth *s = data;
   (void)nfx, (void)fx;
   for (int i = 0; i < nout; i++) memset(out[i], 0, sizeof **out * (size_t)len);
+  pthread_mutex_lock(&s->queue.lock);
+  s->queue.callFrame = s->queue.rendered;
+  s->queue.callMs = vPlatClockMs();
+  pthread_mutex_unlock(&s->queue.lock);
   for (int done = 0; done < len; done += SynthStep) {
     int n = len - done < SynthStep ? len - done : SynthStep;
     pthread_mutex_lock(&s->queue.lock);
@@ -4652,6 +4666,15 @@ VApi int64_t vSynthSendAt(VSynth *s, int64_t frame, uint32_t msg) {
     vSynthSend(s, msg);
   }
   pthread_mutex_unlock(&q->lock);
+  return frame;
+}
+
+VApi int64_t vSynthPlayhead(VSynth *s) {
+  pthread_mutex_lock(&s->queue.lock);
+  SynthQueue *q = &s->queue;
+  int64_t frame = q->callFrame + (int64_t)(vPlatClockMs() - q->callMs) * VSynthRate / 1000;
+  if (frame > q->rendered) frame = q->rendered;
+  pthread_mutex_unlock(&s->queue.lock);
   return frame;
 }
 
@@ -4832,8 +4855,9 @@ VApi void vSynthDelete(VSynth *s) {
 
 enum {
   SynthRingOutMs = 1500,
-  /* How far ahead of the rendered frames a message is queued: the driver
-   * renders a period at once, so this must be more than a period. */
+  /* How far ahead of the stream's playhead a message is queued: the
+   * driver renders up to a period ahead of it at once, so this must be
+   * more than a period. */
   SynthLeadFrames = 1536,
   /* A stream that has not moved for this long is not waited for: the
    * wall clock paces the music, which queues up for when it moves. */
@@ -4858,9 +4882,8 @@ VLocal int64_t vesk__synthOutFrame(const SynthOut *o, int64_t ms) {
  * on from a little ahead of the stream. */
 VLocal void vesk__synthOutSend(struct VPlatMidi *m, uint32_t msg) {
   SynthOut *o = (SynthOut *)m;
-  int64_t rendered = vSynthRendered(o->synth, NULL);
-  if (vesk__synthOutFrame(o, o->planned) < rendered)
-    o->anchor = rendered + SynthLeadFrames - o->planned * VSynthRate / 1000;
+  if (vesk__synthOutFrame(o, o->planned) < vSynthRendered(o->synth, NULL))
+    o->anchor = vSynthPlayhead(o->synth) + SynthLeadFrames - o->planned * VSynthRate / 1000;
   vSynthSendAt(o->synth, vesk__synthOutFrame(o, o->planned), msg);
 }
 
@@ -4868,10 +4891,10 @@ VLocal void vesk__synthOutPass(struct VPlatMidi *m, int32_t ms) {
   if (ms > 0) ((SynthOut *)m)->planned += ms;
 }
 
-/* The planned ms that the stream is ready for: what it has rendered, and
- * the lead. */
+/* The planned ms that the stream is ready for: where it plays, and the
+ * lead. */
 VLocal int64_t vesk__synthOutReady(SynthOut *o) {
-  int64_t frames = vSynthRendered(o->synth, NULL) + SynthLeadFrames - o->anchor;
+  int64_t frames = vSynthPlayhead(o->synth) + SynthLeadFrames - o->anchor;
   return frames * 1000 / VSynthRate;
 }
 
@@ -5275,6 +5298,7 @@ static struct {
   int music;                  /* 1 while started music plays */
   int unflushed;              /* effects were sent since the output's last flush */
   int stopAsked;              /* VPlay_stop or Ctrl+C, for the engine to do at its clock */
+  int idle;                   /* the engine waits for news, its clock standing still */
   int32_t limit[VPlayTracks]; /* each track's music plays up to this word */
   int64_t clock, due;         /* planned ms; when the music's next step is due */
   int32_t nextTick;           /* the tick that step reaches */
@@ -5403,7 +5427,9 @@ VLocal void *vesk__playEngine(void *arg) {
       if (vesk__eng.unflushed) vPlatMidiFlush(p->hmo); /* complete while nothing plays */
       vesk__eng.unflushed = 0;
       pthread_cond_broadcast(&vesk__eng.changed);
+      vesk__eng.idle = 1;
       pthread_cond_wait(&vesk__eng.wake, &vesk__eng.lock);
+      vesk__eng.idle = 0;
       continue;
     }
     int64_t ahead = next - vesk__eng.clock;
@@ -5416,6 +5442,14 @@ VLocal void *vesk__playEngine(void *arg) {
   }
   vPlayUnlock();
   return NULL;
+}
+
+/* Whether the caller may play at the engine's clock itself: the engine
+ * does not run yet, or it stands still waiting for news. The music that
+ * starts and the effect then sound at the moment of the call, however late
+ * a busy machine wakes the engine. */
+VLocal int vesk__playStill(void) {
+  return !vesk__eng.running || vesk__eng.idle;
 }
 
 /* The engine of the open player, started when it is first needed. */
@@ -5522,14 +5556,18 @@ VApi void VPlay_start(VPlay *play) {
   if (!play) return;
   fflush(stdout); /* what was printed shows before the music */
   vPlayLock();
+  int still = vesk__playStill();
+  for (int i = 0; i < play->trackCount; i++) vesk__eng.limit[i] = play->tracks[i].used;
+  if (!vesk__eng.music) {
+    vesk__eng.music = 1;
+    vesk__eng.nextTick = play->now;
+    vesk__eng.due = vesk__eng.clock;
+    if (still) vesk__playStep(play);
+  }
   if (vesk__playEngineUp(play)) {
-    for (int i = 0; i < play->trackCount; i++) vesk__eng.limit[i] = play->tracks[i].used;
-    if (!vesk__eng.music) {
-      vesk__eng.music = 1;
-      vesk__eng.nextTick = play->now;
-      vesk__eng.due = vesk__eng.clock;
-    }
     vesk__playKick();
+  } else {
+    vesk__playStopLocked(play); /* no thread: nothing plays */
   }
   vPlayUnlock();
 }
@@ -5581,6 +5619,7 @@ VApi void VPlay_run(VPlay *play) {
 VApi int vPlayEffect(VPlay *play, int32_t track, const int32_t *ev, int32_t count) {
   vPlayLock();
   VPlayEffect *fx = &vesk__eng.fx[track];
+  int still = vesk__playStill();
   int ok = vesk__playEngineUp(play);
   size_t bytes = vesk__playEventBytes(play->capacity);
   if (ok && !fx->ev) fx->ev = malloc(bytes);
@@ -5590,6 +5629,7 @@ VApi int vPlayEffect(VPlay *play, int32_t track, const int32_t *ev, int32_t coun
     for (int32_t i = 0; i < 2 * count; i++) fx->next[i] = ev[i];
     fx->nextCount = count;
     fx->pending = 1;
+    if (still) vesk__playEffects(play);
     vesk__playKick();
   }
   vPlayUnlock();

@@ -17,8 +17,9 @@
 
 enum {
   SynthRingOutMs = 1500,
-  /* How far ahead of the rendered frames a message is queued: the driver
-   * renders a period at once, so this must be more than a period. */
+  /* How far ahead of the stream's playhead a message is queued: the
+   * driver renders up to a period ahead of it at once, so this must be
+   * more than a period. */
   SynthLeadFrames = 1536,
   /* A stream that has not moved for this long is not waited for: the
    * wall clock paces the music, which queues up for when it moves. */
@@ -43,9 +44,8 @@ VLocal int64_t vesk__synthOutFrame(const SynthOut *o, int64_t ms) {
  * on from a little ahead of the stream. */
 VLocal void vesk__synthOutSend(struct VPlatMidi *m, uint32_t msg) {
   SynthOut *o = (SynthOut *)m;
-  int64_t rendered = vSynthRendered(o->synth, NULL);
-  if (vesk__synthOutFrame(o, o->planned) < rendered)
-    o->anchor = rendered + SynthLeadFrames - o->planned * VSynthRate / 1000;
+  if (vesk__synthOutFrame(o, o->planned) < vSynthRendered(o->synth, NULL))
+    o->anchor = vSynthPlayhead(o->synth) + SynthLeadFrames - o->planned * VSynthRate / 1000;
   vSynthSendAt(o->synth, vesk__synthOutFrame(o, o->planned), msg);
 }
 
@@ -53,10 +53,10 @@ VLocal void vesk__synthOutPass(struct VPlatMidi *m, int32_t ms) {
   if (ms > 0) ((SynthOut *)m)->planned += ms;
 }
 
-/* The planned ms that the stream is ready for: what it has rendered, and
- * the lead. */
+/* The planned ms that the stream is ready for: where it plays, and the
+ * lead. */
 VLocal int64_t vesk__synthOutReady(SynthOut *o) {
-  int64_t frames = vSynthRendered(o->synth, NULL) + SynthLeadFrames - o->anchor;
+  int64_t frames = vSynthPlayhead(o->synth) + SynthLeadFrames - o->anchor;
   return frames * 1000 / VSynthRate;
 }
 

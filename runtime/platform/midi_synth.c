@@ -12,6 +12,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "platform/clock.h"
+
 typedef void FlSettings, FlSynth, FlDriver;
 typedef void (*FlLogFn)(int level, const char *message, void *data);
 typedef int (*FlAudioFn)(void *data, int len, int nfx, float **fx, int nout, float **out);
@@ -49,6 +51,8 @@ typedef struct SynthQueue {
   SynthTimed q[SynthQueueSize];
   int head, count;
   int64_t rendered; /* frames the driver has rendered */
+  int64_t callFrame; /* where the driver's last call began, and when */
+  int32_t callMs;
 } SynthQueue;
 
 /* A peak limiter: the sound is delayed by LimitAhead frames, so that the
@@ -213,6 +217,10 @@ VLocal int vesk__synthAudio(void *data, int len, int nfx, float **fx, int nout, 
   VSynth *s = data;
   (void)nfx, (void)fx;
   for (int i = 0; i < nout; i++) memset(out[i], 0, sizeof **out * (size_t)len);
+  pthread_mutex_lock(&s->queue.lock);
+  s->queue.callFrame = s->queue.rendered;
+  s->queue.callMs = vPlatClockMs();
+  pthread_mutex_unlock(&s->queue.lock);
   for (int done = 0; done < len; done += SynthStep) {
     int n = len - done < SynthStep ? len - done : SynthStep;
     pthread_mutex_lock(&s->queue.lock);
@@ -236,6 +244,15 @@ VApi int64_t vSynthSendAt(VSynth *s, int64_t frame, uint32_t msg) {
     vSynthSend(s, msg);
   }
   pthread_mutex_unlock(&q->lock);
+  return frame;
+}
+
+VApi int64_t vSynthPlayhead(VSynth *s) {
+  pthread_mutex_lock(&s->queue.lock);
+  SynthQueue *q = &s->queue;
+  int64_t frame = q->callFrame + (int64_t)(vPlatClockMs() - q->callMs) * VSynthRate / 1000;
+  if (frame > q->rendered) frame = q->rendered;
+  pthread_mutex_unlock(&s->queue.lock);
   return frame;
 }
 

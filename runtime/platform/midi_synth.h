@@ -52,6 +52,12 @@ VApi int64_t vSynthSendAt(VSynth *s, int64_t frame, uint32_t msg);
  * the number of messages still waiting for their frame. */
 VApi int64_t vSynthRendered(VSynth *s, int *queued);
 
+/* The live driver's stream position without its bursts: the frame where
+ * its last call began, moved on by the time since then (at most to the
+ * frames rendered). A driver renders a period at once, so this tracks the
+ * sound that is heard more closely than the frames rendered do. */
+VApi int64_t vSynthPlayhead(VSynth *s);
+
 /* All-notes-off on every channel: the notes go into their release. */
 VApi void vSynthAllNotesOff(VSynth *s);
 

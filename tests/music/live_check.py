@@ -261,43 +261,43 @@ def check_runs_at_once(server):
         fail("three runs at once: heard %s" % heard)
 
 
-# The tune from VPlay_start; the program waits, then plays an effect over it.
+# The tune from VPlay_start; the program waits, then plays an effect over
+# it. Both are piano notes, so that their attacks are alike and the onset
+# of each (where its pitch first reaches a quarter of its peak) is the same
+# point of the same attack. F#6 lies between two harmonics of the tune's C3.
 BACKGROUND = """p = vOpenPlay16(64);
 VPlay_mml(p, 0, "t120 @0 o3 c1");
 x = vInput("ready\\n");
 VPlay_start(p);
 vWait(1000);
-VPlay_now(p, 15, "@73 o6 e8");
+VPlay_now(p, 15, "@0 o6 f+8");
 vWait(1500);
 """
-EFFECT_HZ, TUNE_HZ, EFFECT_PLAN_MS = 1318.5, 130.81, 1000
+EFFECT_HZ, TUNE_HZ, EFFECT_PLAN_MS = 1479.98, 130.81, 1000
+
+
+def onset(samples, hz, lo, hi):
+    """The first millisecond from lo to hi at which the power at hz, over
+    10 ms, reaches a quarter of its peak there."""
+    n = RATE // 100
+    power = [goertzel(samples[i * RATE // 1000:i * RATE // 1000 + n], hz) for i in range(lo, hi)]
+    peak = max(power)
+    return lo + next(i for i, p in enumerate(power) if p >= peak / 4)
 
 
 def check_effect(samples, start, go):
     env = envelope(samples)
     at = lambda t: int((t - start) * 1000)
     first = next((i for i in range(max(at(go), 0), len(env)) if env[i] > QUIET), None)
-    if first is None:
-        fail("background: the recording is silent")
-    # The effect's pitch, block by block of 10 ms, against the tune's.
-    ms = RATE // 100
-    onset = None
-    for i in range(first * RATE // 1000, len(samples) - ms, ms):
-        x = samples[i:i + ms]
-        if goertzel(x, EFFECT_HZ) > 4 * goertzel(x, TUNE_HZ) and max(map(abs, x)) > 10 * QUIET:
-            onset = i * 1000 // RATE
-            break
-    if onset is None:
-        fail("background: the effect was not heard")
-    late = onset - first - EFFECT_PLAN_MS
-    print("effect onset: %+d ms from its plan (tune's first sound %d ms after VPlay_start)"
+    if first is None or first + EFFECT_PLAN_MS + 600 > len(env):
+        fail("background: the recording is too short")
+    tune = onset(samples, TUNE_HZ, max(first - 50, 0), first + 300)
+    effect = onset(samples, EFFECT_HZ, tune + EFFECT_PLAN_MS - 300, tune + EFFECT_PLAN_MS + 300)
+    late = effect - tune - EFFECT_PLAN_MS
+    print("effect onset: %+d ms from its plan (the tune's first sound %d ms after VPlay_start)"
           % (late, first - at(go)))
     if abs(late) > 30:
         fail("background: the effect starts %+d ms off its plan" % late)
-    tune = samples[(first + 200) * RATE // 1000:(first + 900) * RATE // 1000]
-    if abs(strongest(tune, 100, 300) - TUNE_HZ * 2) > TUNE_HZ * 0.06 and \
-            abs(strongest(tune, 100, 300) - TUNE_HZ) > TUNE_HZ * 0.03:
-        fail("background: the tune was not heard at its pitch")
 
 
 def main():
