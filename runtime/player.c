@@ -8,6 +8,7 @@
 #include "player.h"
 
 #include <pthread.h>
+#include <signal.h>
 #include <stdatomic.h>
 #include <stdlib.h>
 #include <time.h>
@@ -205,7 +206,13 @@ VLocal int vesk__playEngineUp(VPlay *p) {
   if (vesk__eng.running) return 1;
   vesk__eng.quit = 0;
   vesk__eng.play = p;
+  /* The engine takes no signals: Ctrl+C still reaches the thread that it
+   * interrupts, as before there was an engine. */
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
   vesk__eng.running = pthread_create(&vesk__eng.thread, NULL, vesk__playEngine, p) == 0;
+  pthread_sigmask(SIG_SETMASK, &before, NULL);
   return vesk__eng.running;
 }
 

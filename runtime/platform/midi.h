@@ -12,7 +12,7 @@
  * auto only when nothing at all can play). The audio libraries are loaded
  * at run time.
  *
- * The file backends see time only through vPlatMidiSleep, so a file holds
+ * The file backends see time only through vPlatMidiPass, so a file holds
  * the player's planned timeline and is the same on every run.
  */
 #ifndef VESK_PLATFORM_MIDI_H
@@ -58,10 +58,6 @@ VApi struct VPlatMidi *vPlatMidiOpen(void);
 /* Sends one short message at once: status in the low byte, then the data
  * bytes. Status bytes 0xC0 to 0xDF carry one data byte, the others two. */
 VApi void vPlatMidiSend(struct VPlatMidi *m, uint32_t msg);
-
-/* Waits ms milliseconds of wall time (sleepSliced: less when the run is
- * interrupted), and moves the backend's planned clock on by exactly ms. */
-VApi void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms);
 
 /* Waits until the planned clock may move on by ms, or until early() (called
  * every few milliseconds) says to stop, and returns how far it may move:

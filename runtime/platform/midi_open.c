@@ -97,11 +97,6 @@ VApi void vPlatMidiAllNotesOff(struct VPlatMidi *m) {
   m->ops->allNotesOff(m);
 }
 
-VApi void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms) {
-  m->ops->pass(m, ms);
-  sleepSliced(ms);
-}
-
 enum { MidiWaitSliceMs = 2 };
 
 VApi int32_t vPlatMidiWait(struct VPlatMidi *m, int32_t ms, int (*early)(void)) {
