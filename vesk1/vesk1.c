@@ -3757,7 +3757,7 @@ VApi int32_t vDrawText(VWin *win, int32_t x, int32_t y, const char *text, int32_
  * auto only when nothing at all can play). The audio libraries are loaded
  * at run time.
  *
- * The file backends see time only through vPlatMidiSleep, so a file holds
+ * The file backends see time only through vPlatMidiPass, so a file holds
  * the player's planned timeline and is the same on every run.
  */
 #ifndef VESK_PLATFORM_MIDI_H
@@ -3803,10 +3803,6 @@ VApi struct VPlatMidi *vPlatMidiOpen(void);
 /* Sends one short message at once: status in the low byte, then the data
  * bytes. Status bytes 0xC0 to 0xDF carry one data byte, the others two. */
 VApi void vPlatMidiSend(struct VPlatMidi *m, uint32_t msg);
-
-/* Waits ms milliseconds of wall time (sleepSliced: less when the run is
- * interrupted), and moves the backend's planned clock on by exactly ms. */
-VApi void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms);
 
 /* Waits until the planned clock may move on by ms, or until early() (called
  * every few milliseconds) says to stop, and returns how far it may move:
@@ -4044,11 +4040,6 @@ VApi void vPlatMidiAllNotesOff(struct VPlatMidi *m) {
       for (; m->sounding[ch][key]; m->sounding[ch][key]--)
         m->ops->send(m, 0x80 | ch | key << 8 | 64u << 16);
   m->ops->allNotesOff(m);
-}
-
-VApi void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms) {
-  m->ops->pass(m, ms);
-  sleepSliced(ms);
 }
 
 enum { MidiWaitSliceMs = 2 };
@@ -5260,6 +5251,7 @@ VApi int vPlayEffect(VPlay *play, int32_t track, const int32_t *ev, int32_t coun
 /* runtime/player.h is already included above */
 
 #include <pthread.h>
+#include <signal.h>
 #include <stdatomic.h>
 #include <stdlib.h>
 #include <time.h>
@@ -5457,7 +5449,13 @@ VLocal int vesk__playEngineUp(VPlay *p) {
   if (vesk__eng.running) return 1;
   vesk__eng.quit = 0;
   vesk__eng.play = p;
+  /* The engine takes no signals: Ctrl+C still reaches the thread that it
+   * interrupts, as before there was an engine. */
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
   vesk__eng.running = pthread_create(&vesk__eng.thread, NULL, vesk__playEngine, p) == 0;
+  pthread_sigmask(SIG_SETMASK, &before, NULL);
   return vesk__eng.running;
 }
 

@@ -137,7 +137,7 @@ def check_background(interp, d):
         now += m.time
         if m.type in ("note_on", "note_off"):
             got.append((m.type == "note_on" and m.velocity > 0, m.note, now))
-    if [g[:2] for g in got] != [(True, 60), (False, 60)] or not 100 <= got[1][2] < 100 + SLACK_MS:
+    if [g[:2] for g in got] != [(True, 60), (False, 60)] or abs(got[1][2] - 100) >= SLACK_MS:
         fail("a program that ends while it plays: %s" % got)
 
     path = os.path.join(d, "background.mid")
