@@ -43,6 +43,7 @@ static struct {
   pthread_t thread;
   int running, quit;
   atomic_int kick; /* news for an engine that waits on the output */
+  atomic_uint seen; /* vInterruptCount when the music or an effect started */
   VPlay *play;
   int music;                  /* 1 while started music plays */
   int unflushed;              /* effects were sent since the output's last flush */
@@ -69,8 +70,13 @@ VLocal void vesk__playKick(void) {
   pthread_cond_signal(&vesk__eng.wake);
 }
 
+/* A Ctrl+C since the music started stops it. */
+VLocal int vesk__playInterrupted(void) {
+  return vInterruptCount() != atomic_load(&vesk__eng.seen);
+}
+
 VLocal int vesk__playEarly(void) {
-  return atomic_load(&vesk__eng.kick) || vInterrupted();
+  return atomic_load(&vesk__eng.kick) || vesk__playInterrupted();
 }
 
 /* The note-offs still to come of a track's effect go out now. */
@@ -167,7 +173,8 @@ VLocal void *vesk__playEngine(void *arg) {
   vPlayLock();
   while (!vesk__eng.quit) {
     /* VPlay_stop, or Ctrl+C, which silences the music */
-    if (vesk__eng.stopAsked || (vInterrupted() && vesk__playBusy())) vesk__playStopLocked(p);
+    if (vesk__eng.stopAsked || (vesk__playInterrupted() && vesk__playBusy()))
+      vesk__playStopLocked(p);
     if (vesk__eng.music && vesk__eng.clock >= vesk__eng.due) vesk__playStep(p);
     int64_t next = vesk__playEffects(p);
     if (vesk__eng.music && vesk__eng.due < next) next = vesk__eng.due;
@@ -312,6 +319,7 @@ VApi void VPlay_start(VPlay *play) {
   fflush(stdout); /* what was printed shows before the music */
   vPlayLock();
   int still = vesk__playStill();
+  if (!vesk__playBusy()) atomic_store(&vesk__eng.seen, vInterruptCount());
   for (int i = 0; i < play->trackCount; i++) vesk__eng.limit[i] = play->tracks[i].used;
   if (!vesk__eng.music) {
     vesk__eng.music = 1;
@@ -375,6 +383,7 @@ VApi int vPlayEffect(VPlay *play, int32_t track, const int32_t *ev, int32_t coun
   vPlayLock();
   VPlayEffect *fx = &vesk__eng.fx[track];
   int still = vesk__playStill();
+  if (!vesk__playBusy()) atomic_store(&vesk__eng.seen, vInterruptCount());
   int ok = vesk__playEngineUp(play);
   size_t bytes = vesk__playEventBytes(play->capacity);
   if (ok && !fx->ev) fx->ev = malloc(bytes);

@@ -107,6 +107,10 @@ VApi int32_t vClockMs(void);
 VApi void vInterrupt(void);
 VApi int vInterrupted(void);
 VApi void vInterruptClear(void);
+/* How many times the flag was raised: a thread that runs beside the
+ * interrupted one (the player's) sees every interrupt, even one cleared
+ * before it looked. */
+VApi uint32_t vInterruptCount(void);
 
 /* One line on standard error, "NAME: " and the formatted text, NAME being
  * the program's file name: how the library says that an output it was

@@ -185,6 +185,10 @@ VApi int32_t vClockMs(void);
 VApi void vInterrupt(void);
 VApi int vInterrupted(void);
 VApi void vInterruptClear(void);
+/* How many times the flag was raised: a thread that runs beside the
+ * interrupted one (the player's) sees every interrupt, even one cleared
+ * before it looked. */
+VApi uint32_t vInterruptCount(void);
 
 /* One line on standard error, "NAME: " and the formatted text, NAME being
  * the program's file name: how the library says that an output it was
@@ -634,13 +638,19 @@ VApi void vWarn(const char *fmt, ...) {
 /**** End file runtime/process.c ****/
 /**** Begin file runtime/interrupt.c ****/
 /* The interrupt flag: Ctrl+C (or another thread) raises it to stop a run,
- * and every wait of the library polls it. One lock-free atomic word, so
+ * and every wait of the library polls it. Lock-free atomic words, so
  * raising it is safe in a signal handler. */
 /* runtime/vesk.h is already included above */
 
 static _Atomic int vesk__interruptFlag;
+static _Atomic uint32_t vesk__interruptCount;
 
-VApi void vInterrupt(void) { atomic_store(&vesk__interruptFlag, 1); }
+VApi void vInterrupt(void) {
+  atomic_fetch_add(&vesk__interruptCount, 1);
+  atomic_store(&vesk__interruptFlag, 1);
+}
+
+VApi uint32_t vInterruptCount(void) { return atomic_load(&vesk__interruptCount); }
 
 VApi int vInterrupted(void) {
   return atomic_load_explicit(&vesk__interruptFlag, memory_order_relaxed);
@@ -5286,6 +5296,7 @@ static struct {
   pthread_t thread;
   int running, quit;
   atomic_int kick; /* news for an engine that waits on the output */
+  atomic_uint seen; /* vInterruptCount when the music or an effect started */
   VPlay *play;
   int music;                  /* 1 while started music plays */
   int unflushed;              /* effects were sent since the output's last flush */
@@ -5312,8 +5323,13 @@ VLocal void vesk__playKick(void) {
   pthread_cond_signal(&vesk__eng.wake);
 }
 
+/* A Ctrl+C since the music started stops it. */
+VLocal int vesk__playInterrupted(void) {
+  return vInterruptCount() != atomic_load(&vesk__eng.seen);
+}
+
 VLocal int vesk__playEarly(void) {
-  return atomic_load(&vesk__eng.kick) || vInterrupted();
+  return atomic_load(&vesk__eng.kick) || vesk__playInterrupted();
 }
 
 /* The note-offs still to come of a track's effect go out now. */
@@ -5410,7 +5426,8 @@ VLocal void *vesk__playEngine(void *arg) {
   vPlayLock();
   while (!vesk__eng.quit) {
     /* VPlay_stop, or Ctrl+C, which silences the music */
-    if (vesk__eng.stopAsked || (vInterrupted() && vesk__playBusy())) vesk__playStopLocked(p);
+    if (vesk__eng.stopAsked || (vesk__playInterrupted() && vesk__playBusy()))
+      vesk__playStopLocked(p);
     if (vesk__eng.music && vesk__eng.clock >= vesk__eng.due) vesk__playStep(p);
     int64_t next = vesk__playEffects(p);
     if (vesk__eng.music && vesk__eng.due < next) next = vesk__eng.due;
@@ -5555,6 +5572,7 @@ VApi void VPlay_start(VPlay *play) {
   fflush(stdout); /* what was printed shows before the music */
   vPlayLock();
   int still = vesk__playStill();
+  if (!vesk__playBusy()) atomic_store(&vesk__eng.seen, vInterruptCount());
   for (int i = 0; i < play->trackCount; i++) vesk__eng.limit[i] = play->tracks[i].used;
   if (!vesk__eng.music) {
     vesk__eng.music = 1;
@@ -5618,6 +5636,7 @@ VApi int vPlayEffect(VPlay *play, int32_t track, const int32_t *ev, int32_t coun
   vPlayLock();
   VPlayEffect *fx = &vesk__eng.fx[track];
   int still = vesk__playStill();
+  if (!vesk__playBusy()) atomic_store(&vesk__eng.seen, vInterruptCount());
   int ok = vesk__playEngineUp(play);
   size_t bytes = vesk__playEventBytes(play->capacity);
   if (ok && !fx->ev) fx->ev = malloc(bytes);

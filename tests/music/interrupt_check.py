@@ -77,7 +77,9 @@ def at_terminal():
         try:
             t.expect(b">")
             # Whole notes at tempo 120: two seconds each.
-            t.type(b'p = vOpenPlay16(100); VPlay_mml(p, 0, "t120 l1 c d e f"); '
+            # The music starts before "playing": a Ctrl+C after it always
+            # interrupts music, before VPlay_run or within it.
+            t.type(b'p = vOpenPlay16(100); VPlay_mml(p, 0, "t120 l1 c d e f"); VPlay_start(p); '
                    b'prints "playing"; VPlay_run(p);\r')
             at = t.expect(b"\nplaying")
             t.wait_signal_keys(True)
@@ -101,9 +103,8 @@ def at_terminal():
         finally:
             t.close()
         keys = [m.note for m in midi.tracks[0] if m.type == "note_on" and m.velocity > 0]
-        # C may or may not have begun when Ctrl+C came; D, E and F never do.
-        if keys not in ([60, 67], [67]):
-            sys.exit("after Ctrl+C the notes played were %r, not (C then) G" % keys)
+        if keys != [60, 67]:
+            sys.exit("after Ctrl+C the notes played were %r, not C then G" % keys)
 
 
 if __name__ == "__main__":
