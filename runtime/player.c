@@ -31,8 +31,8 @@ VDataDef VPlay *curPlay;
 typedef struct VPlayEffect {
   int32_t *ev; /* count pairs: ms after the start, message */
   int32_t count, pos;
-  int64_t start;   /* planned ms */
-  int32_t *next;   /* nextCount pairs, when pending */
+  int64_t start; /* planned ms */
+  int32_t *next; /* nextCount pairs, when pending */
   int32_t nextCount, pending;
 } VPlayEffect;
 
@@ -42,9 +42,8 @@ static struct {
   pthread_cond_t changed; /* the music ended or was stopped */
   pthread_t thread;
   int running, quit;
-  atomic_int kick; /* news for an engine that waits on the output */
-  atomic_uint seen; /* vInterruptCount when the music or an effect started */
-  VPlay *play;
+  atomic_int kick;            /* news for an engine that waits on the output */
+  atomic_uint seen;           /* vInterruptCount when the music or an effect started */
   int music;                  /* 1 while started music plays */
   int unflushed;              /* effects were sent since the output's last flush */
   int stopAsked;              /* VPlay_stop or Ctrl+C, for the engine to do at its clock */
@@ -212,7 +211,6 @@ VLocal int vesk__playStill(void) {
 VLocal int vesk__playEngineUp(VPlay *p) {
   if (vesk__eng.running) return 1;
   vesk__eng.quit = 0;
-  vesk__eng.play = p;
   /* The engine takes no signals: Ctrl+C still reaches the thread that it
    * interrupts, as before there was an engine. */
   sigset_t all, before;
@@ -240,7 +238,6 @@ VLocal void vesk__playEngineDown(VPlay *p) {
     free(vesk__eng.fx[i].next);
     vesk__eng.fx[i] = (VPlayEffect){0};
   }
-  vesk__eng.play = NULL;
   vesk__eng.clock = vesk__eng.due = 0;
   vPlayUnlock();
 }
