@@ -107,6 +107,10 @@ VApi int32_t vClockMs(void);
 VApi void vInterrupt(void);
 VApi int vInterrupted(void);
 VApi void vInterruptClear(void);
+/* How many times the flag was raised: a thread that runs beside the
+ * interrupted one (the player's) sees every interrupt, even one cleared
+ * before it looked. */
+VApi uint32_t vInterruptCount(void);
 
 /* One line on standard error, "NAME: " and the formatted text, NAME being
  * the program's file name: how the library says that an output it was
@@ -306,7 +310,22 @@ VApi VPlay *vOpenPlay16(int32_t capacity);
 /* 0 when the whole string was appended; -1 when an element did not fit the
  * track (that element and the rest are not appended), or the track is bad. */
 VApi int32_t VPlay_mml(VPlay *play, int32_t track, const char *mml);
+/* Plays what was appended and not played yet, and returns at its end (at
+ * once when Ctrl+C stops it: the interrupted music is dropped). */
 VApi void VPlay_run(VPlay *play);
+/* Starts playing what was appended and not played yet, and returns at
+ * once: the music plays in the background while the program goes on. */
+VApi void VPlay_start(VPlay *play);
+/* 1 while music started by VPlay_start or VPlay_run plays (effects aside). */
+VApi int32_t VPlay_isPlaying(VPlay *play);
+/* Stops the music and the effects with every note released; what was
+ * appended and not played is dropped, and later music starts at once. */
+VApi void VPlay_stop(VPlay *play);
+/* Plays a short tone string at once on track, over the music: a fresh
+ * track's settings, tempo 120 unless it says otherwise, its own tempo. It
+ * replaces the track's effect still playing. 0, or -1 when the track is
+ * bad or the string does not fit capacity events. */
+VApi int32_t VPlay_now(VPlay *play, int32_t track, const char *mml);
 VApi int32_t mmlNumber(const char **cursor, int32_t def);
 VApi int32_t mmlLength(const char **cursor, int32_t def);
 

@@ -185,6 +185,10 @@ VApi int32_t vClockMs(void);
 VApi void vInterrupt(void);
 VApi int vInterrupted(void);
 VApi void vInterruptClear(void);
+/* How many times the flag was raised: a thread that runs beside the
+ * interrupted one (the player's) sees every interrupt, even one cleared
+ * before it looked. */
+VApi uint32_t vInterruptCount(void);
 
 /* One line on standard error, "NAME: " and the formatted text, NAME being
  * the program's file name: how the library says that an output it was
@@ -384,7 +388,22 @@ VApi VPlay *vOpenPlay16(int32_t capacity);
 /* 0 when the whole string was appended; -1 when an element did not fit the
  * track (that element and the rest are not appended), or the track is bad. */
 VApi int32_t VPlay_mml(VPlay *play, int32_t track, const char *mml);
+/* Plays what was appended and not played yet, and returns at its end (at
+ * once when Ctrl+C stops it: the interrupted music is dropped). */
 VApi void VPlay_run(VPlay *play);
+/* Starts playing what was appended and not played yet, and returns at
+ * once: the music plays in the background while the program goes on. */
+VApi void VPlay_start(VPlay *play);
+/* 1 while music started by VPlay_start or VPlay_run plays (effects aside). */
+VApi int32_t VPlay_isPlaying(VPlay *play);
+/* Stops the music and the effects with every note released; what was
+ * appended and not played is dropped, and later music starts at once. */
+VApi void VPlay_stop(VPlay *play);
+/* Plays a short tone string at once on track, over the music: a fresh
+ * track's settings, tempo 120 unless it says otherwise, its own tempo. It
+ * replaces the track's effect still playing. 0, or -1 when the track is
+ * bad or the string does not fit capacity events. */
+VApi int32_t VPlay_now(VPlay *play, int32_t track, const char *mml);
 VApi int32_t mmlNumber(const char **cursor, int32_t def);
 VApi int32_t mmlLength(const char **cursor, int32_t def);
 
@@ -619,13 +638,19 @@ VApi void vWarn(const char *fmt, ...) {
 /**** End file runtime/process.c ****/
 /**** Begin file runtime/interrupt.c ****/
 /* The interrupt flag: Ctrl+C (or another thread) raises it to stop a run,
- * and every wait of the library polls it. One lock-free atomic word, so
+ * and every wait of the library polls it. Lock-free atomic words, so
  * raising it is safe in a signal handler. */
 /* runtime/vesk.h is already included above */
 
 static _Atomic int vesk__interruptFlag;
+static _Atomic uint32_t vesk__interruptCount;
 
-VApi void vInterrupt(void) { atomic_store(&vesk__interruptFlag, 1); }
+VApi void vInterrupt(void) {
+  atomic_fetch_add(&vesk__interruptCount, 1);
+  atomic_store(&vesk__interruptFlag, 1);
+}
+
+VApi uint32_t vInterruptCount(void) { return atomic_load(&vesk__interruptCount); }
 
 VApi int vInterrupted(void) {
   return atomic_load_explicit(&vesk__interruptFlag, memory_order_relaxed);
@@ -3915,7 +3940,7 @@ VApi int32_t vDrawText(VWin *win, int32_t x, int32_t y, const char *text, int32_
  * auto only when nothing at all can play). The audio libraries are loaded
  * at run time.
  *
- * The file backends see time only through vPlatMidiSleep, so a file holds
+ * The file backends see time only through vPlatMidiPass, so a file holds
  * the player's planned timeline and is the same on every run.
  */
 #ifndef VESK_PLATFORM_MIDI_H
@@ -3941,6 +3966,10 @@ typedef struct VPlatMidiOps {
   void (*allNotesOff)(struct VPlatMidi *m);
   void (*drain)(struct VPlatMidi *m);
   void (*close)(struct VPlatMidi *m);
+  /* Waits until the output is ready for planned time to move on by ms, or
+   * until early() says to stop; returns how far it may move (0 to ms).
+   * Null: the wall clock (vPlatMidiWait). */
+  int32_t (*wait)(struct VPlatMidi *m, int32_t ms, int (*early)(void));
 } VPlatMidiOps;
 
 struct VPlatMidi {
@@ -3958,9 +3987,16 @@ VApi struct VPlatMidi *vPlatMidiOpen(void);
  * bytes. Status bytes 0xC0 to 0xDF carry one data byte, the others two. */
 VApi void vPlatMidiSend(struct VPlatMidi *m, uint32_t msg);
 
-/* Waits ms milliseconds of wall time (sleepSliced: less when the run is
- * interrupted), and moves the backend's planned clock on by exactly ms. */
-VApi void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms);
+/* Waits until the planned clock may move on by ms, or until early() (called
+ * every few milliseconds) says to stop, and returns how far it may move:
+ * ms, or the part of it that has passed when it stopped early. The wall
+ * clock paces it, or the audio stream of a live output, so that music does
+ * not run ahead of a stream that starts late. Does not move the clock:
+ * vPlatMidiPass does. */
+VApi int32_t vPlatMidiWait(struct VPlatMidi *m, int32_t ms, int (*early)(void));
+
+/* Moves the backend's planned clock on by ms, at once. */
+VApi void vPlatMidiPass(struct VPlatMidi *m, int32_t ms);
 
 /* Delivers what has been sent so far: a file backend leaves a complete
  * file behind, so the process may end at any time after this. */
@@ -4054,6 +4090,21 @@ VApi struct VPlatMidi *vMidiSynthOpen(VSynthFault *fault);
 
 /* Hands one short message to the synthesizer. */
 VApi void vSynthSend(VSynth *s, uint32_t msg);
+
+/* Hands msg to the live driver's thread for the given frame of its stream
+ * (or the next frame it renders, if that one has passed); returns the frame
+ * it was queued for. */
+VApi int64_t vSynthSendAt(VSynth *s, int64_t frame, uint32_t msg);
+
+/* Frames the live driver has rendered so far; *queued (when not null) gets
+ * the number of messages still waiting for their frame. */
+VApi int64_t vSynthRendered(VSynth *s, int *queued);
+
+/* The live driver's stream position without its bursts: the frame where
+ * its last call began, moved on by the time since then (at most to the
+ * frames rendered). A driver renders a period at once, so this tracks the
+ * sound that is heard more closely than the frames rendered do. */
+VApi int64_t vSynthPlayhead(VSynth *s);
 
 /* All-notes-off on every channel: the notes go into their release. */
 VApi void vSynthAllNotesOff(VSynth *s);
@@ -4174,9 +4225,21 @@ VApi void vPlatMidiAllNotesOff(struct VPlatMidi *m) {
   m->ops->allNotesOff(m);
 }
 
-VApi void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms) {
+enum { MidiWaitSliceMs = 2 };
+
+VApi int32_t vPlatMidiWait(struct VPlatMidi *m, int32_t ms, int (*early)(void)) {
+  if (m->ops->wait) return m->ops->wait(m, ms, early);
+  int32_t start = vPlatClockMs();
+  for (;;) {
+    int32_t passed = vPlatClockMs() - start;
+    if (passed >= ms) return ms;
+    if (early()) return passed;
+    vPlatSleep(ms - passed < MidiWaitSliceMs ? ms - passed : MidiWaitSliceMs);
+  }
+}
+
+VApi void vPlatMidiPass(struct VPlatMidi *m, int32_t ms) {
   m->ops->pass(m, ms);
-  sleepSliced(ms);
 }
 
 VApi void vPlatMidiFlush(struct VPlatMidi *m) {
@@ -4208,8 +4271,8 @@ VLocal void vesk__noneOp(struct VPlatMidi *m) {
 VApi struct VPlatMidi *vMidiNoneOpen(void) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps noneOps = {vesk__noneSend, vesk__noneTime, vesk__noneOp,
-                                       vesk__noneOp,   vesk__noneOp,   vesk__noneOp};
+  static const VPlatMidiOps noneOps = {vesk__noneSend, vesk__noneTime, vesk__noneOp, vesk__noneOp,
+                                       vesk__noneOp,   vesk__noneOp,   NULL};
   static struct VPlatMidi noneMidi = {.ops = &noneOps};
   return &noneMidi;
 }
@@ -4324,8 +4387,9 @@ VLocal void vesk__smfDrain(struct VPlatMidi *m) {
 VApi struct VPlatMidi *vMidiSmfOpen(const char *path) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps smfOps = {vesk__smfSend,        vesk__smfPass,  vesk__smfFlush,
-                                      vesk__smfAllNotesOff, vesk__smfDrain, vesk__smfFlush};
+  static const VPlatMidiOps smfOps = {
+      vesk__smfSend,  vesk__smfPass, vesk__smfFlush, vesk__smfAllNotesOff, vesk__smfDrain,
+      vesk__smfFlush, NULL};
   SmfOut *o = &vesk__smfOut;
   if (o->path && strcmp(o->path, path) == 0) return &o->base;
   FILE *f = fopen(path, "wb");
@@ -4500,8 +4564,9 @@ VLocal void vesk__wavDrain(struct VPlatMidi *m) {
 VApi struct VPlatMidi *vMidiWavOpen(const char *path) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps wavOps = {vesk__wavSend,        vesk__wavPass,  vesk__wavFlush,
-                                      vesk__wavAllNotesOff, vesk__wavDrain, vesk__wavFlush};
+  static const VPlatMidiOps wavOps = {
+      vesk__wavSend,  vesk__wavPass, vesk__wavFlush, vesk__wavAllNotesOff, vesk__wavDrain,
+      vesk__wavFlush, NULL};
   WavOut *o = &vesk__wavOut;
   if (o->path && strcmp(o->path, path) == 0) return &o->base;
   FILE *f = fopen(path, "wb+");
@@ -4538,9 +4603,12 @@ VApi struct VPlatMidi *vMidiWavOpen(const char *path) {
 #include <dlfcn.h>
 #include <errno.h>
 #include <math.h>
+#include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+/* runtime/platform/clock.h is already included above */
 
 typedef void FlSettings, FlSynth, FlDriver;
 typedef void (*FlLogFn)(int level, const char *message, void *data);
@@ -4561,8 +4629,27 @@ enum {
    * the sound server keeps about a quarter queued. Shorter periods (the
    * library's default is 64 frames) broke up on a busy machine. */
   SynthPeriod = 1024,
-  SynthPeriods = 4
+  SynthPeriods = 4,
+  SynthStep = 64,       /* frames between two looks at the queue (1.5 ms) */
+  SynthQueueSize = 4096 /* messages waiting for their frame */
 };
+
+/* Messages for the live driver, each with the frame it belongs at: the
+ * driver's thread hands them over as it renders, so that the music follows
+ * the audio stream's own clock, however late the stream starts. */
+typedef struct SynthTimed {
+  int64_t frame;
+  uint32_t msg;
+} SynthTimed;
+
+typedef struct SynthQueue {
+  pthread_mutex_t lock;
+  SynthTimed q[SynthQueueSize];
+  int head, count;
+  int64_t rendered; /* frames the driver has rendered */
+  int64_t callFrame; /* where the driver's last call began, and when */
+  int32_t callMs;
+} SynthQueue;
 
 /* A peak limiter: the sound is delayed by LimitAhead frames, so that the
  * gain is already down when a peak arrives, and comes back up slowly. */
@@ -4601,6 +4688,7 @@ struct VSynth {
   FlSynth *synth;
   FlDriver *driver;
   SynthLimiter limit;
+  SynthQueue queue;
 };
 
 VLocal void vesk__flQuiet(int level, const char *message, void *data) {
@@ -4711,12 +4799,65 @@ VLocal void vesk__synthProcess(VSynth *s, int n, float *l, float *r) {
   }
 }
 
-/* The live driver's callback, on the driver's thread. */
+/* Sends the queued messages that are due before frame `before`. */
+VLocal void vesk__synthDue(VSynth *s, int64_t before) {
+  SynthQueue *q = &s->queue;
+  for (; q->count && q->q[q->head].frame < before;
+       q->count--, q->head = (q->head + 1) % SynthQueueSize)
+    vSynthSend(s, q->q[q->head].msg);
+}
+
+/* The live driver's callback, on the driver's thread: every SynthStep
+ * frames the messages due by then go to the synthesizer. */
 VLocal int vesk__synthAudio(void *data, int len, int nfx, float **fx, int nout, float **out) {
+  VSynth *s = data;
   (void)nfx, (void)fx;
   for (int i = 0; i < nout; i++) memset(out[i], 0, sizeof **out * (size_t)len);
-  if (nout >= 2) vesk__synthProcess(data, len, out[0], out[1]);
+  pthread_mutex_lock(&s->queue.lock);
+  s->queue.callFrame = s->queue.rendered;
+  s->queue.callMs = vPlatClockMs();
+  pthread_mutex_unlock(&s->queue.lock);
+  for (int done = 0; done < len; done += SynthStep) {
+    int n = len - done < SynthStep ? len - done : SynthStep;
+    pthread_mutex_lock(&s->queue.lock);
+    vesk__synthDue(s, s->queue.rendered + n);
+    s->queue.rendered += n;
+    pthread_mutex_unlock(&s->queue.lock);
+    if (nout >= 2) vesk__synthProcess(s, n, out[0] + done, out[1] + done);
+  }
   return 0;
+}
+
+VApi int64_t vSynthSendAt(VSynth *s, int64_t frame, uint32_t msg) {
+  SynthQueue *q = &s->queue;
+  pthread_mutex_lock(&q->lock);
+  if (frame < q->rendered) frame = q->rendered;
+  if (q->count == SynthQueueSize) vesk__synthDue(s, frame + 1); /* full: the oldest go now */
+  if (q->count < SynthQueueSize) {
+    q->q[(q->head + q->count) % SynthQueueSize] = (SynthTimed){frame, msg};
+    q->count++;
+  } else {
+    vSynthSend(s, msg);
+  }
+  pthread_mutex_unlock(&q->lock);
+  return frame;
+}
+
+VApi int64_t vSynthPlayhead(VSynth *s) {
+  pthread_mutex_lock(&s->queue.lock);
+  SynthQueue *q = &s->queue;
+  int64_t frame = q->callFrame + (int64_t)(vPlatClockMs() - q->callMs) * VSynthRate / 1000;
+  if (frame > q->rendered) frame = q->rendered;
+  pthread_mutex_unlock(&s->queue.lock);
+  return frame;
+}
+
+VApi int64_t vSynthRendered(VSynth *s, int *queued) {
+  pthread_mutex_lock(&s->queue.lock);
+  int64_t frames = s->queue.rendered;
+  if (queued) *queued = s->queue.count;
+  pthread_mutex_unlock(&s->queue.lock);
+  return frames;
 }
 
 /* Starts the named driver. JACK's client library would start a JACK
@@ -4791,6 +4932,7 @@ VApi VSynth *vSynthNew(int audio, VSynthFault *fault) {
   VSynth *s = calloc(1, sizeof *s);
   if (!s) return NULL;
   s->limit.gain = 1.0f;
+  pthread_mutex_init(&s->queue.lock, NULL);
   for (int j = 0; j < LimitAhead; j++) s->limit.need[j] = 1.0f;
   s->settings = vesk__fl.newSettings();
   if (s->settings) {
@@ -4860,6 +5002,7 @@ VApi void vSynthDelete(VSynth *s) {
   if (s->driver) vesk__fl.deleteDriver(s->driver);
   if (s->synth) vesk__fl.deleteSynth(s->synth);
   if (s->settings) vesk__fl.deleteSettings(s->settings);
+  pthread_mutex_destroy(&s->queue.lock);
   free(s);
 }
 
@@ -4868,41 +5011,107 @@ VApi void vSynthDelete(VSynth *s) {
 /**** End file runtime/platform/midi_synth.c ****/
 /**** Begin file runtime/platform/midi_fluidsynth.c ****/
 /* The fluidsynth output: the software synthesizer playing live on the
- * first audio driver that starts, as messages arrive. */
+ * first audio driver that starts.
+ *
+ * Messages are not handed to the synthesizer at once: each goes into the
+ * driver's queue for the frame of the audio stream that its planned time
+ * maps to, and waits follow the stream's own progress. An audio stream
+ * can take a second or more to start moving (a sound server that wakes
+ * its sink, another program's stream ending); music sent by the wall
+ * clock meanwhile would be rendered all at once or not at all. This way
+ * the music starts with the stream, whenever that is, and keeps its
+ * timing to the frame. */
 /* runtime/platform/midi_synth.h is already included above */
 
 #include <stdlib.h>
 
 /* runtime/platform/clock.h is already included above */
 
-enum { SynthRingOutMs = 1500 };
+enum {
+  SynthRingOutMs = 1500,
+  /* How far ahead of the stream's playhead a message is queued: the
+   * driver renders up to a period ahead of it at once, so this must be
+   * more than a period. */
+  SynthLeadFrames = 1536,
+  /* A stream that has not moved for this long is not waited for: the
+   * wall clock paces the music, which queues up for when it moves. */
+  SynthStallMs = 2000,
+  SynthPollMs = 2,
+  SynthQueueWaitMs = 10000 /* the most a drain waits for queued music */
+};
 
 typedef struct SynthOut {
   struct VPlatMidi base;
   VSynth *synth;
+  int64_t planned; /* planned ms */
+  int64_t anchor;  /* the stream frame of planned ms 0 */
 } SynthOut;
 
+VLocal int64_t vesk__synthOutFrame(const SynthOut *o, int64_t ms) {
+  return o->anchor + ms * VSynthRate / 1000;
+}
+
+/* A message whose planned frame has been rendered already (the music
+ * stood still while the stream went on) moves the anchor: the music goes
+ * on from a little ahead of the stream. */
 VLocal void vesk__synthOutSend(struct VPlatMidi *m, uint32_t msg) {
-  vSynthSend(((SynthOut *)m)->synth, msg);
+  SynthOut *o = (SynthOut *)m;
+  if (vesk__synthOutFrame(o, o->planned) < vSynthRendered(o->synth, NULL))
+    o->anchor = vSynthPlayhead(o->synth) + SynthLeadFrames - o->planned * VSynthRate / 1000;
+  vSynthSendAt(o->synth, vesk__synthOutFrame(o, o->planned), msg);
 }
+
 VLocal void vesk__synthOutPass(struct VPlatMidi *m, int32_t ms) {
-  (void)m;
-  (void)ms;
+  if (ms > 0) ((SynthOut *)m)->planned += ms;
 }
+
+/* The planned ms that the stream is ready for: where it plays, and the
+ * lead. */
+VLocal int64_t vesk__synthOutReady(SynthOut *o) {
+  int64_t frames = vSynthPlayhead(o->synth) + SynthLeadFrames - o->anchor;
+  return frames * 1000 / VSynthRate;
+}
+
+VLocal int32_t vesk__synthOutWait(struct VPlatMidi *m, int32_t ms, int (*early)(void)) {
+  SynthOut *o = (SynthOut *)m;
+  int64_t target = o->planned + ms;
+  int64_t last = vSynthRendered(o->synth, NULL);
+  int32_t start = vPlatClockMs(), moved = start;
+  for (;;) {
+    int64_t ready = vesk__synthOutReady(o), rendered = vSynthRendered(o->synth, NULL);
+    int32_t now = vPlatClockMs();
+    if (rendered != last) last = rendered, moved = now;
+    if (ready >= target) return ms;
+    if (now - moved >= SynthStallMs && now - start >= ms) return ms;
+    if (early()) {
+      int64_t passed = ready - o->planned;
+      return passed < 0 ? 0 : (int32_t)passed;
+    }
+    vPlatSleep(SynthPollMs);
+  }
+}
+
 VLocal void vesk__synthOutFlush(struct VPlatMidi *m) {
   (void)m;
 }
+
+/* Queued behind the note-offs, so that nothing queued before sounds on. */
 VLocal void vesk__synthOutAllNotesOff(struct VPlatMidi *m) {
-  vSynthAllNotesOff(((SynthOut *)m)->synth);
+  for (uint32_t ch = 0; ch < 16; ch++) vesk__synthOutSend(m, 0xB0 | ch | 123u << 8);
 }
 
-/* The notes released last ring out (within a bound), and the driver plays
- * what it holds, so that the music does not end in a click. */
+/* The queued music plays (within a bound), the notes released last ring
+ * out (within a bound), and the driver plays what it holds, so that the
+ * music does not end in a click. */
 VLocal void vesk__synthOutDrain(struct VPlatMidi *m) {
   VSynth *s = ((SynthOut *)m)->synth;
-  int waited = 0;
-  for (; waited < SynthRingOutMs && vSynthVoices(s) > 0; waited += 10) vPlatSleep(10);
-  if (waited) vPlatSleep(vSynthBufferedMs());
+  int queued, waited = 0;
+  for (vSynthRendered(s, &queued); queued && waited < SynthQueueWaitMs; waited += 10) {
+    vPlatSleep(10);
+    vSynthRendered(s, &queued);
+  }
+  for (waited = 0; waited < SynthRingOutMs && vSynthVoices(s) > 0; waited += 10) vPlatSleep(10);
+  vPlatSleep(vSynthBufferedMs());
 }
 
 VLocal void vesk__synthOutClose(struct VPlatMidi *m) {
@@ -4913,9 +5122,9 @@ VLocal void vesk__synthOutClose(struct VPlatMidi *m) {
 VApi struct VPlatMidi *vMidiSynthOpen(VSynthFault *fault) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps synthOutOps = {vesk__synthOutSend,  vesk__synthOutPass,
-                                           vesk__synthOutFlush, vesk__synthOutAllNotesOff,
-                                           vesk__synthOutDrain, vesk__synthOutClose};
+  static const VPlatMidiOps synthOutOps = {
+      vesk__synthOutSend,  vesk__synthOutPass,  vesk__synthOutFlush, vesk__synthOutAllNotesOff,
+      vesk__synthOutDrain, vesk__synthOutClose, vesk__synthOutWait};
   VSynth *synth = vSynthNew(1, fault);
   if (!synth) return NULL;
   SynthOut *o = malloc(sizeof *o);
@@ -5119,8 +5328,13 @@ VLocal void vesk__alsaClose(struct VPlatMidi *m) {
 VApi struct VPlatMidi *vMidiAlsaOpen(const char **why) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps alsaOps = {vesk__alsaSend,        vesk__alsaPass,  vesk__alsaFlush,
-                                       vesk__alsaAllNotesOff, vesk__alsaDrain, vesk__alsaClose};
+  static const VPlatMidiOps alsaOps = {vesk__alsaSend,
+                                       vesk__alsaPass,
+                                       vesk__alsaFlush,
+                                       vesk__alsaAllNotesOff,
+                                       vesk__alsaDrain,
+                                       vesk__alsaClose,
+                                       NULL};
   AlsaSeq *seq = NULL;
   *why = "libasound.so.2 is not installed";
   if (!vesk__alsaLoad()) return NULL;
@@ -5179,8 +5393,9 @@ VLocal void vesk__webAllNotesOff(struct VPlatMidi *m) {
 /* Null without a page: node's build plays nothing, as a machine without a
  * sound card does. */
 VApi struct VPlatMidi *vMidiWebOpen(void) {
-  static const VPlatMidiOps webOps = {vesk__webSend,        vesk__webPass,    vesk__webNothing,
-                                      vesk__webAllNotesOff, vesk__webNothing, vesk__webNothing};
+  static const VPlatMidiOps webOps = {
+      vesk__webSend,    vesk__webPass, vesk__webNothing, vesk__webAllNotesOff, vesk__webNothing,
+      vesk__webNothing, NULL};
   if (!vWebHasPage()) return NULL;
   vesk__webOut.base.ops = &webOps;
   return &vesk__webOut.base;
@@ -5188,31 +5403,269 @@ VApi struct VPlatMidi *vMidiWebOpen(void) {
 
 #endif
 /**** End file runtime/platform/midi_web.c ****/
-/**** Begin file runtime/mml.c ****/
-/* The tone-string player: tone strings become timed events per track when
- * they are appended; VPlay_run merges the 16 tracks by time and sends the
- * messages, sleeping between them. */
+/**** Begin file runtime/player.h ****/
+/* What the tone-string translation asks of the player's engine. */
+#ifndef VESK_PLAYER_H
+#define VESK_PLAYER_H
+
+#include <stdint.h>
+
 /* runtime/vesk.h is already included above */
 
+/* The lock that the engine holds while it reads the tracks. */
+VApi void vPlayLock(void);
+VApi void vPlayUnlock(void);
+
+/* Hands the engine an effect for track: count messages, each a pair of
+ * planned ms after its start and the message. 0, or -1 without memory or
+ * an engine. */
+VApi int vPlayEffect(VPlay *play, int32_t track, const int32_t *ev, int32_t count);
+
+#endif
+/**** End file runtime/player.h ****/
+/**** Begin file runtime/player.c ****/
+/* The player's engine: one thread per open player plays the music that
+ * VPlay_start or VPlay_run started and the effects of VPlay_now, merged on
+ * one planned timeline, while the program goes on. The program's calls and
+ * the engine share the player under one lock. */
+#ifndef _POSIX_C_SOURCE
+#define _POSIX_C_SOURCE 200809L /* clock_gettime */
+#endif
+/* runtime/player.h is already included above */
+
+#include <pthread.h>
+#include <signal.h>
+#include <stdatomic.h>
 #include <stdlib.h>
+#include <time.h>
 
 /* runtime/platform/midi.h is already included above */
 
 // clang-format off
 enum {
   VPlayTracks = 16,
-  VPlayWholeNote = 192,
-  VPlayMaxStep = 24
+  VPlayMaxStep = 24,
+  VPlayWaitSliceMs = 20 /* how often VPlay_run looks at the interrupt flag */
 };
 // clang-format on
 
 VDataDef VPlay *curPlay;
 
-/* Semitones above the octave's C, for A B C D E F G. */
-static const int32_t vesk__mmlNoteStep[7] = {9, 11, 0, 2, 4, 5, 7};
+/* An effect of VPlay_now: messages at milliseconds after its start. The
+ * program's call leaves the next effect beside the one playing; the
+ * engine, at its own clock, releases what plays and starts the next. */
+typedef struct VPlayEffect {
+  int32_t *ev; /* count pairs: ms after the start, message */
+  int32_t count, pos;
+  int64_t start; /* planned ms */
+  int32_t *next; /* nextCount pairs, when pending */
+  int32_t nextCount, pending;
+} VPlayEffect;
 
-VLocal int32_t vesk__mmlClamp7(int64_t v) {
-  return v < 0 ? 0 : v > 127 ? 127 : (int32_t)v;
+static struct {
+  pthread_mutex_t lock;
+  pthread_cond_t wake;    /* news for the engine */
+  pthread_cond_t changed; /* the music ended or was stopped */
+  pthread_t thread;
+  int running, quit;
+  atomic_int kick;            /* news for an engine that waits on the output */
+  atomic_uint seen;           /* vInterruptCount when the music or an effect started */
+  int music;                  /* 1 while started music plays */
+  int unflushed;              /* effects were sent since the output's last flush */
+  int stopAsked;              /* VPlay_stop or Ctrl+C, for the engine to do at its clock */
+  int idle;                   /* the engine waits for news, its clock standing still */
+  int32_t limit[VPlayTracks]; /* each track's music plays up to this word */
+  int64_t clock, due;         /* planned ms; when the music's next step is due */
+  int32_t nextTick;           /* the tick that step reaches */
+  VPlayEffect fx[VPlayTracks];
+} vesk__eng = {.lock = PTHREAD_MUTEX_INITIALIZER,
+               .wake = PTHREAD_COND_INITIALIZER,
+               .changed = PTHREAD_COND_INITIALIZER};
+
+VApi void vPlayLock(void) {
+  pthread_mutex_lock(&vesk__eng.lock);
+}
+VApi void vPlayUnlock(void) {
+  pthread_mutex_unlock(&vesk__eng.lock);
+}
+
+/* Something for the engine to look at: wakes it however it waits. */
+VLocal void vesk__playKick(void) {
+  atomic_store(&vesk__eng.kick, 1);
+  pthread_cond_signal(&vesk__eng.wake);
+}
+
+/* A Ctrl+C since the music started stops it. */
+VLocal int vesk__playInterrupted(void) {
+  return vInterruptCount() != atomic_load(&vesk__eng.seen);
+}
+
+VLocal int vesk__playEarly(void) {
+  return atomic_load(&vesk__eng.kick) || vesk__playInterrupted();
+}
+
+/* The note-offs still to come of a track's effect go out now. */
+VLocal void vesk__playEffectEnd(VPlay *p, VPlayEffect *fx) {
+  for (; fx->pos < fx->count; fx->pos++) {
+    uint32_t msg = (uint32_t)fx->ev[2 * fx->pos + 1];
+    if ((msg & 0xF0) == 0x80) vPlatMidiSend(p->hmo, msg);
+  }
+}
+
+/* Drops everything not played yet, music and effects, and releases every
+ * note: the tracks' next music starts at the player's clock. */
+VLocal void vesk__playStopLocked(VPlay *p) {
+  for (int i = 0; i < p->trackCount; i++) {
+    VPlayTrack *t = &p->tracks[i];
+    t->readPos = t->used;
+    if (t->endTime > p->now) t->endTime = p->now;
+    vesk__eng.limit[i] = t->used;
+    vesk__eng.fx[i].pos = vesk__eng.fx[i].count;
+    vesk__eng.fx[i].pending = 0;
+  }
+  vesk__eng.stopAsked = 0;
+  vesk__eng.music = 0;
+  vPlatMidiAllNotesOff(p->hmo);
+  vPlatMidiFlush(p->hmo);
+  pthread_cond_broadcast(&vesk__eng.changed);
+}
+
+/* One step of the music at tick nextTick: sends what is due on every track
+ * (track 0 first) and plans the next step, at most maxStep ticks on. */
+VLocal void vesk__playStep(VPlay *p) {
+  int64_t next = INT64_MAX; /* nothing to wait for */
+  int32_t t0 = p->now = vesk__eng.nextTick;
+  for (int i = 0; i < p->trackCount; i++) {
+    VPlayTrack *t = &p->tracks[i];
+    int32_t pos = t->readPos;
+    while (pos < vesk__eng.limit[i]) {
+      int32_t code = t->events[pos], value = t->events[pos + 1];
+      if (code == VPlayEv_Wait) {
+        if (value > t0) {
+          if (value < next) next = value;
+          break;
+        }
+      } else if (code == VPlayEv_Msg) {
+        vPlatMidiSend(p->hmo, (uint32_t)value);
+      } else if (code == VPlayEv_Tempo) {
+        p->msPerTick = 1250.0 / value;
+      }
+      pos += 2;
+    }
+    t->readPos = pos;
+  }
+  if (next == INT64_MAX) {
+    vesk__eng.music = 0;
+    vPlatMidiFlush(p->hmo); /* a file output is complete when a run returns */
+    pthread_cond_broadcast(&vesk__eng.changed);
+    return;
+  }
+  if (next - t0 > p->maxStep) next = t0 + p->maxStep;
+  vesk__eng.nextTick = (int32_t)next;
+  vesk__eng.due = vesk__eng.clock + (int32_t)((double)(next - t0) * p->msPerTick);
+}
+
+/* Sends the effects' messages that are due; the time of the next one. */
+VLocal int64_t vesk__playEffects(VPlay *p) {
+  int64_t next = INT64_MAX;
+  for (int i = 0; i < VPlayTracks; i++) {
+    VPlayEffect *fx = &vesk__eng.fx[i];
+    if (fx->pending) {
+      vesk__playEffectEnd(p, fx);
+      int32_t *ev = fx->ev;
+      *fx = (VPlayEffect){fx->next, fx->nextCount, 0, vesk__eng.clock, ev, 0, 0};
+    }
+    if (fx->pos >= fx->count) continue;
+    for (; fx->pos < fx->count && fx->start + fx->ev[2 * fx->pos] <= vesk__eng.clock; fx->pos++) {
+      vPlatMidiSend(p->hmo, (uint32_t)fx->ev[2 * fx->pos + 1]);
+      vesk__eng.unflushed = 1;
+    }
+    if (fx->pos < fx->count && fx->start + fx->ev[2 * fx->pos] < next)
+      next = fx->start + fx->ev[2 * fx->pos];
+  }
+  return next;
+}
+
+VLocal int vesk__playBusy(void) {
+  int busy = vesk__eng.music;
+  for (int i = 0; i < VPlayTracks; i++)
+    busy |= vesk__eng.fx[i].pos < vesk__eng.fx[i].count || vesk__eng.fx[i].pending;
+  return busy;
+}
+
+VLocal void *vesk__playEngine(void *arg) {
+  VPlay *p = arg;
+  vPlayLock();
+  while (!vesk__eng.quit) {
+    /* VPlay_stop, or Ctrl+C, which silences the music */
+    if (vesk__eng.stopAsked || (vesk__playInterrupted() && vesk__playBusy()))
+      vesk__playStopLocked(p);
+    if (vesk__eng.music && vesk__eng.clock >= vesk__eng.due) vesk__playStep(p);
+    int64_t next = vesk__playEffects(p);
+    if (vesk__eng.music && vesk__eng.due < next) next = vesk__eng.due;
+    atomic_store(&vesk__eng.kick, 0);
+    if (next == INT64_MAX) {
+      if (vesk__eng.unflushed) vPlatMidiFlush(p->hmo); /* complete while nothing plays */
+      vesk__eng.unflushed = 0;
+      pthread_cond_broadcast(&vesk__eng.changed);
+      vesk__eng.idle = 1;
+      pthread_cond_wait(&vesk__eng.wake, &vesk__eng.lock);
+      vesk__eng.idle = 0;
+      continue;
+    }
+    int64_t ahead = next - vesk__eng.clock;
+    vPlayUnlock();
+    int32_t passed =
+        vPlatMidiWait(p->hmo, ahead > INT32_MAX ? INT32_MAX : (int32_t)ahead, vesk__playEarly);
+    vPlayLock();
+    vPlatMidiPass(p->hmo, passed);
+    vesk__eng.clock += passed;
+  }
+  vPlayUnlock();
+  return NULL;
+}
+
+/* Whether the caller may play at the engine's clock itself: the engine
+ * does not run yet, or it stands still waiting for news. The music that
+ * starts and the effect then sound at the moment of the call, however late
+ * a busy machine wakes the engine. */
+VLocal int vesk__playStill(void) {
+  return !vesk__eng.running || vesk__eng.idle;
+}
+
+/* The engine of the open player, started when it is first needed. */
+VLocal int vesk__playEngineUp(VPlay *p) {
+  if (vesk__eng.running) return 1;
+  vesk__eng.quit = 0;
+  /* The engine takes no signals: Ctrl+C still reaches the thread that it
+   * interrupts, as before there was an engine. */
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
+  vesk__eng.running = pthread_create(&vesk__eng.thread, NULL, vesk__playEngine, p) == 0;
+  pthread_sigmask(SIG_SETMASK, &before, NULL);
+  return vesk__eng.running;
+}
+
+/* Stops the engine and everything it plays. */
+VLocal void vesk__playEngineDown(VPlay *p) {
+  vPlayLock();
+  if (vesk__eng.running) {
+    vesk__eng.quit = 1;
+    vesk__playKick();
+  }
+  vPlayUnlock();
+  if (vesk__eng.running) pthread_join(vesk__eng.thread, NULL);
+  vPlayLock();
+  vesk__eng.running = 0;
+  vesk__playStopLocked(p);
+  for (int i = 0; i < VPlayTracks; i++) {
+    free(vesk__eng.fx[i].ev);
+    free(vesk__eng.fx[i].next);
+    vesk__eng.fx[i] = (VPlayEffect){0};
+  }
+  vesk__eng.clock = vesk__eng.due = 0;
+  vPlayUnlock();
 }
 
 VLocal VAlloc *vesk__playAlloc(VComArg *owner) {
@@ -5235,17 +5688,17 @@ VLocal void vesk__playRelease(VPlay *p) {
 }
 
 VLocal void vesk__playClose(VPlay *p) {
-  vPlatMidiAllNotesOff(p->hmo);
+  vesk__playEngineDown(p);
   vPlatMidiClose(p->hmo);
   vesk__playRelease(p);
 }
 
-/* However the process ends, the open player's notes end with it, what was
- * released rings out, and the output is closed (a file output complete, a
- * device let go). */
+/* However the process ends, the open player's music stops with it, every
+ * note is released and rings out, and the output is closed (a file output
+ * complete, a device let go). */
 VLocal void vesk__playAtExit(void) {
   if (!curPlay) return;
-  vPlatMidiAllNotesOff(curPlay->hmo);
+  vesk__playEngineDown(curPlay);
   vPlatMidiDrain(curPlay->hmo);
   vPlatMidiClose(curPlay->hmo);
   curPlay->hmo = vMidiNoneOpen();
@@ -5282,6 +5735,111 @@ VApi VPlay *vOpenPlay16(int32_t capacity) {
   p->hmo = vPlatMidiOpen();
   curPlay = p;
   return p;
+}
+
+VApi void VPlay_start(VPlay *play) {
+  if (!play) return;
+  fflush(stdout); /* what was printed shows before the music */
+  vPlayLock();
+  int still = vesk__playStill();
+  if (!vesk__playBusy()) atomic_store(&vesk__eng.seen, vInterruptCount());
+  for (int i = 0; i < play->trackCount; i++) vesk__eng.limit[i] = play->tracks[i].used;
+  if (!vesk__eng.music) {
+    vesk__eng.music = 1;
+    vesk__eng.nextTick = play->now;
+    vesk__eng.due = vesk__eng.clock;
+    if (still) vesk__playStep(play);
+  }
+  if (vesk__playEngineUp(play)) {
+    vesk__playKick();
+  } else {
+    vesk__playStopLocked(play); /* no thread: nothing plays */
+  }
+  vPlayUnlock();
+}
+
+VApi int32_t VPlay_isPlaying(VPlay *play) {
+  if (!play) return 0;
+  vPlayLock();
+  int32_t playing = vesk__eng.music;
+  vPlayUnlock();
+  return playing;
+}
+
+/* The engine stops at its clock, so that the note-offs come at the
+ * moment of the stop on the output's timeline; the caller waits for it. */
+VLocal void vesk__playStopAndWait(VPlay *play) {
+  if (!vesk__eng.running) {
+    vesk__playStopLocked(play);
+    return;
+  }
+  vesk__eng.stopAsked = 1;
+  vesk__playKick();
+  while (vesk__eng.stopAsked) pthread_cond_wait(&vesk__eng.changed, &vesk__eng.lock);
+}
+
+VApi void VPlay_stop(VPlay *play) {
+  if (!play) return;
+  vPlayLock();
+  vesk__playStopAndWait(play);
+  vPlayUnlock();
+}
+
+VApi void VPlay_run(VPlay *play) {
+  if (!play) return;
+  VPlay_start(play);
+  vPlayLock();
+  while (vesk__eng.music && !vInterrupted()) {
+    struct timespec until;
+    clock_gettime(CLOCK_REALTIME, &until);
+    until.tv_nsec += VPlayWaitSliceMs * 1000000L;
+    if (until.tv_nsec >= 1000000000L) until.tv_sec++, until.tv_nsec -= 1000000000L;
+    pthread_cond_timedwait(&vesk__eng.changed, &vesk__eng.lock, &until);
+  }
+  /* Stopped: the music that was interrupted is dropped, so the next run
+   * plays only what is appended after it. */
+  if (vesk__eng.music) vesk__playStopAndWait(play);
+  vPlayUnlock();
+}
+
+VApi int vPlayEffect(VPlay *play, int32_t track, const int32_t *ev, int32_t count) {
+  vPlayLock();
+  VPlayEffect *fx = &vesk__eng.fx[track];
+  int still = vesk__playStill();
+  if (!vesk__playBusy()) atomic_store(&vesk__eng.seen, vInterruptCount());
+  int ok = vesk__playEngineUp(play);
+  size_t bytes = vesk__playEventBytes(play->capacity);
+  if (ok && !fx->ev) fx->ev = malloc(bytes);
+  if (ok && !fx->next) fx->next = malloc(bytes);
+  ok = ok && fx->ev && fx->next;
+  if (ok) {
+    for (int32_t i = 0; i < 2 * count; i++) fx->next[i] = ev[i];
+    fx->nextCount = count;
+    fx->pending = 1;
+    if (still) vesk__playEffects(play);
+    vesk__playKick();
+  }
+  vPlayUnlock();
+  return ok ? 0 : -1;
+}
+/**** End file runtime/player.c ****/
+/**** Begin file runtime/mml.c ****/
+/* Tone strings: they become timed events per track when they are
+ * appended (the engine in player.c plays them), or the messages of an
+ * effect. */
+/* runtime/player.h is already included above */
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+enum { VPlayWholeNote = 192, VPlayWarnLen = 64 };
+
+/* Semitones above the octave's C, for A B C D E F G. */
+static const int32_t vesk__mmlNoteStep[7] = {9, 11, 0, 2, 4, 5, 7};
+
+VLocal int32_t vesk__mmlClamp7(int64_t v) {
+  return v < 0 ? 0 : v > 127 ? 127 : (int32_t)v;
 }
 
 VLocal void vesk__mmlSkipBlanks(const char **cursor) {
@@ -5322,10 +5880,22 @@ VLocal int vesk__mmlTrackPut(VPlayTrack *t, int32_t capacity, const int32_t *ev,
   return 1;
 }
 
-VApi int32_t VPlay_mml(VPlay *play, int32_t track, const char *mml) {
-  if (!play || track < 0 || track >= play->trackCount || !mml) return -1;
-  VPlayTrack *t = &play->tracks[track];
-  int32_t cap = play->capacity;
+/* Says where a tone string stops at a character outside the grammar, once
+ * for a run of the same string (a loop that appends it says it once). */
+VLocal void vesk__mmlStopped(const char *mml, const char *at) {
+  static char last[VPlayWarnLen];
+  size_t n = strlen(mml) < sizeof last - 1 ? strlen(mml) : sizeof last - 1;
+  if (strncmp(last, mml, n) == 0 && last[n] == 0) return;
+  memcpy(last, mml, n);
+  last[n] = 0;
+  unsigned char c = (unsigned char)*at;
+  char shown[8];
+  snprintf(shown, sizeof shown, c > ' ' && c < 0x7F ? "%c" : "\\x%02X", c);
+  vWarn("tone string stops at \"%s\" (character %d)", shown, (int)(at - mml) + 1);
+}
+
+/* Appends a tone string to track t of cap events. */
+VLocal int32_t vesk__mmlAppend(VPlayTrack *t, int32_t cap, const char *mml) {
   const char *s = mml;
   while (*s) {
     if (*s == ' ' || *s == '\t') {
@@ -5374,47 +5944,46 @@ VApi int32_t VPlay_mml(VPlay *play, int32_t track, const char *mml) {
       int32_t ev[2] = {VPlayEv_Msg, vesk__mmlPackMsg(0xC0, t->channel, mmlNumber(&s, 0), 0)};
       if (!vesk__mmlTrackPut(t, cap, ev, 1)) return -1;
     } else {
-      break; /* outside the grammar: the rest is ignored */
+      vesk__mmlStopped(mml, s - 1); /* outside the grammar: the rest is ignored */
+      break;
     }
   }
   return 0;
 }
 
-VApi void VPlay_run(VPlay *play) {
-  if (!play) return;
-  fflush(stdout); /* what was printed shows before the music */
-  for (;;) {
-    if (vInterrupted()) {
-      /* Stopped: what is sounding is released, the rest stays unplayed
-       * and the next VPlay_run goes on from here. */
-      vPlatMidiAllNotesOff(play->hmo);
-      break;
+VApi int32_t VPlay_mml(VPlay *play, int32_t track, const char *mml) {
+  if (!play || track < 0 || track >= play->trackCount || !mml) return -1;
+  vPlayLock(); /* the engine may be reading the tracks */
+  int32_t r = vesk__mmlAppend(&play->tracks[track], play->capacity, mml);
+  vPlayUnlock();
+  return r;
+}
+
+/* An effect is a tone string of its own: it starts from a fresh track's
+ * settings and tempo 120, whatever the music's, and its tempo changes
+ * are its own. Its ticks become milliseconds after its start. */
+VApi int32_t VPlay_now(VPlay *play, int32_t track, const char *mml) {
+  if (!play || track < 0 || track >= play->trackCount || !mml) return -1;
+  size_t bytes = play->capacity > 0 ? (size_t)play->capacity * 2 * sizeof(int32_t) : 1;
+  VPlayTrack t = {malloc(bytes), 0, 0, 0, 48, track, 4, 63};
+  if (!t.events) return -1;
+  int32_t r = vesk__mmlAppend(&t, play->capacity, mml), n = 0, tick = 0;
+  double ms = 0, msPerTick = 1250.0 / 120;
+  for (int32_t pos = 0; r == 0 && pos < t.used; pos += 2) {
+    int32_t code = t.events[pos], value = t.events[pos + 1];
+    if (code == VPlayEv_Wait) {
+      ms += (double)(value - tick) * msPerTick;
+      tick = value;
+    } else if (code == VPlayEv_Tempo) {
+      msPerTick = 1250.0 / value;
+    } else if (code == VPlayEv_Msg) {
+      t.events[2 * n] = (int32_t)ms; /* in place: never ahead of pos */
+      t.events[2 * n + 1] = value;
+      n++;
     }
-    int64_t next = INT64_MAX, t0 = play->now; /* INT64_MAX: nothing to wait for */
-    for (int i = 0; i < play->trackCount; i++) {
-      VPlayTrack *t = &play->tracks[i];
-      int32_t pos = t->readPos;
-      while (pos < t->used) {
-        int32_t code = t->events[pos], value = t->events[pos + 1];
-        if (code == VPlayEv_Wait) {
-          if (value > t0) {
-            if (value < next) next = value;
-            break;
-          }
-        } else if (code == VPlayEv_Msg) {
-          vPlatMidiSend(play->hmo, (uint32_t)value);
-        } else if (code == VPlayEv_Tempo) {
-          play->msPerTick = 1250.0 / value;
-        }
-        pos += 2;
-      }
-      t->readPos = pos;
-    }
-    if (next == INT64_MAX) break;
-    if (next - t0 > play->maxStep) next = t0 + play->maxStep;
-    vPlatMidiSleep(play->hmo, (int32_t)((double)(next - t0) * play->msPerTick));
-    play->now = (int32_t)next;
   }
-  vPlatMidiFlush(play->hmo);
+  if (r == 0) r = vPlayEffect(play, track, t.events, n);
+  free(t.events);
+  return r;
 }
 /**** End file runtime/mml.c ****/

@@ -156,6 +156,15 @@ CALL(MouseClick,     71,  5, 243, "vMouseClick",   1, 1, callMouseClick,   "win"
      "the next click (button << 30 | y << 15 | x), 0 when there is none")
 CALL(DrawText,       72, 10, 244, "vDrawText",     5, 5, callDrawText,     "win x y text colour",
      "writes a text at x, y; its value is the width")
+// Music in the background and effects over it.
+CALL(PlayStart,      73,  5, 245, "VPlay_start",   1, 1, callPlayStart,    "play",
+     "starts playing what was appended and returns at once")
+CALL(PlayIsPlaying,  74,  5, 246, "VPlay_isPlaying", 1, 1, callPlayIsPlaying, "play",
+     "1 while started music plays, else 0")
+CALL(PlayStop,       75,  5, 247, "VPlay_stop",    1, 1, callPlayStop,     "play",
+     "stops the music and the effects, every note released")
+CALL(PlayNow,        76,  5, 248, "VPlay_now",     3, 3, callPlayNow,      "play track mml",
+     "plays a short tone string at once on a track, over the music")
 // clang-format on
 
 #undef OPCODE

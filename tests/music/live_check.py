@@ -15,7 +15,13 @@ plays a tone string with VESK_MIDI=fluidsynth:
 - the start latency (from VPlay_run to the first sound) is printed;
 - VESK_AUDIO forces a driver: one that does not start is not replaced by
   another, and one line on standard error names it;
-- under VESK_MIDI=auto, with no ALSA sequencer, the music is heard too.
+- under VESK_MIDI=auto, with no ALSA sequencer, the music is heard too;
+- three runs in a row of a program that plays at its first line, recorded
+  without a break by a recorder that asks the server for no low latency
+  (so the sink wakes late, as a desktop's may): each run is heard whole,
+  every note at its pitch, in order;
+- background music with an effect started at a known moment: both heard,
+  the effect's onset within 30 ms of its planned place in the music.
 """
 import math
 import os
@@ -106,10 +112,10 @@ class Recorder:
     samples, and when each chunk arrived, which places every sample on the
     test's clock."""
 
-    def __init__(self, server):
+    def __init__(self, server, latency=["--latency-msec=5"]):
         self.proc = subprocess.Popen(
             ["parec", "--device=vsink.monitor", "--raw", "--format=s16le", "--channels=2",
-             "--rate=%d" % RATE, "--latency-msec=5"],
+             "--rate=%d" % RATE] + latency,
             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=vtest.environment(server.env))
         self.chunks = []  # (arrival, bytes)
         self.thread = threading.Thread(target=self._read)
@@ -261,6 +267,89 @@ def play_tune(server, rec):
     fail("the synthesizer's stream ran dry in each of %d tries" % TUNE_TRIES)
 
 
+# Plays at its first line, as users write it: A B A B, a quarter each.
+AT_ONCE = 'p = vOpenPlay16(64); VPlay_mml(p, 0, "t120 o4 a4 b4 a4 b4 r4"); VPlay_run(p);\n'
+AT_ONCE_NOTES = [440.0, 493.88] * 2
+BLOCK_MS = 50
+
+
+def notes_heard(samples, pitches):
+    """The notes of the recording, in order: each block of BLOCK_MS that
+    sounds is given the nearest of pitches; a run of blocks of one pitch is
+    one note, as (pitch, ms)."""
+    n = RATE * BLOCK_MS // 1000
+    heard = []
+    for i in range(0, len(samples) - n + 1, n):
+        x = samples[i:i + n]
+        if max(map(abs, x)) < 10 * QUIET:
+            continue
+        hz = max(pitches, key=lambda f: goertzel(x, f))
+        if heard and heard[-1][0] == hz and heard[-1][2] == i - n:
+            heard[-1] = (hz, heard[-1][1] + BLOCK_MS, i)
+        else:
+            heard.append((hz, BLOCK_MS, i))
+    return [(hz, ms) for hz, ms, _ in heard]
+
+
+def check_runs_at_once(server):
+    # parec's default latency: the sink may sleep two seconds at a time.
+    rec = Recorder(server, latency=[])
+    for _ in range(3):
+        with vtest.TempDir() as d:
+            vtest.write_file(d / "tune.vk", AT_ONCE)
+            r = vtest.run_child([INTERP, d / "tune.vk"], timeout=60,
+                                env=dict(server.env, VESK_VIDEO="headless", VESK_MIDI="fluidsynth"))
+        if r.status != 0 or r.out or r.err:
+            fail("a run at once: status %d, output %r, errors %r" % (r.status, r.out, r.err))
+    time.sleep(2.5)  # the sink's last stretch reaches the recording
+    samples, _ = rec.stop()
+    heard = notes_heard(samples, sorted(set(AT_ONCE_NOTES)))
+    # A note is heard for most of its 500 ms (its release blends into the
+    # next note's attack at the block edges).
+    notes = [hz for hz, ms in heard if ms >= 300]
+    if notes != AT_ONCE_NOTES * 3:
+        fail("three runs at once: heard %s" % heard)
+
+
+# The tune from VPlay_start; the program waits, then plays an effect over
+# it. Both are piano notes, so that their attacks are alike and the onset
+# of each (where its pitch first reaches a quarter of its peak) is the same
+# point of the same attack. F#6 lies between two harmonics of the tune's C3.
+BACKGROUND = """p = vOpenPlay16(64);
+VPlay_mml(p, 0, "t120 @0 o3 c1");
+x = vInput("ready\\n");
+VPlay_start(p);
+vWait(1000);
+VPlay_now(p, 15, "@0 o6 f+8");
+vWait(1500);
+"""
+EFFECT_HZ, TUNE_HZ, EFFECT_PLAN_MS = 1479.98, 130.81, 1000
+
+
+def onset(samples, hz, lo, hi):
+    """The first millisecond from lo to hi at which the power at hz, over
+    10 ms, reaches a quarter of its peak there."""
+    n = RATE // 100
+    power = [goertzel(samples[i * RATE // 1000:i * RATE // 1000 + n], hz) for i in range(lo, hi)]
+    peak = max(power)
+    return lo + next(i for i, p in enumerate(power) if p >= peak / 4)
+
+
+def check_effect(samples, start, go):
+    env = envelope(samples)
+    at = lambda t: int((t - start) * 1000)
+    first = next((i for i in range(max(at(go), 0), len(env)) if env[i] > QUIET), None)
+    if first is None or first + EFFECT_PLAN_MS + 600 > len(env):
+        fail("background: the recording is too short")
+    tune = onset(samples, TUNE_HZ, max(first - 50, 0), first + 300)
+    effect = onset(samples, EFFECT_HZ, tune + EFFECT_PLAN_MS - 300, tune + EFFECT_PLAN_MS + 300)
+    late = effect - tune - EFFECT_PLAN_MS
+    print("effect onset: %+d ms from its plan (the tune's first sound %d ms after VPlay_start)"
+          % (late, first - at(go)))
+    if abs(late) > 30:
+        fail("background: the effect starts %+d ms off its plan" % late)
+
+
 def main():
     folder = vtest.TempDir()
     server = PulseServer(folder.path)
@@ -278,16 +367,21 @@ def main():
             auto, err = play(server, SHORT, {"VESK_MIDI": "auto"})
             if err:
                 fail("auto: errors %r" % err)
+        background, err = play(server, BACKGROUND, {"VESK_MIDI": "fluidsynth"})
+        if err:
+            fail("background: errors %r" % err)
         time.sleep(0.5)  # what the server still held has been played
         samples, start = rec.stop()
+        check_runs_at_once(server)
     finally:
         server.stop()
         folder.cleanup()
     at = lambda t: int((t - start) * RATE)  # a time of the clock as a sample index
-    if max(map(abs, samples[at(forced):at(auto) if auto else None])) > QUIET:
+    if max(map(abs, samples[at(forced):at(auto) if auto else at(background)])) > QUIET:
         fail("VESK_AUDIO=nosuch: the music was heard")
-    if auto and max(map(abs, samples[at(auto):])) < 10 * QUIET:
+    if auto and max(map(abs, samples[at(auto):at(background)])) < 10 * QUIET:
         fail("auto: the music was not heard")
+    check_effect(samples[at(background):], start + at(background) / RATE, background)
 
 
 if __name__ == "__main__":

@@ -1,7 +1,7 @@
 // The playground in headless Chromium (or Firefox: VESK_BROWSER=firefox)
 // against the native build: a typed session, every example's output, every
 // window example's canvas at each flush, the MIDI timeline of
-// two_tracks.vk, Stop and Ctrl+C, keys and the mouse, a shared link, and a
+// two_tracks.vk, an effect over background music, Stop and Ctrl+C, keys and the mouse, a shared link, and a
 // screenshot of the page (kept in VESK_ARTEFACTS, the build folder). Each test has a browser of its own, so
 // that CTest runs them side by side:
 //   node --test-name-pattern=NAME tests/web/browser_test.mjs
@@ -139,6 +139,45 @@ test('midi: two_tracks.vk sends the messages of the native MIDI file at its time
   const want = await native;
   assert.ok(want.length > 50);
   assert.deepEqual(sent.map(([ms, msg]) => [ms, bytes(msg)]), want);
+});
+
+// A tune in the background and an effect over it: the effect's notes come
+// at the moment of the call on the player's timeline, the music goes on
+// under them, and the synthesizer sounds the effect's pitch.
+test('effects: VPlay_now plays over VPlay_start\'s music on the synthesizer', async (t) => {
+  const page = await playground(t, await start(t));
+  await page.click('#editor');
+  await page.waitForFunction(() => playground.sound.synth || playground.sound.failed, {timeout: 30000});
+  assert.equal(await page.evaluate(() => playground.sound.failed), undefined);
+  const EffectHz = 1480; // F#6, between the tune's harmonics
+  await page.evaluate((hz) => {
+    const {context, synth} = playground.sound, analyser = context.createAnalyser();
+    synth.node.connect(analyser);
+    const bins = new Float32Array(analyser.frequencyBinCount);
+    const bin = Math.round(hz / (context.sampleRate / analyser.fftSize));
+    window.before = window.during = -Infinity;
+    setInterval(() => {
+      analyser.getFloatFrequencyData(bins);
+      const effectSent = playground.sound.log.some(([, msg]) => (msg & 0x0f) === 15);
+      if (effectSent) window.during = Math.max(window.during, bins[bin]);
+      else window.before = Math.max(window.before, bins[bin]);
+    }, 10);
+  }, EffectHz);
+  await typeLine(page, 'p = vOpenPlay16(64); VPlay_mml(p, 0, "t120 o3 c1"); VPlay_start(p); ' +
+                       'vWait(500); VPlay_now(p, 15, "@73 o6 f+8"); vWait(1000); print VPlay_isPlaying(p);');
+  await ends(page, '\n>1\n\n>');
+  const log = await page.evaluate(() => playground.sound.log);
+  const on = (ch) => log.find(([, msg]) => (msg & 0xff) === (0x90 | ch) && (msg >> 16) & 0x7f);
+  const off = (ch) => log.find(([, msg]) => (msg & 0xff) === (0x80 | ch));
+  assert.equal((on(0)[1] >> 8) & 0x7f, 48);
+  assert.equal((on(15)[1] >> 8) & 0x7f, 90);
+  assert.ok(Math.abs(on(15)[0] - on(0)[0] - 500) < 100, `the effect at ${on(15)[0]} ms`);
+  assert.equal(off(15)[0] - on(15)[0], 250);
+  assert.equal(off(0), undefined, 'the tune ended under the effect');
+  if (!firefox) {
+    const [before, during] = await page.evaluate(() => [window.before, window.during]);
+    assert.ok(during > before + 20, `the effect's pitch: ${before} dB before it, ${during} dB with it`);
+  }
 });
 
 test('stop: Stop and Ctrl+C end a loop, a wait, music and an input; the session goes on', async (t) => {
