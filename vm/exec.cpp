@@ -149,10 +149,12 @@ int exec(int32_t startClock) {
     DISPATCH(); \
   } while (0)
 #ifdef VESK_EXEC_BUDGET
-  // Test builds: every taken jump spends one unit, so no run is endless.
+  // Test builds: every taken jump spends one unit, so no run is endless;
+  // one that passes over known tests (b) spends theirs too, as the plain
+  // executor takes them.
   int32_t budget = VESK_EXEC_BUDGET;
 #define SPEND(p) \
-  if (--budget < 0) FAIL_AT(p, budget_spent)
+  if ((budget -= 1 + (p)->b) < 0) FAIL_AT(p, budget_spent)
 #else
 #define SPEND(p)
 #endif

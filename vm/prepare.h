@@ -67,7 +67,9 @@ constexpr bool invariant(int8_t in) {
 
 // One prepared instruction: the address of its handler (the executor's
 // label), the operands as in the ic, and for a jump the instruction it
-// goes to; for a built-in call, its words in the ic (its OpArgs follow).
+// goes to, with b the number of tests whose outcome is known on the way
+// there and that it passes over (0 in the plain executor); for a built-in
+// call, its words in the ic (its OpArgs follow).
 struct Instr {
   const void* handler;
   int32_t a, b, c, d;
@@ -83,8 +85,10 @@ static_assert(sizeof(Instr) == 2 * sizeof(void*) + 4 * sizeof(int32_t),
 
 // Copies the ic (icBuf, icCount words) into code and ids: the operands and
 // jump targets into code, into ids[i] the handler of instruction i. With
-// fuse, an instruction that starts a run of vm/fused.h gets the run's
-// handler where that saves dispatches and the run's inputs hold, and a
-// handler whose jump goes back to its own start its twin. Returns the number of instructions,
-// the OpEnd last included (one is added when the ic has none).
+// fuse, a jump that lands on tests whose outcome is known on every way to
+// it goes on to where they send it, an instruction that starts a run of
+// vm/fused.h gets the run's handler where that saves dispatches and the
+// run's inputs hold, and a handler whose jump goes back to its own start
+// its twin. Returns the number of instructions, the OpEnd last included
+// (one is added when the ic has none).
 int32_t prepare(Instr* code, uint16_t* ids, bool fuse);

@@ -514,4 +514,45 @@ TEST(Fusion, EveryRunIsChosenForTheCompilersShapes) {
     EXPECT_TRUE(chosen.count(twin)) << twin;
 }
 
+// Conditions of && and ||: the chains, numbers that a line assigned (so
+// that 0 and 1 no longer hold 0 and 1), and a condition whose right side
+// writes a temporary or calls something that writes its arguments.
+TEST(Fusion, ConditionsJumpAsThePlainExecutorDoes) {
+  const char* const lines[] = {
+      "fs = 0; for (fi = 0; fi < 16; fi++) { fa = fi & 1; fb = (fi >> 1) & 1; fc = (fi >> 2) & 1; "
+      "fd = (fi >> 3) & 1; if (fa && fb || fc && fd) { fs = fs + fi; } if ((fa || fb) && (fc || "
+      "fd)) { fs = fs + 100; } if (fa < fb && fb < fc && fc < fd || fa == fd) goto L1; fs = fs + "
+      "1000; L1: fe = fa && fb && fc; fs = fs + fe; } print fs;",
+      "fz = 0; fo = 1; 0 = 5; fa = 1; fb = 2; if (fa > fb || fb == 2) { fc = 7; } if (fa < fb && fa "
+      "> 0) { fc = fc + 1; } 0 = fz; print fc;",
+      "fz = 0; fo = 1; 1 = 0; fa = 1; fb = 2; if (fa > fb || fb == 2) { fc = 7; } if (fa < fb && fb "
+      "< fa) { fc = fc + 1; } 1 = fo; print fc;",
+      "fa = 0; fb = 1; fc = 0; if (fa || (_t1 = 0) || fb) { fc = 3; } if (fb && (_t1 = 0) && fb) { "
+      "fc = fc + 5; } if (fb && (_t2 = 1) && fa) { fc = fc + 9; } print fc;",
+      "fa = 1; fb = 2; ft = 0; fc = 0; if (fa == 1 && VSwapTmp(fa, fb, ft) == 0 || fa == 2) { fc = "
+      "4; } print fc; print fa;",
+  };
+  Program p{"conditions", "", true};
+  for (const char* line : lines) p.text += std::string(line) + "\n";
+  std::string plain = outcome({p}, false);
+  EXPECT_EQ(outcome({p}, true), plain);
+  EXPECT_NE(plain.find("== conditions\n8977\n8\n8\n3\n4\n2\n"), std::string::npos) << plain;
+
+  // The first test of a chain goes on past the test of the chain's value.
+  ChildRun run;
+  run.body = [] {
+    static Instr code[IcMaxInstrs + 1];
+    static uint16_t ids[IcMaxInstrs + 1];
+    if (compile("if (fa < fb && fc < fd) { fe = 1; } fe = 2;") != 0) std::exit(2);
+    int32_t len = prepare(code, ids, true);
+    int32_t last = -1;  // the test of the chain's value
+    for (int32_t i = 0; i < len; i++)
+      if (icBuf[i * IcInstrWords] == OpJeq) last = i;
+    for (int32_t i = 0; i < last; i++)
+      if (icBuf[i * IcInstrWords] == OpJeq && code[i].target != &code[last + 2]) std::exit(3);
+    std::exit(0);
+  };
+  EXPECT_EQ(runChild(run).status, 0);
+}
+
 }  // namespace
