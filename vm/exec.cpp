@@ -111,6 +111,7 @@ int exec(int32_t startClock) {
 #undef OPCODE
       &&L_BadOp, &&L_BadJump,
 #define SELF_moves(name)
+#define SELF_calls(name)
 #define SELF_jumps(name) &&L_##name##Self,
 #define STEP(kind, op, inputs, dest) SELF_##kind(op)
       VESK_STEPS(STEP)
@@ -119,6 +120,7 @@ int exec(int32_t startClock) {
       VESK_FUSED(FUSE)
 #undef FUSE
 #undef SELF_moves
+#undef SELF_calls
 #undef SELF_jumps
   };
   // clang-format on
@@ -249,6 +251,23 @@ int exec(int32_t startClock) {
   const int32_t r = wrapAdd((x), 1); \
   C(OP(k)) = r;                      \
   if (r < (y)) J(AT(k))
+  // A call: its handler on the call's words, failing at the call; the value
+  // it wrote is read back for the steps after it. Any call may make objects.
+#define STEP_CALL(k, handler)                                      \
+  if (handler(AT(k)->words, V)) [[unlikely]] FAIL_AT(AT(k), fail); \
+  RELOAD_OBJECTS()
+#define STEP_CALL_VALUE(k, r, handler) \
+  STEP_CALL(k, handler);               \
+  const int32_t r = A(OP(k))
+#define STEP_Ff16Sqrt(k, r, J, x) STEP_CALL_VALUE(k, r, callFf16Sqrt)
+#define STEP_Ff16Sin(k, r, J, x) STEP_CALL_VALUE(k, r, callFf16Sin)
+#define STEP_Ff16Cos(k, r, J, x) STEP_CALL_VALUE(k, r, callFf16Cos)
+#define STEP_Mul64Shr(k, r, J, x, y, z) STEP_CALL_VALUE(k, r, callMul64Shr)
+#define STEP_Rgb8(k, r, J, x, y, z) STEP_CALL_VALUE(k, r, callRgb8)
+#define STEP_WinCol16(k, r, J, x) STEP_CALL_VALUE(k, r, callWinCol16)
+#define STEP_GetEch(k, r, J, x, y, z) STEP_CALL_VALUE(k, r, callGetEch)
+#define STEP_SetPix(k, r, J, x, y, z) STEP_CALL(k, callSetPix)
+#define STEP_Args(k, r, J, x)
   // An element: the handle and the index checked with one compare each.
 #define ELEMENT(k, r, x, y)                                                        \
   const uint32_t r##h = static_cast<uint32_t>(x) - static_cast<uint32_t>(ObjBase); \
@@ -288,7 +307,10 @@ int exec(int32_t startClock) {
 
   // One handler for each opcode that is a step, and one for each run.
 #define HANDLER(name, ...) L_##name : {RUN(JUMP, __VA_ARGS__)}
-#define STEP(kind, op, inputs, dest) HANDLER(op, op, inputs)
+#define STEP_HANDLER_moves(op, inputs) HANDLER(op, op, inputs)
+#define STEP_HANDLER_jumps STEP_HANDLER_moves
+#define STEP_HANDLER_calls(op, inputs)  // the call's own handler, below
+#define STEP(kind, op, inputs, dest) STEP_HANDLER_##kind(op, inputs)
   VESK_STEPS(STEP)
 #undef STEP
 #define FUSE(kind, name, ...) HANDLER(name, __VA_ARGS__)
@@ -341,6 +363,7 @@ int exec(int32_t startClock) {
     goto again;  \
   } while (0)
 #define TWIN_moves(name, ...)
+#define TWIN_calls(name, ...)
 #define TWIN_jumps(name, ...)                                                           \
   L_##name##Self : {                                                                    \
     __label__ again;                                                                    \

@@ -10,6 +10,13 @@
  * instruction or may jump, the operands it reads, in order, and the one it
  * writes (none for jumps and stores into arrays). An input P(0, x) is
  * operand x, which the step's twin (below) carries from its own write.
+ *
+ * Kind `calls`: a built-in call that never waits, as a step that runs hold
+ * (alone it keeps its call's handler). The step runs the call's handler,
+ * with its checks and messages; the call reads its arguments from its
+ * slots, so a run gives it its own operands. Args is the OpArgs that
+ * holds the arguments past the third of the call before it: a step that
+ * does nothing, so that the call and it stand as two steps in a run.
  */
 // clang-format off
 #define VESK_STEPS(STEP)                                             \
@@ -25,7 +32,11 @@
   STEP(jumps, Jlt, (c, d), none) STEP(jumps, Jge, (c, d), none)                    \
   STEP(jumps, Jle, (c, d), none) STEP(jumps, Jgt, (c, d), none)                    \
   STEP(jumps, Loop, (P(0, c), d), c)                                            \
-  STEP(moves, ArrSet, (a, b, c), none) STEP(moves, ArrGet, (a, b), c)
+  STEP(moves, ArrSet, (a, b, c), none) STEP(moves, ArrGet, (a, b), c)             \
+  STEP(calls, Ff16Sqrt, (b), a) STEP(calls, Ff16Sin, (b), a) STEP(calls, Ff16Cos, (b), a)  \
+  STEP(calls, Mul64Shr, (b, c, d), a) STEP(calls, Rgb8, (b, c, d), a)              \
+  STEP(calls, WinCol16, (b), a) STEP(calls, GetEch, (b, c, d), a)                  \
+  STEP(calls, SetPix, (b, c, d), none) STEP(calls, Args, (a), none)
 // clang-format on
 
 /* Runs: one to six instructions in a row that the executor runs as one
@@ -75,6 +86,16 @@
   FUSE(moves, ShrCpy, Shr, (b, c), Cpy, (R0))                                        \
   FUSE(moves, NegCpy, Neg, (b), Cpy, (R0))                                           \
   FUSE(moves, ArrGetCpy, ArrGet, (a, b), Cpy, (R0))                                  \
+  /* x = call(...); with a call that runs as a step */                        \
+  FUSE(moves, Ff16SqrtCpy, Ff16Sqrt, (b), Cpy, (R0))                                 \
+  FUSE(moves, Ff16SinCpy, Ff16Sin, (b), Cpy, (R0))                                   \
+  FUSE(moves, Ff16CosCpy, Ff16Cos, (b), Cpy, (R0))                                   \
+  FUSE(moves, Mul64ShrCpy, Mul64Shr, (b, c, d), Cpy, (R0))                           \
+  FUSE(moves, Rgb8Cpy, Rgb8, (b, c, d), Cpy, (R0))                                   \
+  FUSE(moves, WinCol16Cpy, WinCol16, (b), Cpy, (R0))                                 \
+  FUSE(moves, GetEchCpy, GetEch, (b, c, d), Cpy, (R0))                               \
+  /* a counting loop whose body ends in a pixel drawn */                      \
+  FUSE(jumps, SetPixLoop, SetPix, (b, c, d), Args, (a), Loop, (P(2, c), d))          \
   /* y = x++; and x++; as a statement: the old value, then the increment */   \
   FUSE(moves, CpyInc, Cpy, (b), Inc, (a))                                            \
   /* a comparison's value tested: if (a < b && ...), if (!(a < b)) */         \

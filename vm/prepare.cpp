@@ -35,6 +35,7 @@ struct Step {
 };
 
 #define SELF_moves(name) HBadOp
+#define SELF_calls(name) HBadOp
 #define SELF_jumps(name) H##name##Self
 // Indexed by opcode; a step's opcode has at least one input.
 constexpr auto steps = [] {
@@ -86,6 +87,7 @@ constexpr auto singles = [] {
 }();
 #undef RUN_STEP
 #undef SELF_moves
+#undef SELF_calls
 #undef SELF_jumps
 
 // The steps that jump are the jumps; every step of a run is a step; each

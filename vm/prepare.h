@@ -19,6 +19,7 @@ enum HandlerId : uint16_t {
   HBadJump,  // a jump whose target is no instruction of this program
   // the twins of the handlers that may jump back to their start
 #define SELF_moves(name)
+#define SELF_calls(name)
 #define SELF_jumps(name) H##name##Self,
 #define STEP(kind, op, inputs, dest) SELF_##kind(op)
   VESK_STEPS(STEP)
@@ -27,6 +28,7 @@ enum HandlerId : uint16_t {
   VESK_FUSED(FUSE)
 #undef FUSE
 #undef SELF_moves
+#undef SELF_calls
 #undef SELF_jumps
   HandlerCount
 };

@@ -48,6 +48,7 @@ struct RunInfo {
 
 #define STEP_OF(x, k, op, ins, more) {Op##op, {VESK_EACH(VESK_INPUT, k, ins)}},
 #define SELF_moves(name) HBadOp
+#define SELF_calls(name) HBadOp
 #define SELF_jumps(name) H##name##Self
 
 RunInfo runInfo(const char* name, HandlerId id, HandlerId self,
@@ -78,10 +79,12 @@ const std::vector<RunInfo>& twinTable() {
 #define STEP_jumps(op, ins) \
   t.push_back(runInfo(#op, HandlerId(Op##op), H##op##Self, {STEP_OF(_, 0, op, ins, 0)}));
 #define STEP_moves(op, ins)
+#define STEP_calls(op, ins)
 #define STEP(kind, op, ins, dest) STEP_##kind(op, ins)
     VESK_STEPS(STEP)
 #undef STEP
 #undef STEP_moves
+#undef STEP_calls
 #undef STEP_jumps
     std::erase_if(t, [](const RunInfo& r) { return r.ops.back() == OpGoto; });
     return t;
@@ -89,6 +92,7 @@ const std::vector<RunInfo>& twinTable() {
   return twins;
 }
 #undef SELF_moves
+#undef SELF_calls
 #undef SELF_jumps
 #undef STEP_OF
 
@@ -403,6 +407,11 @@ const char* const shapes[] = {
     "fa = 0; fb = 1; for (fi = 0; fi < 30; fi++) { ft = (fa + fb) % fb; fa = fb; fb = ft; }",
     "fb = 0; for (fi = 0; fi < 9; fi++) { fb = fb + (fi * 5) % 3; } for (fi = 0; fi < 9; fi++) { "
     "fi = fi + (fi * 5) % 3; }",
+    // Calls that run as steps, one failing inside a run.
+    "fa = vFf16Sqrt(131072); fb = vFf16Sin(fa); fc = vFf16Cos(fa); fd = vMul64Shr(fa, fb, 16); fe "
+    "= vRgb8(1, 2, 3); fe = VWin_col16(fe);",
+    "fw = vOpenWin(16, 16, \"steps\"); fg = vGetEch(fw, 0, 0); for (fi = 0; fi < 16; fi++) { "
+    "vSetPix(fw, fi, fi, fi); } for (fi = 0; fi < 3; fi++) { vSetPix(fa, fi, fi, fi); }",
 };
 
 // Runs the programs in a child, one after another from the same start, and
