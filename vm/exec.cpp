@@ -293,6 +293,7 @@ int exec(int32_t startClock) {
 #define IN_R0(k) r0
 #define IN_R1(k) r1
 #define IN_R2(k) r2
+#define IN_R3(k) r3
 #define IN_P(k, x) IN_##x
 #define IN_K(x) IN_##x
 #define CALL_STEP(step, ...) step(__VA_ARGS__)
@@ -341,6 +342,7 @@ int exec(int32_t startClock) {
 #define INIT_R0 INIT_a
 #define INIT_R1 INIT_a
 #define INIT_R2 INIT_a
+#define INIT_R3 INIT_a
 #define INIT_P(k, x) c##k = IN_##x
 #define INIT_K(x) INIT_K_##x
 #define INIT_K_c(k) inv##k = Divisor(IN_c(k))
@@ -352,6 +354,7 @@ int exec(int32_t startClock) {
 #define CARRY_R0 INIT_a
 #define CARRY_R1 INIT_a
 #define CARRY_R2 INIT_a
+#define CARRY_R3 INIT_a
 #define CARRY_P(k, x) c##k = r##k DROP
 #define CARRY_K(x) INIT_a
 #define TWIN_INIT(x, k, op, ins, more) (void)(VESK_EACH(INIT, k, ins));
@@ -362,6 +365,13 @@ int exec(int32_t startClock) {
     SLICE();     \
     goto again;  \
   } while (0)
+  // A twin's loop starts on a boundary of 32 bytes, so that its speed does
+  // not hang on where the other handlers happen to put it.
+#ifdef __wasm__
+#define TWIN_ALIGN()
+#else
+#define TWIN_ALIGN() asm volatile(".p2align 5")
+#endif
 #define TWIN_moves(name, ...)
 #define TWIN_calls(name, ...)
 #define TWIN_jumps(name, ...)                                                           \
@@ -371,6 +381,7 @@ int exec(int32_t startClock) {
     [[maybe_unused]] int32_t c0, c1, c2, c3, c4, c5;                                    \
     [[maybe_unused]] Divisor inv0, inv1, inv2, inv3, inv4, inv5;                        \
     VESK_EACH_STEP(TWIN_INIT, _, __VA_ARGS__)                                           \
+    TWIN_ALIGN();                                                                       \
     for (;;) {                                                                          \
       RUN(AGAIN, __VA_ARGS__)                                                           \
     again:                                                                              \

@@ -143,6 +143,9 @@
   FUSE(jumps, SubJge, Sub, (P(0, b), c), Jge, (R0, d))                               \
   FUSE(jumps, ArrSetAddJlt, ArrSet, (a, b, c), Add, (P(1, b), c), Jlt, (R1, d))      \
   FUSE(jumps, ArrSetAddCpyJlt, ArrSet, (a, b, c), Add, (P(2, b), c), Cpy, (R1), Jlt, (R2, d)) \
+  /* for (; a[i] < x; i++) {} and for (; a[j] > x; j = j - 1) {}: a scan */  \
+  VESK_SCANS(FUSE, Ceq) VESK_SCANS(FUSE, Cne) VESK_SCANS(FUSE, Clt)                   \
+  VESK_SCANS(FUSE, Cge) VESK_SCANS(FUSE, Cle) VESK_SCANS(FUSE, Cgt)                   \
   /* the last statement of a counting loop's body, then the loop */           \
   FUSE(jumps, AddCpyLoop, Add, (b, c), Cpy, (R0), Loop, (P(2, c), d))                      \
   FUSE(jumps, CpyLoop, Cpy, (b), Loop, (P(1, c), d))                                       \
@@ -151,6 +154,8 @@
   FUSE(jumps, SumLoop, Add, (P(0, b), c), Loop, (P(1, c), d))                       \
   FUSE(jumps, SumCpyLoop, Add, (P(1, b), c), Cpy, (R0), Loop, (P(2, c), d))          \
   FUSE(jumps, ArrSetLoop, ArrSet, (a, b, c), Loop, (P(1, c), d))                           \
+  /* a loop that sums products: s = s + a[i] * b[i] */                        \
+  FUSE(jumps, MulSumCpyLoop, Mul, (b, c), Add, (P(2, b), R0), Cpy, (R1), Loop, (P(3, c), d)) \
   /* a loop that sums an expression: s = s + (i * j) % 7, or in steps */      \
   FUSE(jumps, MulModAddLoop, Mul, (b, c), Mod, (R0, K(c)), Add, (P(2, b), R1), Loop, (P(3, c), d)) \
   FUSE(jumps, MulModAddCpyLoop, Mul, (b, c), Mod, (R0, K(c)), Add, (P(3, b), R1), Cpy, (R2), Loop, (P(4, c), d)) \
@@ -175,6 +180,23 @@
   FUSE(moves, DivMul, Div, (b, c), Mul, (R0, c))                                     \
   FUSE(moves, ShrShr, Shr, (b, c), Shr, (b, c))                                      \
   FUSE(moves, MulMul, Mul, (b, c), Mul, (b, c))                                      \
+  /* sums of elements, bytes and masks: a[i + 1] + a[i + 2], (x >> 8) & 255, */ \
+  /* a[x & m], (x ^ y) & m, and index arithmetic: i + j + 1 */                \
+  FUSE(moves, AddArrGetAdd, Add, (b, c), ArrGet, (a, R0), Add, (b, R1))              \
+  FUSE(moves, ShrAnd, Shr, (b, c), And, (R0, c))                                     \
+  FUSE(moves, XorAnd, Xor, (b, c), And, (R0, c))                                     \
+  FUSE(moves, AndArrGet, And, (b, c), ArrGet, (a, R0))                               \
+  FUSE(moves, AddAdd, Add, (b, c), Add, (R0, c))                                     \
+  /* an element of a flat two-dimensional array: a[i * n + j] */              \
+  FUSE(moves, MulAddArrGet, Mul, (b, c), Add, (R0, c), ArrGet, (a, R1))              \
+  FUSE(moves, MulAddArrSet, Mul, (b, c), Add, (R0, c), ArrSet, (a, R1, c))           \
+  /* the last statement of an if's block, then the jump over the else */      \
+  FUSE(jumps, AddGoto, Add, (b, c), Goto, (a)) FUSE(jumps, SubGoto, Sub, (b, c), Goto, (a)) \
+  FUSE(jumps, MulGoto, Mul, (b, c), Goto, (a)) FUSE(jumps, DivGoto, Div, (b, c), Goto, (a)) \
+  /* if (a < b) break; as the last statement of for (;;) */                   \
+  FUSE(jumps, JeqGoto, Jeq, (c, d), Goto, (a)) FUSE(jumps, JneGoto, Jne, (c, d), Goto, (a)) \
+  FUSE(jumps, JltGoto, Jlt, (c, d), Goto, (a)) FUSE(jumps, JgeGoto, Jge, (c, d), Goto, (a)) \
+  FUSE(jumps, JleGoto, Jle, (c, d), Goto, (a)) FUSE(jumps, JgtGoto, Jgt, (c, d), Goto, (a)) \
   /* element moves: t = a[i]; a[i] = a[j]; a[j] = t; a[i + 1] = ... */        \
   FUSE(moves, ArrGetArrSet, ArrGet, (a, b), ArrSet, (a, b, R0))                      \
   FUSE(moves, ArrSetArrSet, ArrSet, (a, b, c), ArrSet, (a, b, c))                    \
@@ -189,6 +211,15 @@
   FUSE(jumps, CpyCpyLoop, Cpy, (b), Cpy, (b), Loop, (P(2, c), d))                          \
   FUSE(jumps, CpyGoto, Cpy, (b), Goto, (a))
 // clang-format on
+
+/* The scans, one pair for each comparison C: the step i++ (a copy of the
+ * old value, then the increment) or j = j - 1, the element at the new
+ * index compared, and the jump back while it holds. */
+#define VESK_SCANS(FUSE, C)                                                                   \
+  FUSE(jumps, IncScan##C, Cpy, (P(1, b)), Inc, (P(1, a)), ArrGet, (a, R1), C, (R2, c),        \
+       Jne, (R3, d))                                                                           \
+  FUSE(jumps, StepScan##C, Sub, (P(1, b), c), Cpy, (R0), ArrGet, (a, R1), C, (R2, c), Jne, \
+       (R3, d))
 
 /* VESK_EACH(f, k, (x, y)) is f(k, x), f(k, y): applies f to each of the up
  * to three inputs of a STEP row or a run's step. */

@@ -407,6 +407,16 @@ const char* const shapes[] = {
     "fa = 0; fb = 1; for (fi = 0; fi < 30; fi++) { ft = (fa + fb) % fb; fa = fb; fb = ft; }",
     "fb = 0; for (fi = 0; fi < 9; fi++) { fb = fb + (fi * 5) % 3; } for (fi = 0; fi < 9; fi++) { "
     "fi = fi + (fi * 5) % 3; }",
+    // Scans up and down an array with each comparison, an if's block that
+    // ends in a product, and breaks as the last statement of for (;;).
+    "int fx[8]; for (fi = 0; fi < 8; fi++) { fx[fi] = fi % 3; } fi = 3; for (; fx[fi] == 0; "
+    "fi++) { } fi = 0; for (; fx[fi] != 2; fi++) { } for (fi = 0; fx[fi] < 2; fi++) { } for (fi = "
+    "2; fx[fi] >= 2; fi++) { } for (fi = 0; fx[fi] <= 1; fi++) { } for (fi = 2; fx[fi] > 1; fi++) "
+    "{ } fj = 6; for (; fx[fj] == 0; fj = fj - 1) { } for (fj = 7; fx[fj] != 2; fj = fj - 1) { } "
+    "for (fj = 7; fx[fj] < 2; fj = fj - 1) { } for (fj = 5; fx[fj] >= 2; fj = fj - 1) { } for (fj "
+    "= 7; fx[fj] <= 1; fj = fj - 1) { } for (fj = 5; fx[fj] > 1; fj = fj - 1) { } fc = fi + fj;",
+    "fa = 2; if (fa) { fb = fa * 3; } else { fb = 1; } for (;;) { fa = fa - 1; if (fa <= 0) "
+    "break; } for (;;) { fa++; if (fa > 3) break; }",
     // Calls that run as steps, one failing inside a run.
     "fa = vFf16Sqrt(131072); fb = vFf16Sin(fa); fc = vFf16Cos(fa); fd = vMul64Shr(fa, fb, 16); fe "
     "= vRgb8(1, 2, 3); fe = VWin_col16(fe);",
@@ -474,7 +484,7 @@ TEST(Fusion, ProgramsPrintAndLeaveTheSameAsOnThePlainExecutor) {
 
 TEST(Fusion, EveryRunIsChosenForTheCompilersShapes) {
   std::vector<Program> programs = testPrograms();
-  for (const char* dir : {"bench", "bench/ordinary"})
+  for (const char* dir : {"bench", "bench/ordinary", "bench/ported"})
     for (Program& p : programsIn(source / dir)) programs.push_back(p);
   std::set<uint16_t> chosen;
   ChildRun run;  // compiling interns tokens: in a child, so the test's own stay
