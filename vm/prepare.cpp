@@ -1,5 +1,8 @@
 #include "vm/prepare.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "vm/calls.h"
 #include "vm/slots.h"
 
@@ -366,6 +369,44 @@ void threadConditions(Instr* code, const uint16_t* ids, int32_t len) {
   }
 }
 
+// The names of the runs and twins, for VESK_SHOW_RUNS (below).
+#define SELF_moves(name)
+#define SELF_calls(name)
+#define SELF_jumps(name) t.s[H##name##Self] = #name "(twin)";
+constexpr auto handlerNames = [] {
+  struct {
+    const char* s[HandlerCount] = {};
+  } t;
+#define STEP(kind, op, inputs, dest) SELF_##kind(op)
+  VESK_STEPS(STEP)
+#undef STEP
+#define FUSE(kind, name, ...) t.s[H##name] = #name; SELF_##kind(name)
+  VESK_FUSED(FUSE)
+#undef FUSE
+  return t;
+}();
+#undef SELF_moves
+#undef SELF_calls
+#undef SELF_jumps
+
+// With VESK_SHOW_RUNS set, the runs and twins chosen for a program go to
+// standard error as one line, for bench/counts to tell which programs use
+// which runs.
+void showRuns(const uint16_t* ids, int32_t len) {
+  static const bool show = std::getenv("VESK_SHOW_RUNS") != nullptr;
+  if (!show) return;
+  static bool seen[HandlerCount];
+  for (bool& b : seen) b = false;
+  const char* start = "runs:";
+  for (int32_t i = 0; i < len; i++)
+    if (handlerNames.s[ids[i]] && !seen[ids[i]]) {
+      seen[ids[i]] = true;
+      std::fprintf(stderr, "%s %s", start, handlerNames.s[ids[i]]);
+      start = "";
+    }
+  if (!*start) std::fputs("\n", stderr);
+}
+
 }  // namespace
 
 int32_t prepare(Instr* code, uint16_t* ids, bool fuse) {
@@ -419,6 +460,7 @@ int32_t prepare(Instr* code, uint16_t* ids, bool fuse) {
     threadConditions(code, ids, n);
     fuseRuns(code, ids, n);
     loopTwins(code, ids, n);
+    showRuns(ids, n);
   }
   return len;
 }
