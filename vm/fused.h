@@ -180,9 +180,13 @@
   FUSE(moves, DivMul, Div, (b, c), Mul, (R0, c))                                     \
   FUSE(moves, ShrShr, Shr, (b, c), Shr, (b, c))                                      \
   FUSE(moves, MulMul, Mul, (b, c), Mul, (b, c))                                      \
-  /* sums of elements, bytes and masks: a[i + 1] + a[i + 2], (x >> 8) & 255, */ \
+  /* elements in sums, bytes and masks: a[i + 1] + a[i + 2], s + a[i], */   \
+  /* x * a[i], x ^ a[i], (x >> 8) & 255, */                                     \
   /* a[x & m], (x ^ y) & m, and index arithmetic: i + j + 1 */                \
   FUSE(moves, AddArrGetAdd, Add, (b, c), ArrGet, (a, R0), Add, (b, R1))              \
+  FUSE(moves, ArrGetAdd, ArrGet, (a, b), Add, (b, R0))                               \
+  FUSE(moves, ArrGetMul, ArrGet, (a, b), Mul, (b, R0))                               \
+  FUSE(moves, ArrGetXor, ArrGet, (a, b), Xor, (b, R0))                               \
   FUSE(moves, ShrAnd, Shr, (b, c), And, (R0, c))                                     \
   FUSE(moves, XorAnd, Xor, (b, c), And, (R0, c))                                     \
   FUSE(moves, AndArrGet, And, (b, c), ArrGet, (a, R0))                               \
