@@ -59,6 +59,12 @@ int arrInit(const Instr* in, const int32_t* V) {
   return 0;
 }
 
+// Where the ic sends a jump, past no known test (for the test build's
+// budget, below).
+[[gnu::cold, gnu::noinline]] const Instr* icTarget(const Instr* p) {
+  return &code[icBuf[(p - code) * IcInstrWords + JumpTarget] / IcInstrWords];
+}
+
 [[gnu::cold, gnu::noinline]] void reportError(const Instr* ip) {
   int32_t line = icLine[ip - code];
   if (line > 0)
@@ -151,14 +157,21 @@ int exec(int32_t startClock) {
     DISPATCH(); \
   } while (0)
 #ifdef VESK_EXEC_BUDGET
-  // Test builds: every taken jump spends one unit, so no run is endless;
-  // one that passes over known tests (b) spends theirs too, as the plain
-  // executor takes them.
+  // Test builds: every taken jump spends one unit, so no run is endless. A
+  // jump that passes over known tests spends for those that jump (b), as
+  // the plain executor takes them; where the budget cannot pay for them,
+  // it goes where the ic sends it, and the tests spend on their own, so
+  // that the budget runs out at the same instruction as in the plain
+  // executor.
   int32_t budget = VESK_EXEC_BUDGET;
 #define SPEND(p) \
-  if ((budget -= 1 + (p)->b) < 0) FAIL_AT(p, budget_spent)
+  if (--budget < 0) FAIL_AT(p, budget_spent)
+#define PAYS(p) (budget >= (p)->b ? (budget -= (p)->b, true) : false)
+#define TARGET(p) (PAYS(p) ? (p)->target : icTarget(p))
 #else
 #define SPEND(p)
+#define PAYS(p) true
+#define TARGET(p) ((p)->target)
 #endif
 #ifdef VESK_EXEC_SLICE
   int32_t slice = VESK_EXEC_SLICE;
@@ -173,7 +186,7 @@ int exec(int32_t startClock) {
 #define JUMP(p)       \
   do {                \
     SPEND(p);         \
-    ip = (p)->target; \
+    ip = TARGET(p);   \
     SLICE();          \
     DISPATCH();       \
   } while (0)
@@ -359,11 +372,15 @@ int exec(int32_t startClock) {
 #define CARRY_K(x) INIT_a
 #define TWIN_INIT(x, k, op, ins, more) (void)(VESK_EACH(INIT, k, ins));
 #define TWIN_CARRY(x, k, op, ins, more) (void)(VESK_EACH(CARRY, k, ins));
-#define AGAIN(p) \
-  do {           \
-    SPEND(p);    \
-    SLICE();     \
-    goto again;  \
+#define AGAIN(p)     \
+  do {               \
+    SPEND(p);        \
+    if (PAYS(p)) {   \
+      SLICE();       \
+      goto again;    \
+    }                \
+    ip = icTarget(p); \
+    DISPATCH();      \
   } while (0)
   // A twin's loop starts on a boundary of 32 bytes, so that its speed does
   // not hang on where the other handlers happen to put it.

@@ -355,17 +355,18 @@ void threadConditions(Instr* code, const uint16_t* ids, int32_t len) {
     if (at >= len || at == j || !isTest(ids[at])) continue;
     if (!found) findFixed(ids, len, fixed), found = true;
     Facts f = factsAt(ids, from, to, j);
-    int hops = 0;
+    int hops = 0, taken = 0;  // the tests passed over, those of them that jump
     while (at < len && isTest(ids[at]) && hops < 8) {
       int32_t x = f.root(operand(at, 3)), y = f.root(operand(at, 4));
       bool known = x == y || (fixed[x] && fixed[y]);
       if (!known) break;
-      bool taken = x == y ? compare(ids[at], 0, 0) : compare(ids[at], tokenVal[x], tokenVal[y]);
-      at = taken ? static_cast<int32_t>(code[at].target - code) : at + 1;
+      bool jumps = x == y ? compare(ids[at], 0, 0) : compare(ids[at], tokenVal[x], tokenVal[y]);
+      at = jumps ? static_cast<int32_t>(code[at].target - code) : at + 1;
       hops++;
+      taken += jumps;
     }
     code[j].target = &code[at];
-    code[j].b = hops;
+    code[j].b = taken;
   }
 }
 

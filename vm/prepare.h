@@ -70,7 +70,8 @@ constexpr bool invariant(int8_t in) {
 // One prepared instruction: the address of its handler (the executor's
 // label), the operands as in the ic, and for a jump the instruction it
 // goes to, with b the number of tests whose outcome is known on the way
-// there and that it passes over (0 in the plain executor); for a built-in
+// there that it passes over and that jump (0 in the plain executor); for a
+// built-in
 // call, its words in the ic (its OpArgs follow).
 struct Instr {
   const void* handler;
