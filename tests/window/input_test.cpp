@@ -349,6 +349,38 @@ TEST(InputExamples, SnakeEatsTheApplesOfItsSession) {
   EXPECT_EQ(r.out, "score 6\n");
 }
 
+// Both games steer straight up into the top wall. A field left with the
+// first game's cells would end the second one at its invisible tail, three
+// cells lower; the crash glyph (red) must stand just below the wall.
+TEST(InputExamples, SnakeSecondGameStartsOnAnEmptyField) {
+  TempDir dir;
+  writeFile(dir.path / "two.input",
+            "0 key Up\n10 sync\n3000 key Enter\n3010 sync\n3020 key Up\n3030 sync\n"
+            "8000 key Escape\n");
+  ChildResult r = runChild({.argv = {INTERP, std::string(EXAMPLES) + "/snake.vk"},
+                            .env = {{"VESK_VIDEO", "headless"},
+                                    {"VESK_MIDI", "none"},
+                                    {"VESK_FRAMES", dir.path.string()},
+                                    {"VESK_INPUT", (dir.path / "two.input").string()}},
+                            .timeLimit = std::chrono::seconds(60)});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "score 0\n");
+  std::filesystem::path last;
+  for (const auto& f : std::filesystem::directory_iterator(dir.path))
+    if (f.path().extension() == ".png" && f.path() > last) last = f.path();
+  int w = 0, h = 0;
+  std::vector<uint32_t> px = readPng(last, &w, &h);
+  ASSERT_EQ(w, 24 * 16);
+  auto redIn = [&](int cx, int cy) {
+    for (int y = cy * 16; y < cy * 16 + 16; y++)
+      for (int x = cx * 16; x < cx * 16 + 16; x++)
+        if (px[y * w + x] == 0xFF0000) return true;
+    return false;
+  };
+  EXPECT_TRUE(redIn(6, 2));
+  EXPECT_FALSE(redIn(6, 5));
+}
+
 // Paint runs until its window is closed: the session's red walls must
 // reach a frame, drawn in the colour that the key 2 took.
 TEST(InputExamples, PaintDrawsTheStrokesOfItsSession) {
