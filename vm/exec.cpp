@@ -406,6 +406,10 @@ L_Prs : {
 #include "vm/opcodes.h"
 
 L_Args:
+L_Held73:
+L_Held74:
+L_Held75:
+L_Held76:
 L_BadOp:
   vmFail("bad instruction");
   goto fail;
