@@ -1744,7 +1744,9 @@ VApi const VPlatVideo *vPlatVideoHeadless(void) {
 /**** Begin file runtime/platform/video_x11.c ****/
 /* The X11 backend: one Display per window thread, a 24-bit TrueColor
  * window whose client area is exactly the framebuffer, painted 1:1 (through
- * MIT-SHM where the server offers it, plain XPutImage otherwise), the close
+ * MIT-SHM where the server offers it, plain XPutImage otherwise) from a
+ * copy taken at each flush, so that an exposure while the program draws
+ * repaints the last whole picture and never reads the framebuffer, the close
  * box through WM_DELETE_WINDOW, and keys and the pointer translated through
  * the server's keyboard mapping into the window record. */
 #if defined(VGraph_X11)
@@ -1771,8 +1773,9 @@ typedef struct X11Win {
   Window window;
   Colormap colormap;
   GC gc;
-  XImage *image;
+  XImage *image; /* the last flushed picture, which exposures repaint */
   XShmSegmentInfo shm;
+  uint32_t *shown; /* the image's pixels without MIT-SHM */
   int useShm;
   Atom wmDelete;
   int wakeFd;
@@ -1899,6 +1902,7 @@ VLocal int vesk__x11AttachShm(X11Win *x, Visual *visual, int w, int h) {
 VLocal int vesk__x11Fail(X11Win *x) {
   if (x->dpy) XCloseDisplay(x->dpy);
   if (x->wakeFd >= 0) close(x->wakeFd);
+  free(x->shown);
   free(x);
   return -1;
 }
@@ -1969,8 +1973,9 @@ VLocal int vesk__x11Create(struct VPlatWin *pw) {
   if (vesk__x11ErrorSeen) return vesk__x11Refuse(x, win, "the server refused it");
   x->useShm = vesk__x11AttachShm(x, vi.visual, win->width, win->height);
   if (!x->useShm) {
-    /* Over the framebuffer itself: no copy. */
-    x->image = XCreateImage(x->dpy, vi.visual, 24, ZPixmap, 0, (char *)win->pixels,
+    x->shown = malloc((size_t)win->width * (size_t)win->height * 4);
+    if (!x->shown) return vesk__x11Refuse(x, win, "no memory for a copy of the framebuffer");
+    x->image = XCreateImage(x->dpy, vi.visual, 24, ZPixmap, 0, (char *)x->shown,
                             (unsigned)win->width, (unsigned)win->height, 32, win->width * 4);
     if (x->image) x->image->byte_order = LSBFirst;
   }
@@ -1985,22 +1990,30 @@ VLocal int vesk__x11Create(struct VPlatWin *pw) {
   return 0;
 }
 
-VLocal void vesk__x11Paint(struct VPlatWin *pw) {
+/* Shows the last picture taken again. */
+VLocal void vesk__x11Put(struct VPlatWin *pw) {
   X11Win *x = pw->os;
   VWin *win = pw->win;
   if (x->gone || x->lost) return;
-  if (x->useShm) {
-    size_t rowBytes = (size_t)win->width * 4;
-    for (int32_t y = 0; y < win->height; y++)
-      memcpy(x->image->data + (size_t)y * (size_t)x->image->bytes_per_line,
-             win->pixels + (size_t)y * (size_t)win->width, rowBytes);
+  if (x->useShm)
     XShmPutImage(x->dpy, x->window, x->gc, x->image, 0, 0, 0, 0, (unsigned)win->width,
                  (unsigned)win->height, False);
-  } else {
+  else
     XPutImage(x->dpy, x->window, x->gc, x->image, 0, 0, 0, 0, (unsigned)win->width,
               (unsigned)win->height);
-  }
   XSync(x->dpy, False);
+}
+
+/* Takes the framebuffer into the image and shows it: only while the
+ * program's thread waits for the paint (or for the window to show). */
+VLocal void vesk__x11Paint(struct VPlatWin *pw) {
+  X11Win *x = pw->os;
+  VWin *win = pw->win;
+  size_t rowBytes = (size_t)win->width * 4;
+  for (int32_t y = 0; y < win->height; y++)
+    memcpy(x->image->data + (size_t)y * (size_t)x->image->bytes_per_line,
+           win->pixels + (size_t)y * (size_t)win->width, rowBytes);
+  vesk__x11Put(pw);
 }
 
 /* Handles one event; returns 1 when the window is to close. */
@@ -2008,7 +2021,7 @@ VLocal int vesk__x11Event(struct VPlatWin *pw, XEvent *ev) {
   X11Win *x = pw->os;
   switch (ev->type) {
     case Expose:
-      if (ev->xexpose.count == 0) vesk__x11Paint(pw);
+      if (ev->xexpose.count == 0) vesk__x11Put(pw);
       return 0;
     case ClientMessage:
       return (Atom)ev->xclient.data.l[0] == x->wmDelete;
@@ -2102,8 +2115,9 @@ VLocal void vesk__x11Destroy(struct VPlatWin *pw) {
     XSync(x->dpy, False);
     shmdt(x->shm.shmaddr);
   }
-  x->image->data = NULL; /* the framebuffer, or the detached segment */
+  x->image->data = NULL; /* the copy, or the detached segment */
   XDestroyImage(x->image);
+  free(x->shown);
   XFreeGC(x->dpy, x->gc);
   if (!x->gone) XDestroyWindow(x->dpy, x->window);
   XFreeColormap(x->dpy, x->colormap);

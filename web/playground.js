@@ -2,6 +2,7 @@
 // windows and its music on this page. This thread only draws, plays and
 // takes input; the interpreter runs on the module's worker threads.
 import {Console} from './console.js';
+import {acceptFiles} from './files.js';
 import {linkedProgram, programLink} from './share.js';
 import {Sound} from './sound.js';
 import {Windows} from './windows.js';
@@ -36,6 +37,7 @@ class Playground {
     $('stop').addEventListener('click', () => this.stop());
     $('share').addEventListener('click', () => this.share());
     $('examples').addEventListener('change', (e) => this.example(e.target.value));
+    acceptFiles($('picture'), document.body, () => this.module, (text) => this.console.note(text));
     editor.addEventListener('keydown', (e) => {
       if (e.key === 'Enter' && e.ctrlKey) {
         e.preventDefault();

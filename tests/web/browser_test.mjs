@@ -221,6 +221,20 @@ test('link: a link holds the program, and Run runs it', async (t) => {
   assert.equal(await page.evaluate(() => location.hash), '#program=' + code);
 });
 
+test('files: a picture chosen on the page is a file that vLoadImage reads', async (t) => {
+  const page = await playground(t, await start(t));
+  const input = await page.$('#picture');
+  await input.uploadFile(path.join(root, 'docs', 'images', 'snake.png'));
+  await page.waitForFunction(() => document.querySelector('#output').textContent.includes('snake.png is now'));
+  const program = 'img = vLoadImage("snake.png");\nprintf("%d %d\\n", vImageW(img), vImageH(img));\n' +
+                  'img = vLoadImage("examples/hello.vk");\n';
+  await page.$eval('#editor', (e, text) => (e.value = text), program);
+  await page.click('#run');
+  await idle(page);
+  await ends(page, '\n>384 288\nruntime error : vLoadImage: cannot load "examples/hello.vk": ' +
+                   'it is no PNG file (line 3)\n\n>');
+});
+
 test('isolation: a page served without its headers says what it needs', async (t) => {
   const {browser, url} = await start(t, {isolated: false});
   const page = await browser.newPage();
