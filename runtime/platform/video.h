@@ -67,6 +67,11 @@ VApi const VPlatVideo *vPlatVideoX11(void);
 VApi const VPlatVideo *vPlatVideoCanvas(void);
 #endif
 
+/* VESK_SCALE=N: each framebuffer pixel first shows as N x N screen pixels
+ * (1 to 16); 1 without the variable, and after one line on standard error
+ * for a value that is none of those. */
+VApi int32_t vPlatVideoScale(void);
+
 /* ---- Used by the window records (interpreter thread) ------------------ */
 
 /* Starts the window thread of win with the backend that VESK_VIDEO names
