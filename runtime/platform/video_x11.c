@@ -379,6 +379,9 @@ VLocal int vesk__x11Event(struct VPlatWin *pw, XEvent *ev) {
     case KeyPress: {
       int32_t code = vesk__x11KeyCode(&ev->xkey);
       if (code == VKey_F11) vesk__x11ToggleFullscreen(x);
+      if (code == VKey_F12)
+        vPlatScreenshot((const uint32_t *)x->image->data, pw->win->width, pw->win->height,
+                        (size_t)x->image->bytes_per_line / 4);
       if (code) {
         x->pressed[ev->xkey.keycode & 255] = code;
         vPlatInputKey(pw, code, 1);

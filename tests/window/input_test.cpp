@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -128,7 +129,8 @@ class InputSession : public testing::Test {
   Child& start(const char* video, const char* input, std::vector<std::string> argv) {
     std::vector<EnvChange> env = {{"VESK_VIDEO", video}};
     env.push_back(input ? EnvChange{"VESK_INPUT", input} : EnvChange{"VESK_INPUT"});
-    probe.emplace(ChildRun{.argv = argv, .env = env, .timeLimit = std::chrono::seconds(20)});
+    // In the test's folder: F12 there also saves a screenshot.
+    probe.emplace(ChildRun{.argv = argv, .dir = dir.path, .env = env, .timeLimit = std::chrono::seconds(20)});
     return *probe;
   }
   std::string writeScript(const std::string& text) {
@@ -209,6 +211,18 @@ TEST_F(InputSession, KeysAndTheMouseOnX11) {
   ChildResult r = probe->finish();
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, pixelLog + cellLog);
+  // Each F12 also saved the window's last picture, named on standard error.
+  int shots = 0;
+  for (const auto& f : std::filesystem::directory_iterator(dir.path)) {
+    std::string name = f.path().filename().string();
+    if (name.rfind("vesk-", 0) != 0) continue;
+    shots++;
+    EXPECT_TRUE(std::regex_match(name, std::regex(R"(vesk-\d{8}-\d{6}(-\d+)?\.png)"))) << name;
+    EXPECT_NE(r.err.find("saved the screenshot " + name + "\n"), std::string::npos) << r.err;
+    int w = 0, h = 0;
+    EXPECT_FALSE(readPng(f.path().string(), &w, &h).empty()) << name;
+  }
+  EXPECT_EQ(shots, snapshots);
 }
 
 // Every window plays the script from its own opening; the probe in the
