@@ -395,6 +395,30 @@ TEST(InputExamples, SnakeSecondGameStartsOnAnEmptyField) {
   EXPECT_FALSE(redIn(6, 5));
 }
 
+// Breakout draws its bricks, paddle and ball from the sprite sheet beside
+// it (the path is relative: it runs from the project's folder, as the
+// README says) and prints its score at Escape.
+TEST(InputExamples, BreakoutDrawsFromItsSpriteSheetAndScores) {
+  TempDir dir;
+  writeFile(dir / "end.input", "5000 key Escape\n");
+  ChildResult r = runChild({.argv = {INTERP, "examples/breakout.vk"},
+                            .dir = std::filesystem::path(EXAMPLES).parent_path(),
+                            .env = {{"VESK_VIDEO", "headless"},
+                                    {"VESK_MIDI", "none"},
+                                    {"VESK_FRAMES", dir.path.string()},
+                                    {"VESK_INPUT", (dir / "end.input").string()}},
+                            .timeLimit = std::chrono::seconds(60)});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(std::regex_match(r.out, std::regex("score [1-9][0-9]*\n"))) << r.out;
+  int w = 0, h = 0;
+  std::vector<uint32_t> first = readPng((dir / "win0-000001.png").string(), &w, &h);
+  ASSERT_EQ(w, 320);
+  EXPECT_EQ(first[31 * w + 5], 0xDC3C3Cu);        // inside the first red brick
+  EXPECT_EQ(first[(30 + 4 * 12 + 1) * w + 5], 0xDC3C3Cu);  // and the fifth row's
+  EXPECT_EQ(first[(30 + 1 * 12 + 1) * w + 5], 0xEB9628u);  // the second row is orange
+  EXPECT_EQ(first[223 * w + 160], 0xC8D2E6u);     // the paddle
+}
+
 // Paint runs until its window is closed: the session's red walls must
 // reach a frame, drawn in the colour that the key 2 took.
 TEST(InputExamples, PaintDrawsTheStrokesOfItsSession) {
