@@ -3,6 +3,7 @@
 // takes input; the interpreter runs on the module's worker threads.
 import {Console} from './console.js';
 import {acceptFiles} from './files.js';
+import {scaleWindows} from './scale.js';
 import {linkedProgram, programLink} from './share.js';
 import {Sound} from './sound.js';
 import {Windows} from './windows.js';
@@ -38,6 +39,7 @@ class Playground {
     $('share').addEventListener('click', () => this.share());
     $('examples').addEventListener('change', (e) => this.example(e.target.value));
     acceptFiles($('picture'), document.body, () => this.module, (text) => this.console.note(text));
+    scaleWindows($('scale'), $('windows'));
     editor.addEventListener('keydown', (e) => {
       if (e.key === 'Enter' && e.ctrlKey) {
         e.preventDefault();

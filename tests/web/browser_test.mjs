@@ -235,6 +235,22 @@ test('files: a picture chosen on the page is a file that vLoadImage reads', asyn
                    'it is no PNG file (line 3)\n\n>');
 });
 
+test('scale: at Scale 3x a window is three times larger and a click reads in its pixels', async (t) => {
+  const page = await playground(t, await start(t));
+  await page.select('#scale', '3');
+  const program = 'w = vOpenWin(40, 30, "scaled");\n' +
+                  'for (c = 0; c == 0; c = vMouseClick(w)) {\n  vWait(5);\n}\n' +
+                  'printf("click %d %d\\n", c & 32767, (c >> 15) & 32767);\n';
+  await page.$eval('#editor', (e, text) => (e.value = text), program);
+  await page.click('#run');
+  await page.waitForSelector('canvas');
+  const box = await (await page.$('canvas')).boundingBox();
+  assert.deepEqual([box.width, box.height], [120, 90]);
+  await page.mouse.click(box.x + 30.5, box.y + 30.5);
+  await idle(page);
+  await ends(page, '\n>click 10 10\n\n>');
+});
+
 test('isolation: a page served without its headers says what it needs', async (t) => {
   const {browser, url} = await start(t, {isolated: false});
   const page = await browser.newPage();
