@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -119,6 +118,10 @@ int xButton(const std::string& b) {
   return b == "left" ? 1 : b == "middle" ? 2 : 3;
 }
 
+bool digits(const std::string& s) {
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
 bool xdotool(std::vector<std::string> args) {
   args.insert(args.begin(), "xdotool");
   return runChild({.argv = args, .timeLimit = std::chrono::seconds(20)}).status == 0;
@@ -217,7 +220,12 @@ TEST_F(InputSession, KeysAndTheMouseOnX11) {
     std::string name = f.path().filename().string();
     if (name.rfind("vesk-", 0) != 0) continue;
     shots++;
-    EXPECT_TRUE(std::regex_match(name, std::regex(R"(vesk-\d{8}-\d{6}(-\d+)?\.png)"))) << name;
+    // vesk-YYYYMMDD-HHMMSS.png, or -2.png and on within the same second
+    std::string rest = name.size() >= 24 ? name.substr(20, name.size() - 24) : "?";
+    EXPECT_TRUE(name.size() >= 24 && digits(name.substr(5, 8)) && name[13] == '-' &&
+                digits(name.substr(14, 6)) && name.substr(name.size() - 4) == ".png" &&
+                (rest.empty() || (rest[0] == '-' && digits(rest.substr(1)))))
+        << name;
     EXPECT_NE(r.err.find("saved the screenshot " + name + "\n"), std::string::npos) << r.err;
     int w = 0, h = 0;
     EXPECT_FALSE(readPng(f.path().string(), &w, &h).empty()) << name;
@@ -409,7 +417,9 @@ TEST(InputExamples, BreakoutDrawsFromItsSpriteSheetAndScores) {
                                     {"VESK_INPUT", (dir / "end.input").string()}},
                             .timeLimit = std::chrono::seconds(60)});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(std::regex_match(r.out, std::regex("score [1-9][0-9]*\n"))) << r.out;
+  EXPECT_TRUE(r.out.size() > 7 && r.out.rfind("score ", 0) == 0 && r.out[6] != '0' &&
+              digits(r.out.substr(6, r.out.size() - 7)) && r.out.back() == '\n')
+      << r.out;
   int w = 0, h = 0;
   std::vector<uint32_t> first = readPng((dir / "win0-000001.png").string(), &w, &h);
   ASSERT_EQ(w, 320);
