@@ -87,6 +87,17 @@ void releaseWindows() {
   curWin = nullptr;
 }
 
+// Images belong to the runtime too; nothing refers to them after a pass.
+void releaseImages() {
+  for (uint32_t i = 0; i < objCount; i++)
+    if (objTab[i].kind == ObjImage) {
+      VImage* img = static_cast<VImage*>(objTab[i].ptr);
+      memFree(vMainArg->mem, static_cast<size_t>(img->width) * static_cast<size_t>(img->height) * 4,
+              img->pixels);
+      memFree(vMainArg->mem, sizeof *img, img);
+    }
+}
+
 }  // namespace
 
 void fuzzInit() {
@@ -95,6 +106,7 @@ void fuzzInit() {
   setenv("VESK_VIDEO", "headless", 1);
   setenv("VESK_MIDI", "none", 1);
   unsetenv("VESK_FRAMES");
+  unsetenv("VESK_RECORD");
   vMainArg = &fuzzArg;
   compileFatalHook = stop;
   normalizeExitHook = stop;
@@ -103,6 +115,7 @@ void fuzzInit() {
 
 void fuzzReset() {
   releaseWindows();
+  releaseImages();
   vOpenPlay16(-1);  // closes the open player and opens none
   objReset();
   tokenReset();
