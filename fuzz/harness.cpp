@@ -90,12 +90,7 @@ void releaseWindows() {
 // Images belong to the runtime too; nothing refers to them after a pass.
 void releaseImages() {
   for (uint32_t i = 0; i < objCount; i++)
-    if (objTab[i].kind == ObjImage) {
-      VImage* img = static_cast<VImage*>(objTab[i].ptr);
-      memFree(vMainArg->mem, static_cast<size_t>(img->width) * static_cast<size_t>(img->height) * 4,
-              img->pixels);
-      memFree(vMainArg->mem, sizeof *img, img);
-    }
+    if (objTab[i].kind == ObjImage) imageFree(vMainArg, static_cast<VImage*>(objTab[i].ptr));
 }
 
 }  // namespace

@@ -76,6 +76,12 @@ VApi VImage *imageLoad(VComArg *owner, const char *path, char *why, size_t whySi
   return img;
 }
 
+VApi void imageFree(VComArg *owner, VImage *img) {
+  if (!owner || !img) return;
+  memFree(owner->mem, (size_t)img->width * (size_t)img->height * sizeof(uint32_t), img->pixels);
+  memFree(owner->mem, sizeof *img, img);
+}
+
 VApi VImage *vLoadImage(const char *path) {
   char why[200];
   VImage *img = imageLoad(vMainArg, path, why, sizeof why);

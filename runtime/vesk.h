@@ -292,6 +292,8 @@ typedef struct VImage {
  * file is missing, unreadable, no regular file, no PNG, corrupt or too
  * large. */
 VApi VImage *imageLoad(VComArg *owner, const char *path, char *why, size_t whySize);
+/* Releases a picture of imageLoad (null: nothing). */
+VApi void imageFree(VComArg *owner, VImage *img);
 /* As imageLoad, for programs: the one call of the library that stops the
  * run, with a "runtime error : " line naming the file and the reason on
  * standard output and status 1, as the interpreter does. */

@@ -371,6 +371,8 @@ typedef struct VImage {
  * file is missing, unreadable, no regular file, no PNG, corrupt or too
  * large. */
 VApi VImage *imageLoad(VComArg *owner, const char *path, char *why, size_t whySize);
+/* Releases a picture of imageLoad (null: nothing). */
+VApi void imageFree(VComArg *owner, VImage *img);
 /* As imageLoad, for programs: the one call of the library that stops the
  * run, with a "runtime error : " line naming the file and the reason on
  * standard output and status 1, as the interpreter does. */
@@ -5505,6 +5507,12 @@ VApi VImage *imageLoad(VComArg *owner, const char *path, char *why, size_t whySi
   }
   free(data);
   return img;
+}
+
+VApi void imageFree(VComArg *owner, VImage *img) {
+  if (!owner || !img) return;
+  memFree(owner->mem, (size_t)img->width * (size_t)img->height * sizeof(uint32_t), img->pixels);
+  memFree(owner->mem, sizeof *img, img);
 }
 
 VApi VImage *vLoadImage(const char *path) {

@@ -60,7 +60,9 @@ std::vector<uint32_t> loadPixels(const std::filesystem::path& path, std::string*
   VImage* img = imageLoad(owner(), path.c_str(), reason, sizeof reason);
   if (why) *why = reason;
   if (!img) return {};
-  return std::vector<uint32_t>(img->pixels, img->pixels + size_t(img->width) * img->height);
+  std::vector<uint32_t> px(img->pixels, img->pixels + size_t(img->width) * img->height);
+  imageFree(owner(), img);
+  return px;
 }
 
 TEST(LoadImage, ReadsEveryColourTypeAsArgb) {

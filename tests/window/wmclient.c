@@ -46,8 +46,9 @@ static int fullscreen(Display *dpy, unsigned w, unsigned h) {
     if (ev.type == ClientMessage && ev.xclient.message_type == state &&
         ev.xclient.data.l[0] == 2 && (Atom)ev.xclient.data.l[1] == full) {
       XMoveResizeWindow(dpy, ev.xclient.window, 0, 0, w, h);
-      XSync(dpy, False);
+      XCloseDisplay(dpy);
       printf("fullscreen\n");
+      fflush(stdout);
       return 0;
     }
   }
