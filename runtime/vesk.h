@@ -5,8 +5,9 @@
  * small console helpers. A program supplies vMain(VComArg *); the library's
  * process entry calls it.
  *
- * Error rule: the library never stops the process. Operations that cannot
- * be done return null (opening), -1 (queries) or do nothing (drawing).
+ * Error rule: the library never stops the process (but vLoadImage, which
+ * says why). Operations that cannot be done return null (opening), -1
+ * (queries) or do nothing (drawing).
  */
 #ifndef VESK_H
 #define VESK_H
@@ -278,6 +279,40 @@ VApi int32_t vMouseClick(VWin *win);
  * (cells rounded up in a grid window); 0 and nothing drawn without a font. */
 enum { VTextPixels = 14, VTextLine = 16 };
 VApi int32_t vDrawText(VWin *win, int32_t x, int32_t y, const char *text, int32_t c);
+/* Draws n in decimal (a minus sign in front of a negative one) as
+ * vDrawText draws text, and returns the same width. */
+VApi int32_t vDrawNum(VWin *win, int32_t x, int32_t y, int32_t n, int32_t c);
+
+/* ---- Pictures --------------------------------------------------------- */
+
+/* A picture from a PNG file, kept for the life of the process. */
+typedef struct VImage {
+  int32_t width, height;
+  uint32_t *pixels; /* width * height, 0xAARRGGBB (alpha not premultiplied), top row first */
+} VImage;
+
+/* Reads a PNG (any colour type and depth; a path relative to the current
+ * folder) of at most a window's size; null with the reason in why when the
+ * file is missing, unreadable, no regular file, no PNG, corrupt or too
+ * large. */
+VApi VImage *imageLoad(VComArg *owner, const char *path, char *why, size_t whySize);
+/* Releases a picture of imageLoad (null: nothing). */
+VApi void imageFree(VComArg *owner, VImage *img);
+/* As imageLoad, for programs: the one call of the library that stops the
+ * run, with a "runtime error : " line naming the file and the reason on
+ * standard output and status 1, as the interpreter does. */
+VApi VImage *vLoadImage(const char *path);
+VApi int32_t vImageW(const VImage *img); /* -1 for null */
+VApi int32_t vImageH(const VImage *img);
+/* Draws the picture with its top-left corner at x, y (a cell in a grid
+ * window), clipped to the framebuffer: under mode 0 its alpha blends it
+ * into the picture, under modes 1 to 3 each pixel at least half opaque is
+ * combined with the framebuffer's. */
+VApi void vDrawImage(VWin *win, const VImage *img, int32_t x, int32_t y);
+/* The same for the part of w x h pixels at sx, sy of the picture (the part
+ * that lies inside it), a tile of a sprite sheet. */
+VApi void vDrawImagePart(VWin *win, const VImage *img, int32_t sx, int32_t sy, int32_t w,
+                         int32_t h, int32_t x, int32_t y);
 
 /* ---- Tone-string player ----------------------------------------------- */
 

@@ -323,6 +323,36 @@ test('output: long prints keep the page quick, with the last lines on screen', a
   assert.deepEqual(kept, [cap, '7001', '11999', '']);
 });
 
+test('files: a picture chosen on the page is a file that vLoadImage reads', async (t) => {
+  const page = await playground(t, await start(t));
+  const input = await page.$('#picture');
+  await input.uploadFile(path.join(root, 'docs', 'images', 'snake.png'));
+  await page.waitForFunction(() => document.querySelector('#output').textContent.includes('snake.png is now'));
+  const program = 'img = vLoadImage("snake.png");\nprintf("%d %d\\n", vImageW(img), vImageH(img));\n' +
+                  'img = vLoadImage("examples/hello.vk");\n';
+  await page.$eval('#editor', (e, text) => (e.value = text), program);
+  await page.click('#run');
+  await idle(page);
+  await ends(page, '\n>384 288\nruntime error : vLoadImage: cannot load "examples/hello.vk": ' +
+                   'it is no PNG file (line 3)\n\n>');
+});
+
+test('scale: at Scale 3x a window is three times larger and a click reads in its pixels', async (t) => {
+  const page = await playground(t, await start(t));
+  await page.select('#scale', '3');
+  const program = 'w = vOpenWin(40, 30, "scaled");\n' +
+                  'for (c = 0; c == 0; c = vMouseClick(w)) {\n  vWait(5);\n}\n' +
+                  'printf("click %d %d\\n", c & 32767, (c >> 15) & 32767);\n';
+  await page.$eval('#editor', (e, text) => (e.value = text), program);
+  await page.click('#run');
+  await page.waitForSelector('canvas');
+  const box = await (await page.$('canvas')).boundingBox();
+  assert.deepEqual([box.width, box.height], [120, 90]);
+  await page.mouse.click(box.x + 30.5, box.y + 30.5);
+  await idle(page);
+  await ends(page, '\n>click 10 10\n\n>');
+});
+
 test('exit: exit, or a program that ends the interpreter, ends the session and a new one starts', async (t) => {
   const page = await playground(t, await start(t));
   const endsWith = (status) => page.waitForFunction((status) => [...document.querySelectorAll('#output .note')]
