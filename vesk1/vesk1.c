@@ -5449,49 +5449,39 @@ VApi int vPlatImageDecode(const unsigned char *data, size_t size, VImage *img, c
 #endif
 /**** End file runtime/platform/image.h ****/
 /**** Begin file runtime/platform/image_file.c ****/
-/* Image files read whole, through POSIX: opened without blocking, so that
+/* Image files read whole: a regular file only (see regular_file.h), so that
  * a FIFO or a device named as a picture is refused instead of waited on. */
 #ifndef _POSIX_C_SOURCE
 #define _POSIX_C_SOURCE 200809L
 #endif
 #include <errno.h>
-#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 /* runtime/platform/image.h is already included above */
+/* runtime/platform/regular_file.h is already included above */
 
 VApi int vPlatImageRead(const char *path, unsigned char **data, size_t *size, char *why,
                         size_t whySize) {
-  int fd = open(path, O_RDONLY | O_NONBLOCK);
-  if (fd < 0) {
-    snprintf(why, whySize, "%s", strerror(errno));
-    return -1;
-  }
-  struct stat st;
+  int64_t length = 0;
+  int err = 0;
+  FILE *f = vPlatOpenRegular(path, &length, &err);
   const char *refusal = NULL;
-  if (fstat(fd, &st) != 0)
-    refusal = strerror(errno);
-  else if (S_ISDIR(st.st_mode))
-    refusal = "it is a folder";
-  else if (!S_ISREG(st.st_mode))
-    refusal = "it is no regular file";
-  else if (st.st_size > VImageFileMax)
+  struct stat st;
+  if (!f)
+    refusal = err ? strerror(err)
+              : stat(path, &st) == 0 && S_ISDIR(st.st_mode) ? "it is a folder"
+                                                            : VPlatNotRegular;
+  else if (length > VImageFileMax)
     refusal = "it is larger than 256 MiB";
-  unsigned char *block = refusal ? NULL : malloc(st.st_size ? (size_t)st.st_size : 1);
+  unsigned char *block = refusal ? NULL : malloc(length ? (size_t)length : 1);
   if (!refusal && !block) refusal = "no memory for it";
-  size_t got = 0;
-  while (!refusal && got < (size_t)st.st_size) {
-    ssize_t n = read(fd, block + got, (size_t)st.st_size - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) refusal = strerror(errno);
-    if (n <= 0) break; /* a file that shrank is read as far as it goes */
-    got += (size_t)n;
-  }
-  close(fd);
+  /* A file that shrank meanwhile is read as far as it goes. */
+  size_t got = block ? fread(block, 1, (size_t)length, f) : 0;
+  if (block && ferror(f)) refusal = strerror(errno);
+  if (f) fclose(f);
   if (refusal) {
     free(block);
     snprintf(why, whySize, "%s", refusal);
