@@ -25,6 +25,21 @@ VPlay* playerArg(const int32_t* ins, const int32_t* V, const char* name) {
   return p;
 }
 
+// The track (argument 2) and tone string (argument 3) of a call on p, or
+// null after vmFail().
+const char* toneArgs(const int32_t* ins, const int32_t* V, const VPlay* p, const char* name,
+                     int32_t& track) {
+  track = callArg(ins, V, 2);
+  int32_t t = callArg(ins, V, 3);
+  if (track < 0 || track >= p->trackCount) {
+    vmFail("%s track %d is outside 0 to %d", name, track, p->trackCount - 1);
+    return nullptr;
+  }
+  const char* mml = objText(t);
+  if (!mml) vmFail("%s tone string is no text: %s %d", name, objKindName(t), t);
+  return mml;
+}
+
 }  // namespace
 
 CALL_HANDLER(OpenPlay16) {
@@ -43,11 +58,9 @@ CALL_HANDLER(OpenPlay16) {
 CALL_HANDLER(PlayMml) {
   VPlay* p = playerArg(ins, V, "VPlay_mml");
   if (!p) return 1;
-  int32_t track = callArg(ins, V, 2), t = callArg(ins, V, 3);
-  if (track < 0 || track >= p->trackCount)
-    return vmFail("VPlay_mml track %d is outside 0 to %d", track, p->trackCount - 1);
-  const char* mml = objText(t);
-  if (!mml) return vmFail("VPlay_mml tone string is no text: %s %d", objKindName(t), t);
+  int32_t track;
+  const char* mml = toneArgs(ins, V, p, "VPlay_mml", track);
+  if (!mml) return 1;
   if (VPlay_mml(p, track, mml) != 0)
     return vmFail("VPlay_mml: the tone string does not fit track %d of %d events", track,
                   p->capacity);
@@ -85,11 +98,9 @@ CALL_HANDLER(PlayStop) {
 CALL_HANDLER(PlayNow) {
   VPlay* p = playerArg(ins, V, "VPlay_now");
   if (!p) return 1;
-  int32_t track = callArg(ins, V, 2), t = callArg(ins, V, 3);
-  if (track < 0 || track >= p->trackCount)
-    return vmFail("VPlay_now track %d is outside 0 to %d", track, p->trackCount - 1);
-  const char* mml = objText(t);
-  if (!mml) return vmFail("VPlay_now tone string is no text: %s %d", objKindName(t), t);
+  int32_t track;
+  const char* mml = toneArgs(ins, V, p, "VPlay_now", track);
+  if (!mml) return 1;
   if (VPlay_now(p, track, mml) != 0)
     return vmFail("VPlay_now: the tone string does not fit %d events", p->capacity);
   return 0;
