@@ -59,7 +59,7 @@ class Package(unittest.TestCase):
         self.assertEqual(self.field("Version"), ARGS["version"])
         depends = [d.strip() for d in self.field("Depends").split(",")]
         # crepl and korun link their programs against these.
-        for d in ["gcc", "libc6-dev", "libx11-dev", "libxext-dev", "libpng-dev"]:
+        for d in ["gcc", "libc6-dev", "libx11-dev", "libxext-dev", "libpng-dev", "libgif-dev"]:
             self.assertIn(d, depends)
         # and the shared libraries the programs link
         for lib in ["libc6 ", "libx11-6 ", "libpng16-16 ", "libedit2 "]:
