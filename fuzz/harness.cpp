@@ -1,6 +1,7 @@
 #include "fuzz/harness.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,8 +15,8 @@
 #include "vm/exec.h"
 #include "vm/objects.h"
 
-extern int64_t fuzzSleptMs;
-extern int64_t fuzzSleeps;
+extern std::atomic<int64_t> fuzzSleptMs;
+extern std::atomic<int64_t> fuzzSleeps;
 
 namespace {
 
@@ -117,6 +118,7 @@ void fuzzReset() {
   patternReset();
   fuzzSleptMs = 0;
   fuzzSleeps = 0;
+  vInterruptClear();  // the engine's, past the fuzz clock's total
   blocksGiven = 0;
   bytesGiven = 0;
   // As interp's start-up does.
