@@ -127,7 +127,7 @@ VLocal int32_t vesk__mmlAppend(VPlayTrack *t, int32_t cap, const char *mml) {
 
 VApi int32_t VPlay_mml(VPlay *play, int32_t track, const char *mml) {
   if (!play || track < 0 || track >= play->trackCount || !mml) return -1;
-  vPlayLock(); /* the engine may be reading the tracks */
+  vPlayLockFor(play); /* the engine may be reading the tracks */
   int32_t r = vesk__mmlAppend(&play->tracks[track], play->capacity, mml);
   vPlayUnlock();
   return r;

@@ -314,7 +314,7 @@ VApi VPlay *vOpenPlay16(int32_t capacity) {
 VApi void VPlay_start(VPlay *play) {
   if (!play) return;
   fflush(stdout); /* what was printed shows before the music */
-  vPlayLock();
+  vPlayLockFor(play);
   int still = vesk__playStill();
   if (!vesk__playBusy()) atomic_store(&vesk__eng.seen, vInterruptCount());
   for (int i = 0; i < play->trackCount; i++) vesk__eng.limit[i] = play->tracks[i].used;
@@ -352,6 +352,11 @@ VLocal void vesk__playStopAndWait(VPlay *play) {
   while (vesk__eng.stopAsked) pthread_cond_wait(&vesk__eng.changed, &vesk__eng.lock);
 }
 
+VApi void vPlayLockFor(VPlay *play) {
+  vPlayLock();
+  if (vesk__playInterrupted() && vesk__playBusy()) vesk__playStopAndWait(play);
+}
+
 VApi void VPlay_stop(VPlay *play) {
   if (!play) return;
   vPlayLock();
@@ -377,7 +382,7 @@ VApi void VPlay_run(VPlay *play) {
 }
 
 VApi int vPlayEffect(VPlay *play, int32_t track, const int32_t *ev, int32_t count) {
-  vPlayLock();
+  vPlayLockFor(play);
   VPlayEffect *fx = &vesk__eng.fx[track];
   int still = vesk__playStill();
   if (!vesk__playBusy()) atomic_store(&vesk__eng.seen, vInterruptCount());

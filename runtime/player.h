@@ -10,6 +10,11 @@
 VApi void vPlayLock(void);
 VApi void vPlayUnlock(void);
 
+/* The lock, for the program's thread: music that a Ctrl+C interrupted is
+ * dropped first, so that what the program appends or starts after it
+ * begins at the player's clock, however late the engine saw the Ctrl+C. */
+VApi void vPlayLockFor(VPlay *play);
+
 /* Hands the engine an effect for track: count messages, each a pair of
  * planned ms after its start and the message. 0, or -1 without memory or
  * an engine. */

@@ -7256,6 +7256,11 @@ VApi struct VPlatMidi *vMidiWebOpen(void) {
 VApi void vPlayLock(void);
 VApi void vPlayUnlock(void);
 
+/* The lock, for the program's thread: music that a Ctrl+C interrupted is
+ * dropped first, so that what the program appends or starts after it
+ * begins at the player's clock, however late the engine saw the Ctrl+C. */
+VApi void vPlayLockFor(VPlay *play);
+
 /* Hands the engine an effect for track: count messages, each a pair of
  * planned ms after its start and the message. 0, or -1 without memory or
  * an engine. */
@@ -7580,7 +7585,7 @@ VApi VPlay *vOpenPlay16(int32_t capacity) {
 VApi void VPlay_start(VPlay *play) {
   if (!play) return;
   fflush(stdout); /* what was printed shows before the music */
-  vPlayLock();
+  vPlayLockFor(play);
   int still = vesk__playStill();
   if (!vesk__playBusy()) atomic_store(&vesk__eng.seen, vInterruptCount());
   for (int i = 0; i < play->trackCount; i++) vesk__eng.limit[i] = play->tracks[i].used;
@@ -7618,6 +7623,11 @@ VLocal void vesk__playStopAndWait(VPlay *play) {
   while (vesk__eng.stopAsked) pthread_cond_wait(&vesk__eng.changed, &vesk__eng.lock);
 }
 
+VApi void vPlayLockFor(VPlay *play) {
+  vPlayLock();
+  if (vesk__playInterrupted() && vesk__playBusy()) vesk__playStopAndWait(play);
+}
+
 VApi void VPlay_stop(VPlay *play) {
   if (!play) return;
   vPlayLock();
@@ -7643,7 +7653,7 @@ VApi void VPlay_run(VPlay *play) {
 }
 
 VApi int vPlayEffect(VPlay *play, int32_t track, const int32_t *ev, int32_t count) {
-  vPlayLock();
+  vPlayLockFor(play);
   VPlayEffect *fx = &vesk__eng.fx[track];
   int still = vesk__playStill();
   if (!vesk__playBusy()) atomic_store(&vesk__eng.seen, vInterruptCount());
@@ -7793,7 +7803,7 @@ VLocal int32_t vesk__mmlAppend(VPlayTrack *t, int32_t cap, const char *mml) {
 
 VApi int32_t VPlay_mml(VPlay *play, int32_t track, const char *mml) {
   if (!play || track < 0 || track >= play->trackCount || !mml) return -1;
-  vPlayLock(); /* the engine may be reading the tracks */
+  vPlayLockFor(play); /* the engine may be reading the tracks */
   int32_t r = vesk__mmlAppend(&play->tracks[track], play->capacity, mml);
   vPlayUnlock();
   return r;

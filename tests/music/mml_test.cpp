@@ -373,4 +373,20 @@ TEST_F(Mml, EffectsPlayOverTheMusic) {
   EXPECT_EQ(VPlay_isPlaying(p), 0);
 }
 
+// A Ctrl+C drops the music it interrupted before what is appended after it,
+// however late the engine sees the Ctrl+C: the note appended next plays.
+TEST_F(Mml, MusicAppendedAfterACtrlCPlaysWhateverTheEngineSaw) {
+  ASSERT_EQ(VPlay_mml(p, 0, "t120 l1 c d e f"), 0);
+  VPlay_start(p);
+  awaitSent(1);  // C sounds
+  vInterrupt();
+  ASSERT_EQ(VPlay_mml(p, 0, "g4"), 0);
+  vInterruptClear();
+  VPlay_run(p);
+  std::vector<int> keys;
+  for (auto [ms, msg] : rec.timed)
+    if ((msg & 0xF0) == 0x90 && (msg >> 16 & 0x7F) > 0) keys.push_back(msg >> 8 & 0x7F);
+  EXPECT_EQ(keys, (std::vector<int>{60, 67}));
+}
+
 }  // namespace
