@@ -183,13 +183,16 @@
   FUSE(moves, AddMod, Add, (b, c), Mod, (R0, c))                                     \
   FUSE(moves, ModMul, Mod, (b, c), Mul, (R0, c))                                     \
   FUSE(moves, DivMul, Div, (b, c), Mul, (R0, c))                                     \
+  /* k * (x % m) and k * (x / m): the group first, then the product */          \
+  FUSE(moves, MulOfMod, Mod, (b, c), Mul, (b, R0))                                   \
+  FUSE(moves, MulOfDiv, Div, (b, c), Mul, (b, R0))                                   \
   FUSE(moves, ShrShr, Shr, (b, c), Shr, (b, c))                                      \
   FUSE(moves, MulMul, Mul, (b, c), Mul, (b, c))                                      \
-  /* elements in sums, bytes and masks: a[i + 1] + a[i + 2], s + a[i], */   \
+  /* elements in sums, bytes and masks: s + a[i], x = s + a[p + q]; */      \
   /* x * a[i], x ^ a[i], (x >> 8) & 255, */                                     \
   /* a[x & m], (x ^ y) & m, and index arithmetic: i + j + 1 */                \
-  FUSE(moves, AddArrGetAdd, Add, (b, c), ArrGet, (a, R0), Add, (b, R1))              \
   FUSE(moves, ArrGetAdd, ArrGet, (a, b), Add, (b, R0))                               \
+  FUSE(moves, AddArrGetAddCpy, Add, (b, c), ArrGet, (a, R0), Add, (b, R1), Cpy, (R2))  \
   FUSE(moves, ArrGetMul, ArrGet, (a, b), Mul, (b, R0))                               \
   FUSE(moves, ArrGetXor, ArrGet, (a, b), Xor, (b, R0))                               \
   FUSE(moves, ShrAnd, Shr, (b, c), And, (R0, c))                                     \
