@@ -150,6 +150,8 @@
   VESK_SCANS(FUSE, Cge) VESK_SCANS(FUSE, Cle) VESK_SCANS(FUSE, Cgt)                   \
   /* the last statement of a counting loop's body, then the loop */           \
   FUSE(jumps, AddCpyLoop, Add, (b, c), Cpy, (R0), Loop, (P(2, c), d))                      \
+  VESK_LAST_OF_LOOP(FUSE, Sub) VESK_LAST_OF_LOOP(FUSE, Mul) VESK_LAST_OF_LOOP(FUSE, And)    \
+  VESK_LAST_OF_LOOP(FUSE, Xor) VESK_LAST_OF_LOOP(FUSE, Shr)                                \
   FUSE(jumps, CpyLoop, Cpy, (b), Loop, (P(1, c), d))                                       \
   FUSE(jumps, AddLoop, Add, (b, c), Loop, (P(1, c), d))                                    \
   FUSE(jumps, IncLoop, Inc, (P(0, a)), Loop, (P(1, c), d))                                       \
@@ -213,6 +215,10 @@
   FUSE(jumps, JeqGoto, Jeq, (c, d), Goto, (a)) FUSE(jumps, JneGoto, Jne, (c, d), Goto, (a)) \
   FUSE(jumps, JltGoto, Jlt, (c, d), Goto, (a)) FUSE(jumps, JgeGoto, Jge, (c, d), Goto, (a)) \
   FUSE(jumps, JleGoto, Jle, (c, d), Goto, (a)) FUSE(jumps, JgtGoto, Jgt, (c, d), Goto, (a)) \
+  /* k++; if (a < b) break; as the last statements of for (;;) */             \
+  VESK_COUNT_THEN_BREAK(FUSE, Jeq) VESK_COUNT_THEN_BREAK(FUSE, Jne)                    \
+  VESK_COUNT_THEN_BREAK(FUSE, Jlt) VESK_COUNT_THEN_BREAK(FUSE, Jge)                    \
+  VESK_COUNT_THEN_BREAK(FUSE, Jle) VESK_COUNT_THEN_BREAK(FUSE, Jgt)                    \
   /* element moves: t = a[i]; a[i] = a[j]; a[j] = t; a[i + 1] = ... */        \
   FUSE(moves, ArrGetArrSet, ArrGet, (a, b), ArrSet, (a, b, R0))                      \
   FUSE(moves, ArrSetArrSet, ArrSet, (a, b, c), ArrSet, (a, b, c))                    \
@@ -243,6 +249,15 @@
        Jne, (R3, d))                                                                           \
   FUSE(jumps, StepScan##C, Sub, (P(1, b), c), Cpy, (R0), ArrGet, (a, R1), C, (R2, c), Jne, \
        (R3, d))
+
+/* The last statement of a counting loop's body, x = a OP b, for each
+ * operator OP but Add (a row of its own above), then the loop. */
+#define VESK_LAST_OF_LOOP(FUSE, OP) \
+  FUSE(jumps, OP##CpyLoop, OP, (b, c), Cpy, (R0), Loop, (P(2, c), d))
+
+/* A count, then a test that leaves for (;;), for each conditional jump J. */
+#define VESK_COUNT_THEN_BREAK(FUSE, J) \
+  FUSE(jumps, CpyInc##J##Goto, Cpy, (b), Inc, (a), J, (c, d), Goto, (a))
 
 /* An element compared, for each comparison C, and the jump where it fails:
  * if (a[i] < x), or the test of for (; a[i] < x;) on the way in. */

@@ -431,6 +431,14 @@ const char* const shapes[] = {
     "+ fx[fi] / (fi * (fi + 1) / 2 + 1); } for (fi = 0; fi < 8; fi++) { fs = fs + fx[fi] / (fi "
     "- 3); }",
     "int fx[4]; fa = 2; fs = 0; fs = fs + fx[fa] + fx[fa + 1] + fx[fa + 2] + fx[fa + 3];",
+    // A loop whose last statement is x = a OP b for each operator, and a
+    // count before a break with each comparison.
+    "fa = 3; fb = 5; for (fi = 0; fi < 4; fi++) { fc = (fb - fi); } for (fi = 0; fi < 4; fi++) "
+    "{ fc = (fb * fi); } for (fi = 0; fi < 4; fi++) { fc = (fa & fi); } for (fi = 0; fi < 4; "
+    "fi++) { fc = (fc ^ fi); } for (fi = 0; fi < 4; fi++) { fd = (fb >> fi); }",
+    "fk = 0; for (;;) { fk++; if (fk == 3) break; } for (;;) { fk++; if (fk != 4) break; } for "
+    "(;;) { fk++; if (fk < 9) break; } for (;;) { fk++; if (fk >= 12) break; } for (;;) { fk++; "
+    "if (fk <= 20) break; } for (;;) { fk++; if (fk > 24) break; }",
     // Calls that run as steps, one failing inside a run.
     "fa = vFf16Sqrt(131072); fb = vFf16Sin(fa); fc = vFf16Cos(fa); fd = vMul64Shr(fa, fb, 16); fe "
     "= vRgb8(1, 2, 3); fe = VWin_col16(fe);",
