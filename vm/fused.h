@@ -190,6 +190,8 @@
   FUSE(moves, MulOfDiv, Div, (b, c), Mul, (b, R0))                                   \
   FUSE(moves, ShrShr, Shr, (b, c), Shr, (b, c))                                      \
   FUSE(moves, MulMul, Mul, (b, c), Mul, (b, c))                                      \
+  /* a[j] / (i + j): the element, then the group on the right begins */      \
+  FUSE(moves, ArrGetThenAdd, ArrGet, (a, b), Add, (b, c))                            \
   /* elements in sums, bytes and masks: s + a[i], x = s + a[p + q]; */      \
   /* x * a[i], x ^ a[i], (x >> 8) & 255, */                                     \
   /* a[x & m], (x ^ y) & m, and index arithmetic: i + j + 1 */                \

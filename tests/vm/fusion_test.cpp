@@ -428,8 +428,8 @@ const char* const shapes[] = {
     "fs + fx[fa + fi] + fx[fb + fi] + fx[fa + fi] + fx[fb + fi]; } fc = (fa + fi - 1) % 5;",
     "int fx[8]; for (fi = 0; fi < 4; fi++) { if (fi % 2 == 0) { fx[fa + fi] = 1; } else { "
     "fx[fa + fi] = 2; } } fa = 3; fx[fa + 1] = 5; fs = 0; for (fi = 0; fi < 8; fi++) { fs = fs "
-    "+ fx[fi] / (fi * (fi + 1) / 2 + 1); } for (fi = 0; fi < 8; fi++) { fs = fs + fx[fi] / (fi "
-    "- 3); }",
+    "+ fx[fi] / ((fi + fa) * (fi + fa + 1) / 2 + 1); } for (fi = 0; fi < 8; fi++) { fs = fs + "
+    "fx[fi] / (fi - 3); }",
     "int fx[4]; fa = 2; fs = 0; fs = fs + fx[fa] + fx[fa + 1] + fx[fa + 2] + fx[fa + 3];",
     // A loop whose last statement is x = a OP b for each operator, and a
     // count before a break with each comparison.
