@@ -30,10 +30,6 @@ int32_t execStartClock;
 namespace {
 
 Instr code[IcMaxInstrs + 1];
-// The handler that the first instruction was prepared with: an interrupt
-// rewrites it first, so a twin looks at it alone, at a fixed address, and
-// holds no register for the check.
-const void* firstHandler;
 // The operands of an instruction, held apart from the prepared code.
 struct Operands {
   int32_t a, b, c, d;
@@ -139,7 +135,6 @@ int exec(int32_t startClock) {
     execStartClock = startClock;
     int32_t len = prepare(code, ids, execFuse);
     for (int32_t i = 0; i < len; i++) code[i].handler = labels[ids[i]];
-    firstHandler = code[0].handler;
     interruptArm(code, len, &&L_Interrupted);
   }
 
@@ -339,7 +334,7 @@ int exec(int32_t startClock) {
 
   // A twin for each of them that may jump back to its start: it passes
   // through the steps while the last one jumps back and no interrupt has
-  // rewritten the handlers (the first one's, firstHandler, tells), and keeps in c0 to c5 what the P inputs carry,
+  // rewritten its handler, and keeps in c0 to c5 what the P inputs carry,
   // read from the slots before the first pass, and in inv0 to inv5 the
   // divisors that K inputs name. Its operands are copied
   // out of the instructions first: no store to a slot can change them, so
@@ -411,7 +406,7 @@ int exec(int32_t startClock) {
       RUN(AGAIN, __VA_ARGS__)                                                           \
     again:                                                                              \
       VESK_EACH_STEP(TWIN_CARRY, _, __VA_ARGS__)                                        \
-      if (handlerOf(code) != firstHandler) [[unlikely]]                                 \
+      if (handlerOf(ip) != &&L_##name##Self) [[unlikely]]                               \
         DISPATCH();                                                                     \
     }                                                                                   \
   }
