@@ -307,6 +307,7 @@ int exec(int32_t startClock) {
 #define IN_R1(k) r1
 #define IN_R2(k) r2
 #define IN_R3(k) r3
+#define IN_R4(k) r4
 #define IN_P(k, x) IN_##x
 #define IN_K(x) IN_##x
 #define CALL_STEP(step, ...) step(__VA_ARGS__)
@@ -356,6 +357,7 @@ int exec(int32_t startClock) {
 #define INIT_R1 INIT_a
 #define INIT_R2 INIT_a
 #define INIT_R3 INIT_a
+#define INIT_R4 INIT_a
 #define INIT_P(k, x) c##k = IN_##x
 #define INIT_K(x) INIT_K_##x
 #define INIT_K_c(k) inv##k = Divisor(IN_c(k))
@@ -368,6 +370,7 @@ int exec(int32_t startClock) {
 #define CARRY_R1 INIT_a
 #define CARRY_R2 INIT_a
 #define CARRY_R3 INIT_a
+#define CARRY_R4 INIT_a
 #define CARRY_P(k, x) c##k = r##k DROP
 #define CARRY_K(x) INIT_a
 #define TWIN_INIT(x, k, op, ins, more) (void)(VESK_EACH(INIT, k, ins));

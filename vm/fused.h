@@ -127,7 +127,9 @@
   FUSE(jumps, ModCeqJeq, Mod, (b, c), Ceq, (R0, c), Jeq, (R1, d))                    \
   FUSE(jumps, ModCeqJne, Mod, (b, c), Ceq, (R0, c), Jne, (R1, d))                    \
   FUSE(jumps, DivCleJeq, Div, (b, c), Cle, (b, R0), Jeq, (R1, d))                    \
-  FUSE(jumps, ArrGetCeqJeq, ArrGet, (a, b), Ceq, (R0, c), Jeq, (R1, d))              \
+  VESK_ELEMENT_TESTS(FUSE, Ceq) VESK_ELEMENT_TESTS(FUSE, Cne)                         \
+  VESK_ELEMENT_TESTS(FUSE, Clt) VESK_ELEMENT_TESTS(FUSE, Cge)                         \
+  VESK_ELEMENT_TESTS(FUSE, Cle) VESK_ELEMENT_TESTS(FUSE, Cgt)                         \
   FUSE(jumps, ArrGetCeqJne, ArrGet, (a, b), Ceq, (R0, c), Jne, (R1, d))              \
   FUSE(jumps, ArrGet2CgeJne, ArrGet, (a, b), ArrGet, (a, b), Cge, (R0, R1), Jne, (R2, d)) \
   FUSE(jumps, ArrGet2CltJeq, ArrGet, (a, b), ArrGet, (a, b), Clt, (R0, R1), Jeq, (R2, d)) \
@@ -148,6 +150,8 @@
   VESK_SCANS(FUSE, Cge) VESK_SCANS(FUSE, Cle) VESK_SCANS(FUSE, Cgt)                   \
   /* the last statement of a counting loop's body, then the loop */           \
   FUSE(jumps, AddCpyLoop, Add, (b, c), Cpy, (R0), Loop, (P(2, c), d))                      \
+  VESK_LAST_OF_LOOP(FUSE, Sub) VESK_LAST_OF_LOOP(FUSE, Mul) VESK_LAST_OF_LOOP(FUSE, And)    \
+  VESK_LAST_OF_LOOP(FUSE, Xor) VESK_LAST_OF_LOOP(FUSE, Shr)                                \
   FUSE(jumps, CpyLoop, Cpy, (b), Loop, (P(1, c), d))                                       \
   FUSE(jumps, AddLoop, Add, (b, c), Loop, (P(1, c), d))                                    \
   FUSE(jumps, IncLoop, Inc, (P(0, a)), Loop, (P(1, c), d))                                       \
@@ -156,6 +160,8 @@
   FUSE(jumps, ArrSetLoop, ArrSet, (a, b, c), Loop, (P(1, c), d))                           \
   /* a loop that sums products: s = s + a[i] * b[i] */                        \
   FUSE(jumps, MulSumCpyLoop, Mul, (b, c), Add, (P(2, b), R0), Cpy, (R1), Loop, (P(3, c), d)) \
+  /* and of quotients: s = s + a[j] / (i + j + 1) */                          \
+  FUSE(jumps, DivSumCpyLoop, Div, (b, c), Add, (P(2, b), R0), Cpy, (R1), Loop, (P(3, c), d)) \
   /* a loop that sums an expression: s = s + (i * j) % 7, or in steps */      \
   FUSE(jumps, MulModAddLoop, Mul, (b, c), Mod, (R0, K(c)), Add, (P(2, b), R1), Loop, (P(3, c), d)) \
   FUSE(jumps, MulModAddCpyLoop, Mul, (b, c), Mod, (R0, K(c)), Add, (P(3, b), R1), Cpy, (R2), Loop, (P(4, c), d)) \
@@ -174,23 +180,33 @@
   FUSE(moves, MulDivSubCpy, Mul, (b, c), Div, (R0, c), Sub, (R1, c), Cpy, (R2))      \
   FUSE(jumps, MulAddCpyJge, Mul, (b, c), Add, (R0, c), Cpy, (R1), Jge, (R2, d))      \
   FUSE(moves, MulMod, Mul, (b, c), Mod, (R0, c))                                     \
+  FUSE(moves, MulDiv, Mul, (b, c), Div, (R0, c))                                     \
   FUSE(moves, MulAdd, Mul, (b, c), Add, (R0, c))                                     \
   FUSE(moves, AddMod, Add, (b, c), Mod, (R0, c))                                     \
   FUSE(moves, ModMul, Mod, (b, c), Mul, (R0, c))                                     \
   FUSE(moves, DivMul, Div, (b, c), Mul, (R0, c))                                     \
+  /* k * (x % m) and k * (x / m): the group first, then the product */          \
+  FUSE(moves, MulOfMod, Mod, (b, c), Mul, (b, R0))                                   \
+  FUSE(moves, MulOfDiv, Div, (b, c), Mul, (b, R0))                                   \
   FUSE(moves, ShrShr, Shr, (b, c), Shr, (b, c))                                      \
   FUSE(moves, MulMul, Mul, (b, c), Mul, (b, c))                                      \
-  /* elements in sums, bytes and masks: a[i + 1] + a[i + 2], s + a[i], */   \
+  /* a[j] / (i + j): the element, then the group on the right begins */      \
+  FUSE(moves, ArrGetThenAdd, ArrGet, (a, b), Add, (b, c))                            \
+  /* elements in sums, bytes and masks: s + a[i], x = s + a[p + q]; */      \
   /* x * a[i], x ^ a[i], (x >> 8) & 255, */                                     \
   /* a[x & m], (x ^ y) & m, and index arithmetic: i + j + 1 */                \
-  FUSE(moves, AddArrGetAdd, Add, (b, c), ArrGet, (a, R0), Add, (b, R1))              \
   FUSE(moves, ArrGetAdd, ArrGet, (a, b), Add, (b, R0))                               \
+  FUSE(moves, AddArrGetAddCpy, Add, (b, c), ArrGet, (a, R0), Add, (b, R1), Cpy, (R2))  \
   FUSE(moves, ArrGetMul, ArrGet, (a, b), Mul, (b, R0))                               \
   FUSE(moves, ArrGetXor, ArrGet, (a, b), Xor, (b, R0))                               \
   FUSE(moves, ShrAnd, Shr, (b, c), And, (R0, c))                                     \
   FUSE(moves, XorAnd, Xor, (b, c), And, (R0, c))                                     \
   FUSE(moves, AndArrGet, And, (b, c), ArrGet, (a, R0))                               \
   FUSE(moves, AddAdd, Add, (b, c), Add, (R0, c))                                     \
+  FUSE(moves, AddSub, Add, (b, c), Sub, (R0, c))                                     \
+  /* two elements more in a sum: s + a[p + q] + a[p + r], as a stencil sums */ \
+  FUSE(moves, AddArrGetAdd2, Add, (b, c), ArrGet, (a, R0), Add, (b, R1), Add, (b, c),      \
+       ArrGet, (a, R3), Add, (R2, R4))                                                \
   /* an element of a flat two-dimensional array: a[i * n + j] */              \
   FUSE(moves, MulAddArrGet, Mul, (b, c), Add, (R0, c), ArrGet, (a, R1))              \
   FUSE(moves, MulAddArrSet, Mul, (b, c), Add, (R0, c), ArrSet, (a, R1, c))           \
@@ -201,14 +217,25 @@
   FUSE(jumps, JeqGoto, Jeq, (c, d), Goto, (a)) FUSE(jumps, JneGoto, Jne, (c, d), Goto, (a)) \
   FUSE(jumps, JltGoto, Jlt, (c, d), Goto, (a)) FUSE(jumps, JgeGoto, Jge, (c, d), Goto, (a)) \
   FUSE(jumps, JleGoto, Jle, (c, d), Goto, (a)) FUSE(jumps, JgtGoto, Jgt, (c, d), Goto, (a)) \
+  /* k++; if (a < b) break; as the last statements of for (;;) */             \
+  VESK_COUNT_THEN_BREAK(FUSE, Jeq) VESK_COUNT_THEN_BREAK(FUSE, Jne)                    \
+  VESK_COUNT_THEN_BREAK(FUSE, Jlt) VESK_COUNT_THEN_BREAK(FUSE, Jge)                    \
+  VESK_COUNT_THEN_BREAK(FUSE, Jle) VESK_COUNT_THEN_BREAK(FUSE, Jgt)                    \
   /* element moves: t = a[i]; a[i] = a[j]; a[j] = t; a[i + 1] = ... */        \
   FUSE(moves, ArrGetArrSet, ArrGet, (a, b), ArrSet, (a, b, R0))                      \
   FUSE(moves, ArrSetArrSet, ArrSet, (a, b, c), ArrSet, (a, b, c))                    \
   FUSE(moves, AddArrGet, Add, (b, c), ArrGet, (a, R0))                               \
   FUSE(moves, SubArrGet, Sub, (b, c), ArrGet, (a, R0))                               \
   FUSE(moves, AddArrSet, Add, (b, c), ArrSet, (a, b, R0))                            \
+  /* an element stored at a computed index: a[i + j] = v, alone, as an */    \
+  /* if's last statement and as a loop's */                                   \
+  FUSE(moves, AddArrSetAt, Add, (b, c), ArrSet, (a, R0, c))                          \
+  FUSE(jumps, AddArrSetAtGoto, Add, (b, c), ArrSet, (a, R0, c), Goto, (a))           \
+  FUSE(jumps, AddArrSetAtLoop, Add, (b, c), ArrSet, (a, R0, c), Loop, (P(2, c), d))  \
   FUSE(moves, ArrGetAddArrGet, ArrGet, (a, b), Add, (b, c), ArrGet, (a, R1))         \
   FUSE(moves, SwapStart, ArrGet, (a, b), Cpy, (R0), ArrGet, (a, b), ArrSet, (a, b, R2)) \
+  FUSE(moves, Swap, ArrGet, (a, b), Cpy, (R0), ArrGet, (a, b), ArrSet, (a, b, R2),    \
+       ArrSet, (a, b, R1))                                                            \
   FUSE(jumps, ArrSetCpyGoto, ArrSet, (a, b, c), Cpy, (b), Goto, (a))                 \
   /* copies in a row: a = b; b = t; and a loop's last assignment */           \
   FUSE(moves, CpyCpy, Cpy, (b), Cpy, (b))                                            \
@@ -224,6 +251,20 @@
        Jne, (R3, d))                                                                           \
   FUSE(jumps, StepScan##C, Sub, (P(1, b), c), Cpy, (R0), ArrGet, (a, R1), C, (R2, c), Jne, \
        (R3, d))
+
+/* The last statement of a counting loop's body, x = a OP b, for each
+ * operator OP but Add (a row of its own above), then the loop. */
+#define VESK_LAST_OF_LOOP(FUSE, OP) \
+  FUSE(jumps, OP##CpyLoop, OP, (b, c), Cpy, (R0), Loop, (P(2, c), d))
+
+/* A count, then a test that leaves for (;;), for each conditional jump J. */
+#define VESK_COUNT_THEN_BREAK(FUSE, J) \
+  FUSE(jumps, CpyInc##J##Goto, Cpy, (b), Inc, (a), J, (c, d), Goto, (a))
+
+/* An element compared, for each comparison C, and the jump where it fails:
+ * if (a[i] < x), or the test of for (; a[i] < x;) on the way in. */
+#define VESK_ELEMENT_TESTS(FUSE, C) \
+  FUSE(jumps, ArrGet##C##Jeq, ArrGet, (a, b), C, (R0, c), Jeq, (R1, d))
 
 /* VESK_EACH(f, k, (x, y)) is f(k, x), f(k, y): applies f to each of the up
  * to three inputs of a STEP row or a run's step. */

@@ -40,7 +40,7 @@ static_assert(int{HBadOp} == int{OpCount}, "the internal handlers follow the opc
 // x + Span (k + 1) and K(x) is x + Invariant. VESK_INPUT(k, x) is the
 // number of input x.
 namespace letters {
-constexpr int8_t none = 0, a = 1, b = 2, c = 3, d = 4, R0 = -1, R1 = -2, R2 = -3, R3 = -4;
+constexpr int8_t none = 0, a = 1, b = 2, c = 3, d = 4, R0 = -1, R1 = -2, R2 = -3, R3 = -4, R4 = -5;
 constexpr int8_t Span = 8, Invariant = 64;
 constexpr int8_t P(int k, int8_t x) {
   return static_cast<int8_t>(x + Span * (k + 1));

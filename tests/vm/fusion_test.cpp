@@ -417,6 +417,28 @@ const char* const shapes[] = {
     "= 7; fx[fj] <= 1; fj = fj - 1) { } for (fj = 5; fx[fj] > 1; fj = fj - 1) { } fc = fi + fj;",
     "fa = 2; if (fa) { fb = fa * 3; } else { fb = 1; } for (;;) { fa = fa - 1; if (fa <= 0) "
     "break; } for (;;) { fa++; if (fa > 3) break; }",
+    // An element tested with each comparison, a swap, a stencil's sum,
+    // stores at a computed index, a sum of quotients (one by zero), and
+    // an index past the end inside a sum.
+    "int fx[8]; for (fi = 0; fi < 8; fi++) { fx[fi] = fi % 4; } fc = 0; for (fi = 0; fi < 8; "
+    "fi++) { if (fx[fi] != 1) { fc++; } if (fx[fi] < 2) { fc++; } if (fx[fi] >= 2) { fc++; } "
+    "if (fx[fi] <= 1) { fc++; } if (fx[fi] > 2) { fc++; } if (fx[fi] == 3) { fc++; } }",
+    "int fx[8]; for (fi = 0; fi < 8; fi++) { fx[fi] = 7 - fi; } fi = 1; fj = 6; ft = fx[fi]; "
+    "fx[fi] = fx[fj]; fx[fj] = ft; fa = 1; fb = 2; fs = 0; for (fi = 0; fi < 6; fi++) { fs = "
+    "fs + fx[fa + fi] + fx[fb + fi] + fx[fa + fi] + fx[fb + fi]; } fc = (fa + fi - 1) % 5;",
+    "int fx[8]; for (fi = 0; fi < 4; fi++) { if (fi % 2 == 0) { fx[fa + fi] = 1; } else { "
+    "fx[fa + fi] = 2; } } fa = 3; fx[fa + 1] = 5; fs = 0; for (fi = 0; fi < 8; fi++) { fs = fs "
+    "+ fx[fi] / ((fi + fa) * (fi + fa + 1) / 2 + 1); } for (fi = 0; fi < 8; fi++) { fs = fs + "
+    "fx[fi] / (fi - 3); }",
+    "int fx[4]; fa = 2; fs = 0; fs = fs + fx[fa] + fx[fa + 1] + fx[fa + 2] + fx[fa + 3];",
+    // A loop whose last statement is x = a OP b for each operator, and a
+    // count before a break with each comparison.
+    "fa = 3; fb = 5; for (fi = 0; fi < 4; fi++) { fc = (fb - fi); } for (fi = 0; fi < 4; fi++) "
+    "{ fc = (fb * fi); } for (fi = 0; fi < 4; fi++) { fc = (fa & fi); } for (fi = 0; fi < 4; "
+    "fi++) { fc = (fc ^ fi); } for (fi = 0; fi < 4; fi++) { fd = (fb >> fi); }",
+    "fk = 0; for (;;) { fk++; if (fk == 3) break; } for (;;) { fk++; if (fk != 4) break; } for "
+    "(;;) { fk++; if (fk < 9) break; } for (;;) { fk++; if (fk >= 12) break; } for (;;) { fk++; "
+    "if (fk <= 20) break; } for (;;) { fk++; if (fk > 24) break; }",
     // Calls that run as steps, one failing inside a run.
     "fa = vFf16Sqrt(131072); fb = vFf16Sin(fa); fc = vFf16Cos(fa); fd = vMul64Shr(fa, fb, 16); fe "
     "= vRgb8(1, 2, 3); fe = VWin_col16(fe);",
