@@ -4,7 +4,7 @@
 //
 // Every input runs twice from the same state, on the plain executor and
 // with runs of instructions fused: the two must print the same and leave
-// every value slot the same.
+// every value slot the same (but for music: see below).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -62,10 +62,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text = fuzzText(data, size);
   uint32_t random = vRndState;
   Outcome plain = runLines(text, false);
+  // Music plays on the player's engine thread, whose waits move the fuzz
+  // clock as the program's do: what either reaches before the clock's
+  // total then hangs on how the two threads interleave, so the runs of an
+  // input that opened a player are not compared (they still run for the
+  // sanitizers).
+  bool music = curPlay != nullptr;
   fuzzReset();
   vRndState = random;
   Outcome fused = runLines(text, true);
+  music = music || curPlay != nullptr;
   fuzzReset();
+  if (music) return 0;
   if (fused.out != plain.out) {
     std::fprintf(stderr, "fused run printed\n%s\nplain run printed\n%s\n", fused.out.c_str(),
                  plain.out.c_str());
