@@ -87,6 +87,12 @@ void releaseWindows() {
   curWin = nullptr;
 }
 
+// Images belong to the runtime too; nothing refers to them after a pass.
+void releaseImages() {
+  for (uint32_t i = 0; i < objCount; i++)
+    if (objTab[i].kind == ObjImage) imageFree(vMainArg, static_cast<VImage*>(objTab[i].ptr));
+}
+
 }  // namespace
 
 void fuzzInit() {
@@ -95,6 +101,7 @@ void fuzzInit() {
   setenv("VESK_VIDEO", "headless", 1);
   setenv("VESK_MIDI", "none", 1);
   unsetenv("VESK_FRAMES");
+  unsetenv("VESK_RECORD");
   vMainArg = &fuzzArg;
   compileFatalHook = stop;
   normalizeExitHook = stop;
@@ -103,6 +110,7 @@ void fuzzInit() {
 
 void fuzzReset() {
   releaseWindows();
+  releaseImages();
   vOpenPlay16(-1);  // closes the open player and opens none
   objReset();
   tokenReset();

@@ -121,6 +121,17 @@ static char *appended(const char *name, long n, const char *list, const char *it
   return entry;
 }
 
+static int isDirectory(const char *path) {
+  long fd = sys(SYS_open, (long)path, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  if (fd < 0) return 0;
+  sys(SYS_close, fd, 0, 0);
+  return 1;
+}
+
+/* The library folder as libraryDir chooses it: self/vesk1 in the build
+ * tree, else the installed one. */
+#define Installed ("/" VESK_LIBRARY_FROM_BIN)
+
 /* The environment with PATH and C_INCLUDE_PATH extended as
  * prepareChildEnvironment does, or 0 to leave the case to main. */
 static char **childEnvironment(char **envp) {
@@ -135,8 +146,13 @@ static char **childEnvironment(char **envp) {
   long at = 0;
   char *newPath = appended("PATH", 4, path, self, n, &at);
   long dirAt = at;
-  if (!newPath || !put(strings, EnvMax, &at, self, n) || !put(strings, EnvMax, &at, "/vesk1", 6))
-    return 0;
+  if (!newPath || !put(strings, EnvMax, &at, self, n)) return 0;
+  long beside = at;
+  if (!put(strings, EnvMax, &at, "/vesk1", 6)) return 0;
+  if (!isDirectory(strings + dirAt)) {
+    at = beside;
+    if (!put(strings, EnvMax, &at, Installed, sizeof Installed - 1)) return 0;
+  }
   at++;
   const char *include = strings + dirAt;
   char *newInclude = appended("C_INCLUDE_PATH", 14, lookup(envp, "C_INCLUDE_PATH", 14), include,

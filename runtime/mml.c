@@ -1,96 +1,19 @@
-/* The tone-string player: tone strings become timed events per track when
- * they are appended; VPlay_run merges the 16 tracks by time and sends the
- * messages, sleeping between them. */
-#include "vesk.h"
+/* Tone strings: they become timed events per track when they are
+ * appended (the engine in player.c plays them), or the messages of an
+ * effect. */
+#include "player.h"
 
+#include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
-#include "platform/midi.h"
-
-// clang-format off
-enum {
-  VPlayTracks = 16,
-  VPlayWholeNote = 192,
-  VPlayMaxStep = 24
-};
-// clang-format on
-
-VDataDef VPlay *curPlay;
+enum { VPlayWholeNote = 192, VPlayWarnLen = 64 };
 
 /* Semitones above the octave's C, for A B C D E F G. */
 static const int32_t vesk__mmlNoteStep[7] = {9, 11, 0, 2, 4, 5, 7};
 
 VLocal int32_t vesk__mmlClamp7(int64_t v) {
   return v < 0 ? 0 : v > 127 ? 127 : (int32_t)v;
-}
-
-VLocal VAlloc *vesk__playAlloc(VComArg *owner) {
-  static VAlloc heap = {&VMem0};
-  return owner ? owner->mem : &heap;
-}
-
-/* A track's event storage: capacity events of two words (at least a byte). */
-VLocal size_t vesk__playEventBytes(int32_t capacity) {
-  return capacity > 0 ? (size_t)capacity * 2 * sizeof(int32_t) : 1;
-}
-
-VLocal void vesk__playRelease(VPlay *p) {
-  VAlloc *mem = vesk__playAlloc(p->owner);
-  size_t bytes = vesk__playEventBytes(p->capacity);
-  for (int i = 0; i < p->trackCount; i++)
-    if (p->tracks[i].events) memFree(mem, bytes, p->tracks[i].events);
-  memFree(mem, sizeof(VPlayTrack) * (size_t)p->trackCount, p->tracks);
-  memFree(mem, sizeof(VPlay), p);
-}
-
-VLocal void vesk__playClose(VPlay *p) {
-  vPlatMidiAllNotesOff(p->hmo);
-  vPlatMidiClose(p->hmo);
-  vesk__playRelease(p);
-}
-
-/* However the process ends, the open player's notes end with it, what was
- * released rings out, and the output is closed (a file output complete, a
- * device let go). */
-VLocal void vesk__playAtExit(void) {
-  if (!curPlay) return;
-  vPlatMidiAllNotesOff(curPlay->hmo);
-  vPlatMidiDrain(curPlay->hmo);
-  vPlatMidiClose(curPlay->hmo);
-  curPlay->hmo = vMidiNoneOpen();
-}
-
-VApi VPlay *vOpenPlay16(int32_t capacity) {
-  static int exitHooked;
-  if (!exitHooked) exitHooked = atexit(vesk__playAtExit) == 0;
-  if (curPlay) {
-    vesk__playClose(curPlay);
-    curPlay = NULL;
-  }
-  if (capacity < 0) return NULL;
-  VAlloc *mem = vesk__playAlloc(vMainArg);
-  VPlay *p = memAlloc(mem, sizeof(VPlay));
-  if (!p) return NULL;
-  *p = (VPlay){vMainArg, NULL, VPlayTracks, 0, VPlayMaxStep, capacity, 1250.0 / 120, NULL};
-  p->tracks = memAlloc(mem, sizeof(VPlayTrack) * VPlayTracks);
-  if (!p->tracks) {
-    memFree(mem, sizeof(VPlay), p);
-    return NULL;
-  }
-  size_t bytes = vesk__playEventBytes(capacity);
-  int ok = 1;
-  for (int i = 0; i < VPlayTracks; i++) {
-    VPlayTrack *t = &p->tracks[i];
-    *t = (VPlayTrack){memAlloc(mem, bytes), 0, 0, 0, 48, i, 4, 63};
-    ok = ok && t->events;
-  }
-  if (!ok) {
-    vesk__playRelease(p);
-    return NULL;
-  }
-  p->hmo = vPlatMidiOpen();
-  curPlay = p;
-  return p;
 }
 
 VLocal void vesk__mmlSkipBlanks(const char **cursor) {
@@ -131,10 +54,22 @@ VLocal int vesk__mmlTrackPut(VPlayTrack *t, int32_t capacity, const int32_t *ev,
   return 1;
 }
 
-VApi int32_t VPlay_mml(VPlay *play, int32_t track, const char *mml) {
-  if (!play || track < 0 || track >= play->trackCount || !mml) return -1;
-  VPlayTrack *t = &play->tracks[track];
-  int32_t cap = play->capacity;
+/* Says where a tone string stops at a character outside the grammar, once
+ * for a run of the same string (a loop that appends it says it once). */
+VLocal void vesk__mmlStopped(const char *mml, const char *at) {
+  static char last[VPlayWarnLen];
+  size_t n = strlen(mml) < sizeof last - 1 ? strlen(mml) : sizeof last - 1;
+  if (strncmp(last, mml, n) == 0 && last[n] == 0) return;
+  memcpy(last, mml, n);
+  last[n] = 0;
+  unsigned char c = (unsigned char)*at;
+  char shown[8];
+  snprintf(shown, sizeof shown, c > ' ' && c < 0x7F ? "%c" : "\\x%02X", c);
+  vWarn("tone string stops at \"%s\" (character %d)", shown, (int)(at - mml) + 1);
+}
+
+/* Appends a tone string to track t of cap events. */
+VLocal int32_t vesk__mmlAppend(VPlayTrack *t, int32_t cap, const char *mml) {
   const char *s = mml;
   while (*s) {
     if (*s == ' ' || *s == '\t') {
@@ -183,46 +118,45 @@ VApi int32_t VPlay_mml(VPlay *play, int32_t track, const char *mml) {
       int32_t ev[2] = {VPlayEv_Msg, vesk__mmlPackMsg(0xC0, t->channel, mmlNumber(&s, 0), 0)};
       if (!vesk__mmlTrackPut(t, cap, ev, 1)) return -1;
     } else {
-      break; /* outside the grammar: the rest is ignored */
+      vesk__mmlStopped(mml, s - 1); /* outside the grammar: the rest is ignored */
+      break;
     }
   }
   return 0;
 }
 
-VApi void VPlay_run(VPlay *play) {
-  if (!play) return;
-  fflush(stdout); /* what was printed shows before the music */
-  for (;;) {
-    if (vInterrupted()) {
-      /* Stopped: what is sounding is released, the rest stays unplayed
-       * and the next VPlay_run goes on from here. */
-      vPlatMidiAllNotesOff(play->hmo);
-      break;
+VApi int32_t VPlay_mml(VPlay *play, int32_t track, const char *mml) {
+  if (!play || track < 0 || track >= play->trackCount || !mml) return -1;
+  vPlayLock(); /* the engine may be reading the tracks */
+  int32_t r = vesk__mmlAppend(&play->tracks[track], play->capacity, mml);
+  vPlayUnlock();
+  return r;
+}
+
+/* An effect is a tone string of its own: it starts from a fresh track's
+ * settings and tempo 120, whatever the music's, and its tempo changes
+ * are its own. Its ticks become milliseconds after its start. */
+VApi int32_t VPlay_now(VPlay *play, int32_t track, const char *mml) {
+  if (!play || track < 0 || track >= play->trackCount || !mml) return -1;
+  size_t bytes = play->capacity > 0 ? (size_t)play->capacity * 2 * sizeof(int32_t) : 1;
+  VPlayTrack t = {malloc(bytes), 0, 0, 0, 48, track, 4, 63};
+  if (!t.events) return -1;
+  int32_t r = vesk__mmlAppend(&t, play->capacity, mml), n = 0, tick = 0;
+  double ms = 0, msPerTick = 1250.0 / 120;
+  for (int32_t pos = 0; r == 0 && pos < t.used; pos += 2) {
+    int32_t code = t.events[pos], value = t.events[pos + 1];
+    if (code == VPlayEv_Wait) {
+      ms += (double)(value - tick) * msPerTick;
+      tick = value;
+    } else if (code == VPlayEv_Tempo) {
+      msPerTick = 1250.0 / value;
+    } else if (code == VPlayEv_Msg) {
+      t.events[2 * n] = (int32_t)ms; /* in place: never ahead of pos */
+      t.events[2 * n + 1] = value;
+      n++;
     }
-    int64_t next = INT64_MAX, t0 = play->now; /* INT64_MAX: nothing to wait for */
-    for (int i = 0; i < play->trackCount; i++) {
-      VPlayTrack *t = &play->tracks[i];
-      int32_t pos = t->readPos;
-      while (pos < t->used) {
-        int32_t code = t->events[pos], value = t->events[pos + 1];
-        if (code == VPlayEv_Wait) {
-          if (value > t0) {
-            if (value < next) next = value;
-            break;
-          }
-        } else if (code == VPlayEv_Msg) {
-          vPlatMidiSend(play->hmo, (uint32_t)value);
-        } else if (code == VPlayEv_Tempo) {
-          play->msPerTick = 1250.0 / value;
-        }
-        pos += 2;
-      }
-      t->readPos = pos;
-    }
-    if (next == INT64_MAX) break;
-    if (next - t0 > play->maxStep) next = t0 + play->maxStep;
-    vPlatMidiSleep(play->hmo, (int32_t)((double)(next - t0) * play->msPerTick));
-    play->now = (int32_t)next;
   }
-  vPlatMidiFlush(play->hmo);
+  if (r == 0) r = vPlayEffect(play, track, t.events, n);
+  free(t.events);
+  return r;
 }

@@ -28,8 +28,9 @@
      Including the file declares VComArg, VVec3, VMat3, VWin, VPlay and
      every library function (the vesk.h part below lists them, grouped by
      subject), makes printf available through <stdio.h>, and supplies
-     main(). Errors never stop the process: what cannot be done returns
-     null (opening), -1 (queries) or does nothing (drawing).
+     main(). Errors never stop the process (but vLoadImage, which says
+     why): what cannot be done returns null (opening), -1 (queries) or
+     does nothing (drawing).
 
    NAMES
      The program shares this file's names. Those of the library's

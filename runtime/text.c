@@ -1,6 +1,7 @@
 /* Text in a window: characters from the platform's font, placed along a
  * baseline and combined into the framebuffer under the drawing mode. */
 #include <pthread.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -108,4 +109,10 @@ VApi int32_t vDrawText(VWin *win, int32_t x, int32_t y, const char *text, int32_
   if (pen - left > widest) widest = pen - left;
   if (!(win->drawFlags & VDraw_Pixels)) widest = (widest + 15) / 16;
   return widest > INT32_MAX ? INT32_MAX : (int32_t)widest;
+}
+
+VApi int32_t vDrawNum(VWin *win, int32_t x, int32_t y, int32_t n, int32_t c) {
+  char digits[12]; /* "-2147483648" and its end */
+  snprintf(digits, sizeof digits, "%ld", (long)n);
+  return vDrawText(win, x, y, digits, c);
 }

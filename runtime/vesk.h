@@ -5,8 +5,9 @@
  * small console helpers. A program supplies vMain(VComArg *); the library's
  * process entry calls it.
  *
- * Error rule: the library never stops the process. Operations that cannot
- * be done return null (opening), -1 (queries) or do nothing (drawing).
+ * Error rule: the library never stops the process (but vLoadImage, which
+ * says why). Operations that cannot be done return null (opening), -1
+ * (queries) or do nothing (drawing).
  */
 #ifndef VESK_H
 #define VESK_H
@@ -107,6 +108,10 @@ VApi int32_t vClockMs(void);
 VApi void vInterrupt(void);
 VApi int vInterrupted(void);
 VApi void vInterruptClear(void);
+/* How many times the flag was raised: a thread that runs beside the
+ * interrupted one (the player's) sees every interrupt, even one cleared
+ * before it looked. */
+VApi uint32_t vInterruptCount(void);
 
 /* One line on standard error, "NAME: " and the formatted text, NAME being
  * the program's file name: how the library says that an output it was
@@ -274,6 +279,40 @@ VApi int32_t vMouseClick(VWin *win);
  * (cells rounded up in a grid window); 0 and nothing drawn without a font. */
 enum { VTextPixels = 14, VTextLine = 16 };
 VApi int32_t vDrawText(VWin *win, int32_t x, int32_t y, const char *text, int32_t c);
+/* Draws n in decimal (a minus sign in front of a negative one) as
+ * vDrawText draws text, and returns the same width. */
+VApi int32_t vDrawNum(VWin *win, int32_t x, int32_t y, int32_t n, int32_t c);
+
+/* ---- Pictures --------------------------------------------------------- */
+
+/* A picture from a PNG file, kept for the life of the process. */
+typedef struct VImage {
+  int32_t width, height;
+  uint32_t *pixels; /* width * height, 0xAARRGGBB (alpha not premultiplied), top row first */
+} VImage;
+
+/* Reads a PNG (any colour type and depth; a path relative to the current
+ * folder) of at most a window's size; null with the reason in why when the
+ * file is missing, unreadable, no regular file, no PNG, corrupt or too
+ * large. */
+VApi VImage *imageLoad(VComArg *owner, const char *path, char *why, size_t whySize);
+/* Releases a picture of imageLoad (null: nothing). */
+VApi void imageFree(VComArg *owner, VImage *img);
+/* As imageLoad, for programs: the one call of the library that stops the
+ * run, with a "runtime error : " line naming the file and the reason on
+ * standard output and status 1, as the interpreter does. */
+VApi VImage *vLoadImage(const char *path);
+VApi int32_t vImageW(const VImage *img); /* -1 for null */
+VApi int32_t vImageH(const VImage *img);
+/* Draws the picture with its top-left corner at x, y (a cell in a grid
+ * window), clipped to the framebuffer: under mode 0 its alpha blends it
+ * into the picture, under modes 1 to 3 each pixel at least half opaque is
+ * combined with the framebuffer's. */
+VApi void vDrawImage(VWin *win, const VImage *img, int32_t x, int32_t y);
+/* The same for the part of w x h pixels at sx, sy of the picture (the part
+ * that lies inside it), a tile of a sprite sheet. */
+VApi void vDrawImagePart(VWin *win, const VImage *img, int32_t sx, int32_t sy, int32_t w,
+                         int32_t h, int32_t x, int32_t y);
 
 /* ---- Tone-string player ----------------------------------------------- */
 
@@ -306,7 +345,22 @@ VApi VPlay *vOpenPlay16(int32_t capacity);
 /* 0 when the whole string was appended; -1 when an element did not fit the
  * track (that element and the rest are not appended), or the track is bad. */
 VApi int32_t VPlay_mml(VPlay *play, int32_t track, const char *mml);
+/* Plays what was appended and not played yet, and returns at its end (at
+ * once when Ctrl+C stops it: the interrupted music is dropped). */
 VApi void VPlay_run(VPlay *play);
+/* Starts playing what was appended and not played yet, and returns at
+ * once: the music plays in the background while the program goes on. */
+VApi void VPlay_start(VPlay *play);
+/* 1 while music started by VPlay_start or VPlay_run plays (effects aside). */
+VApi int32_t VPlay_isPlaying(VPlay *play);
+/* Stops the music and the effects with every note released; what was
+ * appended and not played is dropped, and later music starts at once. */
+VApi void VPlay_stop(VPlay *play);
+/* Plays a short tone string at once on track, over the music: a fresh
+ * track's settings, tempo 120 unless it says otherwise, its own tempo. It
+ * replaces the track's effect still playing. 0, or -1 when the track is
+ * bad or the string does not fit capacity events. */
+VApi int32_t VPlay_now(VPlay *play, int32_t track, const char *mml);
 VApi int32_t mmlNumber(const char **cursor, int32_t def);
 VApi int32_t mmlLength(const char **cursor, int32_t def);
 

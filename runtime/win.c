@@ -153,6 +153,7 @@ VApi void winFlush(VWin *win) {
   if (!pw || !vPlatWinPaint(pw)) return;
   uint32_t n = atomic_fetch_add(&win->flushes, 1) + 1;
   vPlatFramesWrite(win, n);
+  vPlatRecordFrame(win);
 }
 
 VApi void winRefresh(VWin *win) {
@@ -174,6 +175,7 @@ VApi int32_t sleepSliced(int32_t ms) {
   while (ms != 0) {
     int32_t slice = ms < 0 || ms > 64 ? 64 : ms;
     vPlatSleep(slice);
+    vPlatRecordSlept(slice);
     if (ms > 0) ms -= slice;
     if (vInterrupted()) return 1;
   }

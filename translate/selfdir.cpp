@@ -1,5 +1,6 @@
 #include "translate/selfdir.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -40,6 +41,17 @@ void appendToList(const char* name, std::string list, const std::string& item) {
   setenv(name, list.c_str(), 1);
 }
 
+// The folder that holds vesk1.c for the executables in dir: dir/vesk1 in
+// the build tree, else the installed one, VESK_LIBRARY_FROM_BIN from dir
+// (the install layout, top-level CMakeLists.txt). korun/cached.c chooses
+// alike.
+std::string libraryDir(const std::string& dir) {
+  const std::string beside = dir + "/vesk1";
+  struct stat st;
+  if (stat(beside.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return beside;
+  return dir + "/" VESK_LIBRARY_FROM_BIN;
+}
+
 }  // namespace
 
 std::string selfDir(const char* argv0) {
@@ -61,5 +73,5 @@ void prepareChildEnvironment(const char* argv0) {
   if (dir.empty()) return;
   appendToList("PATH", currentPath(), dir);
   const char* include = getenv("C_INCLUDE_PATH");
-  appendToList("C_INCLUDE_PATH", include ? include : "", dir + "/vesk1");
+  appendToList("C_INCLUDE_PATH", include ? include : "", libraryDir(dir));
 }

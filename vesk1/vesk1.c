@@ -29,8 +29,9 @@
      Including the file declares VComArg, VVec3, VMat3, VWin, VPlay and
      every library function (the vesk.h part below lists them, grouped by
      subject), makes printf available through <stdio.h>, and supplies
-     main(). Errors never stop the process: what cannot be done returns
-     null (opening), -1 (queries) or does nothing (drawing).
+     main(). Errors never stop the process (but vLoadImage, which says
+     why): what cannot be done returns null (opening), -1 (queries) or
+     does nothing (drawing).
 
    NAMES
      The program shares this file's names. Those of the library's
@@ -83,8 +84,9 @@
  * small console helpers. A program supplies vMain(VComArg *); the library's
  * process entry calls it.
  *
- * Error rule: the library never stops the process. Operations that cannot
- * be done return null (opening), -1 (queries) or do nothing (drawing).
+ * Error rule: the library never stops the process (but vLoadImage, which
+ * says why). Operations that cannot be done return null (opening), -1
+ * (queries) or do nothing (drawing).
  */
 #ifndef VESK_H
 #define VESK_H
@@ -185,6 +187,10 @@ VApi int32_t vClockMs(void);
 VApi void vInterrupt(void);
 VApi int vInterrupted(void);
 VApi void vInterruptClear(void);
+/* How many times the flag was raised: a thread that runs beside the
+ * interrupted one (the player's) sees every interrupt, even one cleared
+ * before it looked. */
+VApi uint32_t vInterruptCount(void);
 
 /* One line on standard error, "NAME: " and the formatted text, NAME being
  * the program's file name: how the library says that an output it was
@@ -352,6 +358,40 @@ VApi int32_t vMouseClick(VWin *win);
  * (cells rounded up in a grid window); 0 and nothing drawn without a font. */
 enum { VTextPixels = 14, VTextLine = 16 };
 VApi int32_t vDrawText(VWin *win, int32_t x, int32_t y, const char *text, int32_t c);
+/* Draws n in decimal (a minus sign in front of a negative one) as
+ * vDrawText draws text, and returns the same width. */
+VApi int32_t vDrawNum(VWin *win, int32_t x, int32_t y, int32_t n, int32_t c);
+
+/* ---- Pictures --------------------------------------------------------- */
+
+/* A picture from a PNG file, kept for the life of the process. */
+typedef struct VImage {
+  int32_t width, height;
+  uint32_t *pixels; /* width * height, 0xAARRGGBB (alpha not premultiplied), top row first */
+} VImage;
+
+/* Reads a PNG (any colour type and depth; a path relative to the current
+ * folder) of at most a window's size; null with the reason in why when the
+ * file is missing, unreadable, no regular file, no PNG, corrupt or too
+ * large. */
+VApi VImage *imageLoad(VComArg *owner, const char *path, char *why, size_t whySize);
+/* Releases a picture of imageLoad (null: nothing). */
+VApi void imageFree(VComArg *owner, VImage *img);
+/* As imageLoad, for programs: the one call of the library that stops the
+ * run, with a "runtime error : " line naming the file and the reason on
+ * standard output and status 1, as the interpreter does. */
+VApi VImage *vLoadImage(const char *path);
+VApi int32_t vImageW(const VImage *img); /* -1 for null */
+VApi int32_t vImageH(const VImage *img);
+/* Draws the picture with its top-left corner at x, y (a cell in a grid
+ * window), clipped to the framebuffer: under mode 0 its alpha blends it
+ * into the picture, under modes 1 to 3 each pixel at least half opaque is
+ * combined with the framebuffer's. */
+VApi void vDrawImage(VWin *win, const VImage *img, int32_t x, int32_t y);
+/* The same for the part of w x h pixels at sx, sy of the picture (the part
+ * that lies inside it), a tile of a sprite sheet. */
+VApi void vDrawImagePart(VWin *win, const VImage *img, int32_t sx, int32_t sy, int32_t w,
+                         int32_t h, int32_t x, int32_t y);
 
 /* ---- Tone-string player ----------------------------------------------- */
 
@@ -384,7 +424,22 @@ VApi VPlay *vOpenPlay16(int32_t capacity);
 /* 0 when the whole string was appended; -1 when an element did not fit the
  * track (that element and the rest are not appended), or the track is bad. */
 VApi int32_t VPlay_mml(VPlay *play, int32_t track, const char *mml);
+/* Plays what was appended and not played yet, and returns at its end (at
+ * once when Ctrl+C stops it: the interrupted music is dropped). */
 VApi void VPlay_run(VPlay *play);
+/* Starts playing what was appended and not played yet, and returns at
+ * once: the music plays in the background while the program goes on. */
+VApi void VPlay_start(VPlay *play);
+/* 1 while music started by VPlay_start or VPlay_run plays (effects aside). */
+VApi int32_t VPlay_isPlaying(VPlay *play);
+/* Stops the music and the effects with every note released; what was
+ * appended and not played is dropped, and later music starts at once. */
+VApi void VPlay_stop(VPlay *play);
+/* Plays a short tone string at once on track, over the music: a fresh
+ * track's settings, tempo 120 unless it says otherwise, its own tempo. It
+ * replaces the track's effect still playing. 0, or -1 when the track is
+ * bad or the string does not fit capacity events. */
+VApi int32_t VPlay_now(VPlay *play, int32_t track, const char *mml);
 VApi int32_t mmlNumber(const char **cursor, int32_t def);
 VApi int32_t mmlLength(const char **cursor, int32_t def);
 
@@ -619,13 +674,19 @@ VApi void vWarn(const char *fmt, ...) {
 /**** End file runtime/process.c ****/
 /**** Begin file runtime/interrupt.c ****/
 /* The interrupt flag: Ctrl+C (or another thread) raises it to stop a run,
- * and every wait of the library polls it. One lock-free atomic word, so
+ * and every wait of the library polls it. Lock-free atomic words, so
  * raising it is safe in a signal handler. */
 /* runtime/vesk.h is already included above */
 
 static _Atomic int vesk__interruptFlag;
+static _Atomic uint32_t vesk__interruptCount;
 
-VApi void vInterrupt(void) { atomic_store(&vesk__interruptFlag, 1); }
+VApi void vInterrupt(void) {
+  atomic_fetch_add(&vesk__interruptCount, 1);
+  atomic_store(&vesk__interruptFlag, 1);
+}
+
+VApi uint32_t vInterruptCount(void) { return atomic_load(&vesk__interruptCount); }
 
 VApi int vInterrupted(void) {
   return atomic_load_explicit(&vesk__interruptFlag, memory_order_relaxed);
@@ -1351,6 +1412,11 @@ VApi const VPlatVideo *vPlatVideoX11(void);
 VApi const VPlatVideo *vPlatVideoCanvas(void);
 #endif
 
+/* VESK_SCALE=N: each framebuffer pixel first shows as N x N screen pixels
+ * (1 to 16); 1 without the variable, and after one line on standard error
+ * for a value that is none of those. */
+VApi int32_t vPlatVideoScale(void);
+
 /* ---- Used by the window records (interpreter thread) ------------------ */
 
 /* Starts the window thread of win with the backend that VESK_VIDEO names
@@ -1453,6 +1519,20 @@ VApi void vPlatInputPlay(struct VPlatWin *pw, const VInputEvent *ev);
  * (and removed when half written), and no frame is written after it; the
  * flush goes on either way. */
 VApi void vPlatFramesWrite(const VWin *win, uint32_t n);
+
+/* ---- Recordings: VESK_RECORD=FILE.gif --------------------------------- */
+
+/* A flush of win: a frame of the recording, which starts over when another
+ * window flushes. The first failure is said once on standard error, and
+ * nothing more is recorded. Program thread only. */
+VApi void vPlatRecordFrame(const VWin *win);
+/* The program waited ms milliseconds (frame times of headless windows). */
+VApi void vPlatRecordSlept(int32_t ms);
+
+/* F12 in a window: the picture (w x h pixels, rows `stride` pixels apart)
+ * is saved as vesk-YYYYMMDD-HHMMSS.png in the current folder, and its name
+ * said on standard error. */
+VApi void vPlatScreenshot(const uint32_t *pixels, int32_t w, int32_t h, size_t stride);
 
 #endif
 /**** End file runtime/platform/video.h ****/
@@ -1566,6 +1646,20 @@ VLocal const VPlatVideo *vesk__videoChosen(void) {
   if (vWebHasPage()) return vPlatVideoCanvas();
 #endif
   return vPlatVideoHeadless();
+}
+
+VApi int32_t vPlatVideoScale(void) {
+  const char *v = getenv("VESK_SCALE");
+  if (!v || !*v) return 1;
+  char *end;
+  long n = strtol(v, &end, 10);
+  if (*end || n < 1 || n > 16) {
+    static atomic_int warned;
+    if (!atomic_exchange(&warned, 1))
+      vWarn("VESK_SCALE value \"%s\" is no whole number from 1 to 16; windows are not scaled", v);
+    return 1;
+  }
+  return (int32_t)n;
 }
 
 VLocal void vesk__videoSetReady(struct VPlatWin *pw) {
@@ -1805,7 +1899,9 @@ VApi const VPlatVideo *vPlatVideoHeadless(void) {
 /**** Begin file runtime/platform/video_x11.c ****/
 /* The X11 backend: one Display per window thread, a 24-bit TrueColor
  * window whose client area is exactly the framebuffer, painted 1:1 (through
- * MIT-SHM where the server offers it, plain XPutImage otherwise), the close
+ * MIT-SHM where the server offers it, plain XPutImage otherwise) from a
+ * copy taken at each flush, so that an exposure while the program draws
+ * repaints the last whole picture and never reads the framebuffer, the close
  * box through WM_DELETE_WINDOW, and keys and the pointer translated through
  * the server's keyboard mapping into the window record. */
 #if defined(VGraph_X11)
@@ -1832,8 +1928,16 @@ typedef struct X11Win {
   Window window;
   Colormap colormap;
   GC gc;
-  XImage *image;
+  XImage *image; /* the last flushed picture, which exposures repaint */
   XShmSegmentInfo shm;
+  uint32_t *shown; /* the image's pixels without MIT-SHM */
+  /* The window's size, and where the picture lies in it: scaled by the
+   * largest whole factor that fits, centred on black. */
+  int32_t winW, winH, scale, left, top;
+  XImage *big; /* the picture at scale above 1 */
+  Window root;
+  Visual *visual;
+  Atom wmState, wmFullscreen;
   int useShm;
   Atom wmDelete;
   int wakeFd;
@@ -1960,6 +2064,7 @@ VLocal int vesk__x11AttachShm(X11Win *x, Visual *visual, int w, int h) {
 VLocal int vesk__x11Fail(X11Win *x) {
   if (x->dpy) XCloseDisplay(x->dpy);
   if (x->wakeFd >= 0) close(x->wakeFd);
+  free(x->shown);
   free(x);
   return -1;
 }
@@ -2008,15 +2113,27 @@ VLocal int vesk__x11Create(struct VPlatWin *pw) {
   attrs.event_mask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask |
                      ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
                      LeaveWindowMask | FocusChangeMask;
-  x->window = XCreateWindow(x->dpy, root, 0, 0, (unsigned)win->width, (unsigned)win->height, 0, 24,
+  /* Scaled by VESK_SCALE as far as X can take it. */
+  int32_t scale = vPlatVideoScale();
+  while (scale > 1 && (win->width * scale > 32767 || win->height * scale > 32767 ||
+                       (int64_t)win->width * win->height * scale * scale > VWinPixelsMax))
+    scale--;
+  x->winW = win->width * scale;
+  x->winH = win->height * scale;
+  x->root = root;
+  x->visual = vi.visual;
+  x->wmState = XInternAtom(x->dpy, "_NET_WM_STATE", False);
+  x->wmFullscreen = XInternAtom(x->dpy, "_NET_WM_STATE_FULLSCREEN", False);
+  x->window = XCreateWindow(x->dpy, root, 0, 0, (unsigned)x->winW, (unsigned)x->winH, 0, 24,
                             InputOutput, vi.visual,
                             CWColormap | CWBackPixel | CWBorderPixel | CWEventMask, &attrs);
   XStoreName(x->dpy, x->window, win->title);
   XSizeHints *hints = XAllocSizeHints();
   if (hints) {
-    hints->flags = PMinSize | PMaxSize;
-    hints->min_width = hints->max_width = win->width;
-    hints->min_height = hints->max_height = win->height;
+    /* Any larger size shows the picture at a larger whole scale. */
+    hints->flags = PMinSize;
+    hints->min_width = win->width;
+    hints->min_height = win->height;
     XSetWMNormalHints(x->dpy, x->window, hints);
     XFree(hints);
   }
@@ -2030,8 +2147,9 @@ VLocal int vesk__x11Create(struct VPlatWin *pw) {
   if (vesk__x11ErrorSeen) return vesk__x11Refuse(x, win, "the server refused it");
   x->useShm = vesk__x11AttachShm(x, vi.visual, win->width, win->height);
   if (!x->useShm) {
-    /* Over the framebuffer itself: no copy. */
-    x->image = XCreateImage(x->dpy, vi.visual, 24, ZPixmap, 0, (char *)win->pixels,
+    x->shown = malloc((size_t)win->width * (size_t)win->height * 4);
+    if (!x->shown) return vesk__x11Refuse(x, win, "no memory for a copy of the framebuffer");
+    x->image = XCreateImage(x->dpy, vi.visual, 24, ZPixmap, 0, (char *)x->shown,
                             (unsigned)win->width, (unsigned)win->height, 32, win->width * 4);
     if (x->image) x->image->byte_order = LSBFirst;
   }
@@ -2046,22 +2164,93 @@ VLocal int vesk__x11Create(struct VPlatWin *pw) {
   return 0;
 }
 
-VLocal void vesk__x11Paint(struct VPlatWin *pw) {
+/* The scale and place of the picture in a window of winW x winH, and the
+ * image at that scale (none at 1, or when it cannot be made). */
+VLocal void vesk__x11Layout(X11Win *x, const VWin *win) {
+  int32_t s = x->winW / win->width < x->winH / win->height ? x->winW / win->width
+                                                           : x->winH / win->height;
+  while (s > 1 && (int64_t)win->width * win->height * s * s > VWinPixelsMax) s--;
+  if (s < 1) s = 1;
+  if (x->big && x->big->width != win->width * s) {
+    XDestroyImage(x->big); /* and its pixels */
+    x->big = NULL;
+  }
+  if (s > 1 && !x->big) {
+    char *pixels = malloc((size_t)win->width * s * (size_t)win->height * s * 4);
+    x->big = pixels ? XCreateImage(x->dpy, x->visual, 24,
+                                   ZPixmap, 0, pixels, (unsigned)(win->width * s),
+                                   (unsigned)(win->height * s), 32, win->width * s * 4)
+                    : NULL;
+    if (x->big) x->big->byte_order = LSBFirst;
+    if (!x->big) free(pixels);
+    if (!x->big) s = 1;
+  }
+  x->scale = s;
+  x->left = (x->winW - win->width * s) / 2;
+  x->top = (x->winH - win->height * s) / 2;
+}
+
+/* Shows the last picture taken again, with black around it. */
+VLocal void vesk__x11Put(struct VPlatWin *pw) {
   X11Win *x = pw->os;
   VWin *win = pw->win;
   if (x->gone || x->lost) return;
-  if (x->useShm) {
-    size_t rowBytes = (size_t)win->width * 4;
-    for (int32_t y = 0; y < win->height; y++)
-      memcpy(x->image->data + (size_t)y * (size_t)x->image->bytes_per_line,
-             win->pixels + (size_t)y * (size_t)win->width, rowBytes);
-    XShmPutImage(x->dpy, x->window, x->gc, x->image, 0, 0, 0, 0, (unsigned)win->width,
-                 (unsigned)win->height, False);
+  int32_t s = x->scale, w = win->width * s, h = win->height * s, l = x->left, t = x->top;
+  if (s > 1) {
+    for (int32_t y = 0; y < win->height; y++) {
+      const uint32_t *src = (const uint32_t *)(x->image->data + (size_t)y * x->image->bytes_per_line);
+      uint32_t *row = (uint32_t *)(x->big->data + (size_t)y * s * x->big->bytes_per_line);
+      for (int32_t i = 0; i < win->width; i++)
+        for (int32_t k = 0; k < s; k++) row[i * s + k] = src[i];
+      for (int32_t k = 1; k < s; k++)
+        memcpy(x->big->data + ((size_t)y * s + k) * x->big->bytes_per_line, row, (size_t)w * 4);
+    }
+    XPutImage(x->dpy, x->window, x->gc, x->big, 0, 0, l, t, (unsigned)w, (unsigned)h);
+  } else if (x->useShm) {
+    XShmPutImage(x->dpy, x->window, x->gc, x->image, 0, 0, l, t, (unsigned)w, (unsigned)h, False);
   } else {
-    XPutImage(x->dpy, x->window, x->gc, x->image, 0, 0, 0, 0, (unsigned)win->width,
-              (unsigned)win->height);
+    XPutImage(x->dpy, x->window, x->gc, x->image, 0, 0, l, t, (unsigned)w, (unsigned)h);
   }
+  /* the black around it: above, below, left and right */
+  if (t > 0) XClearArea(x->dpy, x->window, 0, 0, (unsigned)x->winW, (unsigned)t, False);
+  if (x->winH - t - h > 0)
+    XClearArea(x->dpy, x->window, 0, t + h, (unsigned)x->winW, (unsigned)(x->winH - t - h), False);
+  if (l > 0) XClearArea(x->dpy, x->window, 0, t, (unsigned)l, (unsigned)h, False);
+  if (x->winW - l - w > 0)
+    XClearArea(x->dpy, x->window, l + w, t, (unsigned)(x->winW - l - w), (unsigned)h, False);
   XSync(x->dpy, False);
+}
+
+/* A window position in framebuffer pixels (rounded down). */
+VLocal int32_t vesk__x11Unscale(int32_t v, int32_t at, int32_t s) {
+  int32_t d = v - at;
+  return d >= 0 ? d / s : -1;
+}
+
+/* F11: the window manager is asked to toggle the fullscreen state. */
+VLocal void vesk__x11ToggleFullscreen(X11Win *x) {
+  XEvent e;
+  memset(&e, 0, sizeof e);
+  e.xclient.type = ClientMessage;
+  e.xclient.window = x->window;
+  e.xclient.message_type = x->wmState;
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = 2; /* toggle */
+  e.xclient.data.l[1] = (long)x->wmFullscreen;
+  e.xclient.data.l[3] = 1; /* from an application */
+  XSendEvent(x->dpy, x->root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+}
+
+/* Takes the framebuffer into the image and shows it: only while the
+ * program's thread waits for the paint (or for the window to show). */
+VLocal void vesk__x11Paint(struct VPlatWin *pw) {
+  X11Win *x = pw->os;
+  VWin *win = pw->win;
+  size_t rowBytes = (size_t)win->width * 4;
+  for (int32_t y = 0; y < win->height; y++)
+    memcpy(x->image->data + (size_t)y * (size_t)x->image->bytes_per_line,
+           win->pixels + (size_t)y * (size_t)win->width, rowBytes);
+  vesk__x11Put(pw);
 }
 
 /* Handles one event; returns 1 when the window is to close. */
@@ -2069,16 +2258,29 @@ VLocal int vesk__x11Event(struct VPlatWin *pw, XEvent *ev) {
   X11Win *x = pw->os;
   switch (ev->type) {
     case Expose:
-      if (ev->xexpose.count == 0) vesk__x11Paint(pw);
+      if (ev->xexpose.count == 0) vesk__x11Put(pw);
       return 0;
     case ClientMessage:
       return (Atom)ev->xclient.data.l[0] == x->wmDelete;
+    case ConfigureNotify:
+      if (ev->xconfigure.window == x->window &&
+          (ev->xconfigure.width != x->winW || ev->xconfigure.height != x->winH)) {
+        x->winW = ev->xconfigure.width;
+        x->winH = ev->xconfigure.height;
+        vesk__x11Layout(x, pw->win);
+        vesk__x11Put(pw);
+      }
+      return 0;
     case DestroyNotify:
       if (ev->xdestroywindow.window != x->window) return 0;
       x->gone = 1;
       return 1;
     case KeyPress: {
       int32_t code = vesk__x11KeyCode(&ev->xkey);
+      if (code == VKey_F11) vesk__x11ToggleFullscreen(x);
+      if (code == VKey_F12)
+        vPlatScreenshot((const uint32_t *)x->image->data, pw->win->width, pw->win->height,
+                        (size_t)x->image->bytes_per_line / 4);
       if (code) {
         x->pressed[ev->xkey.keycode & 255] = code;
         vPlatInputKey(pw, code, 1);
@@ -2096,18 +2298,21 @@ VLocal int vesk__x11Event(struct VPlatWin *pw, XEvent *ev) {
       vPlatInputFocusOut(pw);
       return 0;
     case MotionNotify:
-      vPlatInputPointer(pw, ev->xmotion.x, ev->xmotion.y);
+      vPlatInputPointer(pw, vesk__x11Unscale(ev->xmotion.x, x->left, x->scale),
+                        vesk__x11Unscale(ev->xmotion.y, x->top, x->scale));
       return 0;
     case EnterNotify:
-      vPlatInputPointer(pw, ev->xcrossing.x, ev->xcrossing.y);
+      vPlatInputPointer(pw, vesk__x11Unscale(ev->xcrossing.x, x->left, x->scale),
+                        vesk__x11Unscale(ev->xcrossing.y, x->top, x->scale));
       return 0;
     case LeaveNotify:
       vPlatInputPointer(pw, -1, -1);
       return 0;
     case ButtonPress:
     case ButtonRelease:
-      vPlatInputButton(pw, vesk__x11Button(ev->xbutton.button), ev->type == ButtonPress, ev->xbutton.x,
-                       ev->xbutton.y);
+      vPlatInputButton(pw, vesk__x11Button(ev->xbutton.button), ev->type == ButtonPress,
+                       vesk__x11Unscale(ev->xbutton.x, x->left, x->scale),
+                       vesk__x11Unscale(ev->xbutton.y, x->top, x->scale));
       return 0;
     default:
       return 0;
@@ -2116,6 +2321,7 @@ VLocal int vesk__x11Event(struct VPlatWin *pw, XEvent *ev) {
 
 VLocal void vesk__x11Show(struct VPlatWin *pw) {
   X11Win *x = pw->os;
+  vesk__x11Layout(x, pw->win);
   XMapWindow(x->dpy, x->window);
   XEvent ev;
   for (;;) {
@@ -2149,6 +2355,9 @@ VLocal void vesk__x11Run(struct VPlatWin *pw) {
     }
     if (asked & VPlatAsk_Close) return;
     XFlush(x->dpy);
+    /* A paint's XSync reads the events that came meanwhile (a DestroyNotify
+     * from outside) into Xlib's queue, where poll cannot see them. */
+    if (XEventsQueued(x->dpy, QueuedAlready)) continue;
     struct pollfd fds[2] = {{ConnectionNumber(x->dpy), POLLIN, 0}, {x->wakeFd, POLLIN, 0}};
     poll(fds, 2, -1);
   }
@@ -2163,8 +2372,10 @@ VLocal void vesk__x11Destroy(struct VPlatWin *pw) {
     XSync(x->dpy, False);
     shmdt(x->shm.shmaddr);
   }
-  x->image->data = NULL; /* the framebuffer, or the detached segment */
+  x->image->data = NULL; /* the copy, or the detached segment */
   XDestroyImage(x->image);
+  free(x->shown);
+  if (x->big) XDestroyImage(x->big);
   XFreeGC(x->dpy, x->gc);
   if (!x->gone) XDestroyWindow(x->dpy, x->window);
   XFreeColormap(x->dpy, x->colormap);
@@ -2722,7 +2933,8 @@ EMSCRIPTEN_KEEPALIVE VApi void vWebWinButton(int32_t slot, int32_t button, int32
 /**** End file runtime/platform/video_canvas.c ****/
 /**** Begin file runtime/platform/frames_png.c ****/
 /* Frame files: with VESK_FRAMES set, every finished flush of a window is
- * also written as a PNG picture of its framebuffer (libpng). */
+ * also written as a PNG picture of its framebuffer (libpng); and the
+ * screenshots that F12 takes. */
 #ifndef _POSIX_C_SOURCE
 #define _POSIX_C_SOURCE 200809L
 #endif
@@ -2731,6 +2943,7 @@ EMSCRIPTEN_KEEPALIVE VApi void vWebWinButton(int32_t slot, int32_t button, int32
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 /* runtime/platform/video.h is already included above */
 
@@ -2746,8 +2959,10 @@ VLocal void vesk__framesPngWarning(png_structp png, png_const_charp message) {
   (void)message;
 }
 
-/* 0 when the picture went to f, else -1. */
-VLocal int vesk__framesWritePng(FILE *f, const VWin *win, png_bytep row) {
+/* 0 when the picture of w x h pixels, rows stride pixels apart, went to
+ * f, else -1. */
+VLocal int vesk__framesWritePng(FILE *f, const uint32_t *pixels, int32_t w, int32_t h,
+                                size_t stride, png_bytep row) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, NULL, vesk__framesPngError,
                                             vesk__framesPngWarning);
   if (!png) return -1;
@@ -2758,12 +2973,12 @@ VLocal int vesk__framesWritePng(FILE *f, const VWin *win, png_bytep row) {
   }
   png_init_io(png, f);
   png_set_compression_level(png, 3);
-  png_set_IHDR(png, info, (png_uint_32)win->width, (png_uint_32)win->height, 8, PNG_COLOR_TYPE_RGB,
+  png_set_IHDR(png, info, (png_uint_32)w, (png_uint_32)h, 8, PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  for (int32_t y = 0; y < win->height; y++) {
-    const uint32_t *src = win->pixels + (size_t)y * (size_t)win->width;
-    for (int32_t x = 0; x < win->width; x++) {
+  for (int32_t y = 0; y < h; y++) {
+    const uint32_t *src = pixels + (size_t)y * stride;
+    for (int32_t x = 0; x < w; x++) {
       row[3 * x] = (png_byte)(src[x] >> 16);
       row[3 * x + 1] = (png_byte)(src[x] >> 8);
       row[3 * x + 2] = (png_byte)src[x];
@@ -2798,7 +3013,9 @@ VApi void vPlatFramesWrite(const VWin *win, uint32_t n) {
       vesk__framesFailed(path, errno);
     } else {
       errno = 0;
-      int failed = vesk__framesWritePng(f, win, row) != 0 || fflush(f) != 0 || ferror(f);
+      int failed = vesk__framesWritePng(f, win->pixels, win->width, win->height,
+                                        (size_t)win->width, row) != 0 ||
+                   fflush(f) != 0 || ferror(f);
       int err = errno ? errno : EIO;
       if (fclose(f) != 0 && !failed) {
         failed = 1;
@@ -2813,11 +3030,295 @@ VApi void vPlatFramesWrite(const VWin *win, uint32_t n) {
   free(row);
   free(path);
 }
+
+/* The name is the local time of the key; a second screenshot in the same
+ * second gets -2, -3, ... rather than replacing the first. */
+VApi void vPlatScreenshot(const uint32_t *pixels, int32_t w, int32_t h, size_t stride) {
+  char name[64], stamp[32];
+  time_t now = time(NULL);
+  struct tm local;
+  localtime_r(&now, &local);
+  strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  FILE *f = NULL;
+  for (int n = 1; !f && n < 100; n++) {
+    if (n == 1)
+      snprintf(name, sizeof name, "vesk-%s.png", stamp);
+    else
+      snprintf(name, sizeof name, "vesk-%s-%d.png", stamp, n);
+    f = fopen(name, "wbx");
+    if (!f && errno != EEXIST) break;
+  }
+  png_bytep row = malloc((size_t)w * 3);
+  int failed = !f || !row;
+  int err = f ? ENOMEM : errno;
+  if (!failed) {
+    errno = 0;
+    failed = vesk__framesWritePng(f, pixels, w, h, stride, row) != 0 || fflush(f) != 0 || ferror(f);
+    err = errno ? errno : EIO;
+  }
+  if (f && fclose(f) != 0 && !failed) {
+    failed = 1;
+    err = errno;
+  }
+  free(row);
+  if (failed) {
+    if (f) remove(name);
+    vWarn("cannot save the screenshot %s: %s", name, strerror(err));
+  } else {
+    vWarn("saved the screenshot %s", name);
+  }
+}
 /**** End file runtime/platform/frames_png.c ****/
+/**** Begin file runtime/platform/record_gif.c ****/
+/* Recordings: with VESK_RECORD=FILE, every flush of the window that
+ * flushed last is also a frame of an animated GIF (giflib, loaded with
+ * dlopen like the font library, so that programs link nothing more).
+ * A frame's time runs to the next flush: the program's waits in between
+ * for a headless window, so that the same program and session give the
+ * same bytes, and the clock for a window on a screen. A frame of at most
+ * 256 colours keeps them exactly; one of more is quantised. Each frame is
+ * written when the next one comes (its time is known then), the last one
+ * when the process ends. */
+#ifndef _POSIX_C_SOURCE
+#define _POSIX_C_SOURCE 200809L
+#endif
+#include <dlfcn.h>
+#include <errno.h>
+#include <gif_lib.h>
+#include <pthread.h>
+#include <stdlib.h>
+#include <string.h>
+
+/* runtime/platform/clock.h is already included above */
+/* runtime/platform/video.h is already included above */
+
+#define VESK__GIF_FUNCTIONS(X)                                                               \
+  X(EGifOpenFileName) X(EGifSetGifVersion) X(EGifPutScreenDesc) X(EGifPutExtensionLeader) \
+  X(EGifPutExtensionBlock) X(EGifPutExtensionTrailer) X(EGifPutExtension) X(EGifPutImageDesc) \
+  X(EGifPutLine) X(EGifCloseFile) X(GifMakeMapObject) X(GifFreeMapObject) X(GifQuantizeBuffer) \
+  X(EGifGCBToExtension) X(GifErrorString)
+
+static struct {
+  int tried, ok;
+#define VESK__GIF_POINTER(name) __typeof__(&name) name;
+  VESK__GIF_FUNCTIONS(VESK__GIF_POINTER)
+#undef VESK__GIF_POINTER
+} vesk__gif;
+
+/* The recording, touched only by the program's thread (flushes, waits and
+ * the end of the process). */
+static struct {
+  int started, stopped;
+  const char *path;
+  GifFileType *file;
+  const VWin *win;
+  int32_t width, height;
+  unsigned char *held; /* the frame not yet written: indices */
+  ColorMapObject *heldMap;
+  int64_t slept, clockAt;
+  int clocked;         /* the window is on a screen: frame times by the clock */
+  int64_t centis;      /* centiseconds written so far */
+} vesk__rec;
+
+VLocal void vesk__recStop(const char *why) {
+  if (!vesk__rec.stopped)
+    vWarn("cannot write the recording %s: %s; nothing more is recorded", vesk__rec.path, why);
+  vesk__rec.stopped = 1;
+  if (vesk__rec.file) vesk__gif.EGifCloseFile(vesk__rec.file, NULL);
+  vesk__rec.file = NULL;
+  free(vesk__rec.held);
+  vesk__rec.held = NULL;
+  if (vesk__rec.heldMap) vesk__gif.GifFreeMapObject(vesk__rec.heldMap);
+  vesk__rec.heldMap = NULL;
+}
+
+VLocal int vesk__recLoad(void) {
+  if (vesk__gif.tried) return vesk__gif.ok;
+  vesk__gif.tried = 1;
+  void *lib = dlopen("libgif.so.7", RTLD_NOW | RTLD_LOCAL);
+  if (!lib) return 0;
+#define VESK__GIF_LOOKUP(name) *(void **)&vesk__gif.name = dlsym(lib, #name);
+  VESK__GIF_FUNCTIONS(VESK__GIF_LOOKUP)
+#undef VESK__GIF_LOOKUP
+#define VESK__GIF_CHECK(name) &&vesk__gif.name
+  vesk__gif.ok = 1 VESK__GIF_FUNCTIONS(VESK__GIF_CHECK);
+#undef VESK__GIF_CHECK
+  return vesk__gif.ok;
+}
+
+VLocal const char *vesk__recError(int code) {
+  const char *s = vesk__gif.GifErrorString(code);
+  return s ? s : "giflib failed";
+}
+
+/* The time now in ms, as frame times count it. */
+VLocal int64_t vesk__recNow(void) {
+  return vesk__rec.clocked ? (int64_t)vPlatClockMs() - vesk__rec.clockAt : vesk__rec.slept;
+}
+
+/* Writes the held frame, shown until `until` ms. */
+VLocal void vesk__recWriteHeld(int64_t until) {
+  if (!vesk__rec.held || !vesk__rec.file) return;
+  int64_t end = (until + 5) / 10; /* rounded, and carried from frame to frame */
+  GraphicsControlBlock gcb = {DISPOSAL_UNSPECIFIED, false, (int)(end - vesk__rec.centis),
+                              NO_TRANSPARENT_COLOR};
+  vesk__rec.centis = end;
+  GifByteType ext[4];
+  size_t n = vesk__gif.EGifGCBToExtension(&gcb, ext);
+  GifFileType *f = vesk__rec.file;
+  int ok = vesk__gif.EGifPutExtension(f, GRAPHICS_EXT_FUNC_CODE, (int)n, ext) == GIF_OK &&
+           vesk__gif.EGifPutImageDesc(f, 0, 0, vesk__rec.width, vesk__rec.height, false,
+                                      vesk__rec.heldMap) == GIF_OK;
+  for (int32_t y = 0; ok && y < vesk__rec.height; y++)
+    ok = vesk__gif.EGifPutLine(f, vesk__rec.held + (size_t)y * (size_t)vesk__rec.width,
+                               vesk__rec.width) == GIF_OK;
+  free(vesk__rec.held);
+  vesk__rec.held = NULL;
+  vesk__gif.GifFreeMapObject(vesk__rec.heldMap);
+  vesk__rec.heldMap = NULL;
+  if (!ok) vesk__recStop(vesk__recError(f->Error));
+}
+
+VLocal void vesk__recEnd(void) {
+  if (!vesk__rec.file) return;
+  vesk__recWriteHeld(vesk__recNow());
+  if (!vesk__rec.file) return;
+  int error = 0;
+  if (vesk__gif.EGifCloseFile(vesk__rec.file, &error) != GIF_OK) {
+    vesk__rec.file = NULL;
+    vesk__recStop(vesk__recError(error));
+  }
+  vesk__rec.file = NULL;
+}
+
+/* A new file for frames of width x height, looping for ever. */
+VLocal int vesk__recOpen(const VWin *win) {
+  int error = 0;
+  errno = 0;
+  GifFileType *f = vesk__gif.EGifOpenFileName(vesk__rec.path, false, &error);
+  if (!f) {
+    vesk__recStop(errno ? strerror(errno) : vesk__recError(error));
+    return -1;
+  }
+  vesk__gif.EGifSetGifVersion(f, true);
+  static const GifByteType loop[3] = {1, 0, 0};
+  int ok = vesk__gif.EGifPutScreenDesc(f, win->width, win->height, 8, 0, NULL) == GIF_OK &&
+           vesk__gif.EGifPutExtensionLeader(f, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
+           vesk__gif.EGifPutExtensionBlock(f, 11, "NETSCAPE2.0") == GIF_OK &&
+           vesk__gif.EGifPutExtensionBlock(f, 3, loop) == GIF_OK &&
+           vesk__gif.EGifPutExtensionTrailer(f) == GIF_OK;
+  vesk__rec.file = f;
+  if (!ok) {
+    vesk__recStop(vesk__recError(f->Error));
+    return -1;
+  }
+  vesk__rec.win = win;
+  vesk__rec.width = win->width;
+  vesk__rec.height = win->height;
+  vesk__rec.clocked = atomic_load(&win->hwnd) && atomic_load(&win->hwnd)->video->userCloses;
+  vesk__rec.clockAt = vPlatClockMs();
+  vesk__rec.slept = 0;
+  vesk__rec.centis = 0;
+  return 0;
+}
+
+/* The frame's colours in a map and its pixels as indices: exactly when
+ * there are at most 256, else quantised by giflib. */
+VLocal int vesk__recIndex(const VWin *win, unsigned char *out, ColorMapObject **map) {
+  size_t n = (size_t)win->width * (size_t)win->height;
+  uint32_t colours[256];
+  int count = 0;
+  enum { Slots = 1024 };
+  int32_t slot[Slots]; /* open addressing: colour index + 1 */
+  memset(slot, 0, sizeof slot);
+  size_t i = 0;
+  for (; i < n; i++) {
+    uint32_t c = win->pixels[i] & 0xFFFFFF;
+    uint32_t h = (c * 2654435761u) >> 22;
+    while (slot[h] && colours[slot[h] - 1] != c) h = (h + 1) & (Slots - 1);
+    if (!slot[h]) {
+      if (count == 256) break;
+      colours[count] = c;
+      slot[h] = ++count;
+    }
+    out[i] = (unsigned char)(slot[h] - 1);
+  }
+  if (i == n) {
+    int size = 2;
+    while (size < count) size *= 2;
+    *map = vesk__gif.GifMakeMapObject(size, NULL);
+    if (!*map) return -1;
+    for (int k = 0; k < size; k++) {
+      uint32_t c = k < count ? colours[k] : 0;
+      (*map)->Colors[k] = (GifColorType){(GifByteType)(c >> 16), (GifByteType)(c >> 8), (GifByteType)c};
+    }
+    return 0;
+  }
+  GifByteType *planes = malloc(3 * n);
+  *map = vesk__gif.GifMakeMapObject(256, NULL);
+  int size = 256, ok = planes && *map;
+  if (ok) {
+    for (size_t k = 0; k < n; k++) {
+      uint32_t c = win->pixels[k];
+      planes[k] = (GifByteType)(c >> 16);
+      planes[n + k] = (GifByteType)(c >> 8);
+      planes[2 * n + k] = (GifByteType)c;
+    }
+    ok = vesk__gif.GifQuantizeBuffer((unsigned)win->width, (unsigned)win->height, &size, planes,
+                                     planes + n, planes + 2 * n, out, (*map)->Colors) == GIF_OK;
+  }
+  free(planes);
+  if (!ok && *map) vesk__gif.GifFreeMapObject(*map);
+  return ok ? 0 : -1;
+}
+
+VApi void vPlatRecordSlept(int32_t ms) {
+  if (vesk__rec.file) vesk__rec.slept += ms;
+}
+
+VApi void vPlatRecordFrame(const VWin *win) {
+  if (vesk__rec.stopped) return;
+  if (!vesk__rec.started) {
+    vesk__rec.started = 1;
+    vesk__rec.path = getenv("VESK_RECORD");
+    if (!vesk__rec.path || !*vesk__rec.path) {
+      vesk__rec.stopped = 1;
+      return;
+    }
+    if (!vesk__recLoad()) {
+      vesk__recStop("libgif.so.7 cannot be loaded");
+      return;
+    }
+    atexit(vesk__recEnd);
+  }
+  /* Another window starts the recording over. */
+  if (vesk__rec.file && vesk__rec.win != win) {
+    free(vesk__rec.held);
+    vesk__rec.held = NULL;
+    if (vesk__rec.heldMap) vesk__gif.GifFreeMapObject(vesk__rec.heldMap);
+    vesk__rec.heldMap = NULL;
+    vesk__gif.EGifCloseFile(vesk__rec.file, NULL);
+    vesk__rec.file = NULL;
+  }
+  if (!vesk__rec.file && vesk__recOpen(win) != 0) return;
+  int64_t now = vesk__recNow();
+  vesk__recWriteHeld(now);
+  if (!vesk__rec.file) return;
+  unsigned char *frame = malloc((size_t)win->width * (size_t)win->height);
+  ColorMapObject *map = NULL;
+  if (!frame || vesk__recIndex(win, frame, &map) != 0) {
+    free(frame);
+    vesk__recStop("no memory for a frame");
+    return;
+  }
+  vesk__rec.held = frame;
+  vesk__rec.heldMap = map;
+}
+/**** End file runtime/platform/record_gif.c ****/
 /**** Begin file runtime/platform/frames_web.c ****/
-/* The web build writes no frame files (it has no PNG library): there the
- * page's canvas is the picture of every flush. VESK_FRAMES is said to do
- * nothing, once. */
+/* The web build writes no frame files, recordings or screenshots (it has
+ * no PNG or GIF library): there the page's canvas is the picture of every
+ * flush. VESK_FRAMES is said to do nothing, once. */
 #if defined(VGraph_Web)
 #include <stdatomic.h>
 #include <stdlib.h>
@@ -2831,6 +3332,14 @@ VApi void vPlatFramesWrite(const VWin *win, uint32_t n) {
   const char *dir = getenv("VESK_FRAMES");
   if (dir && *dir && !atomic_exchange(&told, 1))
     vWarn("VESK_FRAMES: the web build writes no frame files");
+}
+
+VApi void vPlatRecordFrame(const VWin *win) {
+  (void)win;
+}
+
+VApi void vPlatRecordSlept(int32_t ms) {
+  (void)ms;
 }
 
 #endif
@@ -2991,6 +3500,7 @@ VApi void winFlush(VWin *win) {
   if (!pw || !vPlatWinPaint(pw)) return;
   uint32_t n = atomic_fetch_add(&win->flushes, 1) + 1;
   vPlatFramesWrite(win, n);
+  vPlatRecordFrame(win);
 }
 
 VApi void winRefresh(VWin *win) {
@@ -3012,6 +3522,7 @@ VApi int32_t sleepSliced(int32_t ms) {
   while (ms != 0) {
     int32_t slice = ms < 0 || ms > 64 ? 64 : ms;
     vPlatSleep(slice);
+    vPlatRecordSlept(slice);
     if (ms > 0) ms -= slice;
     if (vInterrupted()) return 1;
   }
@@ -3773,28 +4284,1033 @@ VApi int vPlatFontGlyph(uint32_t ch, VPlatGlyph *g) {
   return 0;
 }
 /**** End file runtime/platform/font_freetype.c ****/
-/**** Begin file runtime/platform/font_web.c ****/
-/* The web build's font: none. A browser build has no font library to
- * load, so vDrawText draws nothing there, as on a machine without
- * FreeType. */
-#if defined(VGraph_Web)
-#include <stdio.h>
+/**** Begin file runtime/platform/font_web.h ****/
+/* The browser build's font: glyphs rendered ahead by tools/webfont, as the
+ * native build renders them, for the characters 0 to 255 and then U+FFFD
+ * (platform/font_web_glyphs.c, made by the tool). */
+#ifndef VESK_PLATFORM_FONT_WEB_H
+#define VESK_PLATFORM_FONT_WEB_H
 
+#include <stdint.h>
+
+/* runtime/vesk.h is already included above */
+
+typedef struct VWebGlyph {
+  int16_t ok; /* 0: the font has no such glyph */
+  int16_t width, rows, left, top, advance;
+  uint32_t at; /* the first coverage byte, rows of width bytes */
+} VWebGlyph;
+
+#if defined(VGraph_Web)
+VData const int32_t vWebFontAscent;
+VData const unsigned char vWebFontCoverage[];
+VData const VWebGlyph vWebFontGlyphs[257];
+#endif
+
+#endif
+/**** End file runtime/platform/font_web.h ****/
+/**** Begin file runtime/platform/font_web_glyphs.c ****/
+/* Made by tools/webfont from DejaVu Sans Mono at 14 pixels: do not edit. */
+#if defined(VGraph_Web)
+/* runtime/platform/font_web.h is already included above */
+
+VDataDef const int32_t vWebFontAscent = 13;
+
+VDataDef const unsigned char vWebFontCoverage[] = {
+ 120,236,120,236,120,236,119,235,110,223,93,205,0,0,0,0,120,236,120,236,176,128,20,255,
+ 32,176,128,20,255,32,176,128,20,255,32,176,128,20,255,32,0,0,0,139,141,0,195,84,
+ 0,0,0,0,199,81,7,248,24,0,0,0,8,249,22,61,218,0,0,52,255,255,255,255,
+ 255,255,255,104,0,0,134,146,0,194,86,0,0,0,0,207,72,15,247,16,0,0,252,255,
+ 255,255,255,255,255,156,0,0,87,192,0,147,132,0,0,0,0,148,131,0,208,71,0,0,
+ 0,0,209,70,15,250,13,0,0,0,0,0,0,176,0,0,0,0,0,0,176,0,0,0,
+ 4,137,227,253,195,69,0,117,219,37,178,54,171,0,168,146,0,176,0,0,0,108,225,59,
+ 176,0,0,0,2,115,215,249,190,79,0,0,0,0,185,91,245,73,0,0,0,176,0,183,
+ 142,145,95,26,177,52,238,84,33,155,226,253,215,106,0,0,0,0,176,0,0,0,0,0,
+ 0,176,0,0,0,35,199,243,173,11,0,0,0,0,170,110,10,152,119,0,0,0,0,171,
+ 108,9,151,121,0,0,23,0,35,199,244,175,12,28,154,141,0,0,0,0,16,136,165,39,
+ 0,0,0,7,115,177,57,0,0,0,0,47,184,79,0,98,232,230,95,0,9,3,0,18,
+ 230,35,33,225,22,0,0,0,19,230,33,31,227,24,0,0,0,0,102,233,233,102,0,0,
+ 0,135,233,255,248,0,0,0,0,69,241,46,0,0,0,0,0,0,79,234,2,0,0,0,
+ 0,0,0,8,230,113,0,0,0,0,0,0,124,230,248,57,0,0,0,0,62,239,29,129,
+ 227,20,0,231,41,141,164,0,1,181,185,7,249,8,127,195,0,0,16,220,199,187,0,36,
+ 244,131,21,20,151,255,97,0,0,55,191,242,227,151,125,232,21,100,204,100,204,100,204,100,
+ 204,0,0,88,199,0,0,6,226,69,0,0,92,223,1,0,0,181,147,0,0,0,241,96,
+ 0,0,13,255,73,0,0,14,255,72,0,0,0,241,96,0,0,0,181,147,0,0,0,92,
+ 222,1,0,0,6,226,70,0,0,0,87,199,0,93,193,0,0,2,215,83,0,0,116,196,
+ 0,0,40,255,30,0,0,241,91,0,0,218,120,0,0,218,120,0,1,241,92,0,39,255,
+ 31,0,118,198,0,2,217,84,0,93,194,0,0,0,0,44,156,0,0,0,144,105,46,156,
+ 42,183,25,4,106,200,227,160,33,0,4,105,200,227,159,32,0,144,106,46,156,43,183,25,
+ 0,0,44,156,0,0,0,0,0,0,92,200,0,0,0,0,0,0,92,200,0,0,0,0,
+ 0,0,92,200,0,0,0,100,255,255,255,255,255,255,212,0,0,0,92,200,0,0,0,0,
+ 0,0,92,200,0,0,0,0,0,0,92,200,0,0,0,0,144,255,40,0,156,250,22,0,
+ 219,150,0,30,247,26,0,144,255,255,255,168,255,16,168,255,16,0,0,0,0,0,39,252,
+ 39,0,0,0,0,0,152,179,0,0,0,0,0,20,246,64,0,0,0,0,0,126,206,0,
+ 0,0,0,0,7,232,91,0,0,0,0,0,99,227,5,0,0,0,0,0,212,118,0,0,
+ 0,0,0,72,243,16,0,0,0,0,0,187,144,0,0,0,0,0,46,252,33,0,0,0,
+ 0,0,160,171,0,0,0,0,0,25,249,57,0,0,0,0,0,0,0,121,230,246,181,27,
+ 0,0,95,247,70,26,189,199,0,0,200,152,0,0,47,255,50,3,249,99,0,0,1,247,
+ 103,18,255,79,0,0,0,228,125,19,255,79,118,212,9,228,125,3,249,99,0,0,1,247,
+ 103,0,201,151,0,0,46,255,51,0,95,246,68,25,188,199,0,0,0,121,231,247,182,28,
+ 0,5,90,202,255,92,0,0,74,166,55,255,92,0,0,0,0,0,255,92,0,0,0,0,
+ 0,255,92,0,0,0,0,0,255,92,0,0,0,0,0,255,92,0,0,0,0,0,255,92,
+ 0,0,0,0,0,255,92,0,0,0,0,0,255,92,0,0,40,255,255,255,255,255,124,53,
+ 180,238,231,160,23,0,173,80,19,31,195,198,0,0,0,0,0,79,255,25,0,0,0,0,
+ 107,251,17,0,0,0,11,218,157,0,0,0,2,171,208,12,0,0,0,151,219,25,0,0,
+ 0,134,224,30,0,0,0,121,229,35,0,0,0,0,244,255,255,255,255,255,60,0,36,160,
+ 234,234,172,34,0,0,151,85,19,25,174,217,0,0,0,0,0,0,73,255,23,0,0,0,
+ 0,29,177,206,2,0,0,76,255,255,208,24,0,0,0,0,1,32,175,206,5,0,0,0,
+ 0,0,20,255,73,0,0,0,0,0,21,255,74,15,177,59,12,33,173,228,15,0,75,191,
+ 240,233,175,40,0,0,0,0,0,139,255,104,0,0,0,0,65,198,249,104,0,0,0,16,
+ 218,41,248,104,0,0,0,167,119,0,248,104,0,0,93,202,3,0,248,104,0,28,234,43,
+ 0,0,248,104,0,76,255,255,255,255,255,255,196,0,0,0,0,0,248,104,0,0,0,0,
+ 0,0,248,104,0,0,0,0,0,0,248,104,0,0,148,255,255,255,255,148,0,0,148,172,
+ 0,0,0,0,0,0,148,172,0,0,0,0,0,0,148,243,246,228,153,16,0,0,116,71,
+ 12,55,215,184,0,0,0,0,0,0,70,255,38,0,0,0,0,0,29,255,69,0,0,0,
+ 0,0,68,255,36,3,177,54,11,50,211,179,0,0,83,203,244,223,144,14,0,0,0,70,
+ 202,247,213,58,0,0,58,250,116,13,36,137,0,0,182,171,0,0,0,0,0,2,244,91,
+ 0,0,0,0,0,17,255,110,209,246,210,81,0,19,255,222,52,11,111,251,42,4,251,128,
+ 0,0,0,233,111,0,206,128,0,0,0,234,110,0,105,229,52,11,111,249,40,0,1,126,
+ 229,246,207,75,0,12,255,255,255,255,255,255,87,0,0,0,0,0,91,245,14,0,0,0,
+ 0,0,192,160,0,0,0,0,0,38,255,61,0,0,0,0,0,139,217,0,0,0,0,0,
+ 5,234,118,0,0,0,0,0,86,251,24,0,0,0,0,0,187,176,0,0,0,0,0,33,
+ 254,76,0,0,0,0,0,133,229,3,0,0,0,0,16,158,232,244,202,70,0,0,160,216,
+ 37,11,132,247,24,0,207,142,0,0,31,255,63,0,118,215,35,10,129,219,10,0,1,154,
+ 255,255,224,44,0,0,149,208,39,14,130,234,24,7,252,92,0,0,1,239,113,11,254,92,
+ 0,0,1,239,117,0,188,208,38,13,125,249,44,0,23,161,231,244,201,72,0,0,27,170,
+ 235,244,177,28,0,0,192,194,29,19,164,202,0,12,254,78,0,0,28,255,48,12,254,76,
+ 0,0,29,255,97,0,193,190,27,19,164,249,118,0,29,174,238,236,124,214,116,0,0,0,
+ 0,0,3,244,90,0,0,0,0,0,70,253,28,0,83,86,12,54,222,154,0,0,15,164,
+ 243,227,134,5,0,168,255,16,168,255,16,0,0,0,0,0,0,0,0,0,168,255,16,168,
+ 255,16,0,168,255,16,0,168,255,16,0,0,0,0,0,0,0,0,0,0,0,0,0,144,
+ 255,40,0,156,250,22,0,219,150,0,30,247,26,0,0,0,0,0,0,21,118,176,0,0,
+ 0,63,166,248,199,90,15,112,215,232,140,41,0,0,100,255,161,10,0,0,0,0,15,113,
+ 215,233,141,43,0,0,0,0,0,64,167,249,201,92,0,0,0,0,0,21,119,176,100,255,
+ 255,255,255,255,255,212,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,100,255,
+ 255,255,255,255,255,212,91,163,59,0,0,0,0,0,34,156,243,211,108,15,0,0,0,0,
+ 11,97,196,244,157,51,0,0,0,0,0,79,239,212,0,0,12,99,197,245,158,52,35,159,
+ 244,212,109,15,0,0,92,164,60,0,0,0,0,0,7,122,216,245,201,57,0,75,132,34,
+ 17,165,234,2,0,0,0,0,88,252,11,0,0,0,27,217,152,0,0,0,27,224,152,3,
+ 0,0,0,131,202,0,0,0,0,0,159,172,0,0,0,0,0,0,0,0,0,0,0,0,
+ 172,184,0,0,0,0,0,172,184,0,0,0,0,0,75,196,244,227,135,5,0,0,99,225,
+ 78,11,35,193,129,0,26,241,40,0,0,0,34,229,0,119,165,0,42,201,239,150,245,8,
+ 176,96,1,211,116,13,123,255,12,201,66,29,241,1,0,3,247,12,199,60,29,240,1,0,
+ 3,247,12,171,94,1,211,116,13,123,255,12,106,172,0,42,201,240,150,242,12,15,232,67,
+ 0,0,0,0,0,0,0,68,234,113,24,1,0,0,0,0,0,41,164,231,250,210,7,0,
+ 0,0,0,201,255,51,0,0,0,0,0,25,253,200,131,0,0,0,0,0,105,206,96,211,
+ 0,0,0,0,0,185,129,21,253,35,0,0,0,14,249,51,0,199,115,0,0,0,89,229,
+ 1,0,122,195,0,0,0,169,255,255,255,255,253,22,0,6,241,76,0,0,0,224,99,0,
+ 73,253,16,0,0,0,161,179,0,152,207,0,0,0,0,96,247,12,220,255,255,244,206,84,
+ 0,220,132,0,9,102,253,46,220,132,0,0,7,255,96,220,132,0,10,112,250,41,220,255,
+ 255,255,244,93,0,220,132,0,11,84,245,64,220,132,0,0,0,178,170,220,132,0,0,0,
+ 172,178,220,132,0,9,72,245,104,220,255,255,245,213,114,0,0,0,42,178,241,232,143,9,
+ 0,32,239,156,32,16,116,74,0,158,208,0,0,0,0,0,0,230,133,0,0,0,0,0,
+ 4,255,105,0,0,0,0,0,5,255,104,0,0,0,0,0,0,230,133,0,0,0,0,0,
+ 0,159,207,0,0,0,0,0,0,34,240,154,30,23,112,74,0,0,44,181,242,232,143,9,
+ 16,255,255,246,210,118,3,0,16,255,84,10,67,220,162,0,16,255,84,0,0,68,255,43,
+ 16,255,84,0,0,5,251,109,16,255,84,0,0,0,234,135,16,255,84,0,0,0,233,136,
+ 16,255,84,0,0,4,251,109,16,255,84,0,0,67,255,43,16,255,84,9,65,218,163,0,
+ 16,255,255,247,211,119,4,0,168,255,255,255,255,255,104,168,188,0,0,0,0,0,168,188,
+ 0,0,0,0,0,168,188,0,0,0,0,0,168,255,255,255,255,255,52,168,188,0,0,0,
+ 0,0,168,188,0,0,0,0,0,168,188,0,0,0,0,0,168,188,0,0,0,0,0,168,
+ 255,255,255,255,255,136,104,255,255,255,255,255,156,104,252,0,0,0,0,0,104,252,0,0,
+ 0,0,0,104,252,0,0,0,0,0,104,255,255,255,255,255,44,104,252,0,0,0,0,0,
+ 104,252,0,0,0,0,0,104,252,0,0,0,0,0,104,252,0,0,0,0,0,104,252,0,
+ 0,0,0,0,0,0,74,200,246,221,118,3,0,78,249,110,20,35,127,47,1,219,155,0,
+ 0,0,0,0,38,255,75,0,0,0,0,0,68,255,48,0,0,0,0,0,69,255,40,0,
+ 64,255,255,140,38,255,67,0,0,0,196,140,1,222,139,0,0,0,196,140,0,84,248,102,
+ 17,27,216,140,0,0,80,204,248,228,163,32,16,255,84,0,0,0,228,128,16,255,84,0,
+ 0,0,228,128,16,255,84,0,0,0,228,128,16,255,84,0,0,0,228,128,16,255,255,255,
+ 255,255,255,128,16,255,84,0,0,0,228,128,16,255,84,0,0,0,228,128,16,255,84,0,
+ 0,0,228,128,16,255,84,0,0,0,228,128,16,255,84,0,0,0,228,128,160,255,255,255,
+ 255,255,12,0,0,124,232,0,0,0,0,0,124,232,0,0,0,0,0,124,232,0,0,0,
+ 0,0,124,232,0,0,0,0,0,124,232,0,0,0,0,0,124,232,0,0,0,0,0,124,
+ 232,0,0,0,0,0,124,232,0,0,0,160,255,255,255,255,255,12,0,0,116,255,255,255,
+ 136,0,0,0,0,0,216,136,0,0,0,0,0,216,136,0,0,0,0,0,216,136,0,0,
+ 0,0,0,216,136,0,0,0,0,0,216,135,0,0,0,0,0,221,128,52,40,0,0,3,
+ 246,101,64,226,65,12,117,251,31,5,118,214,245,209,77,0,16,255,84,0,0,14,201,189,
+ 9,16,255,84,0,11,196,193,10,0,16,255,84,9,190,197,12,0,0,16,255,91,184,201,
+ 14,0,0,0,16,255,230,255,147,0,0,0,0,16,255,208,90,254,68,0,0,0,16,255,
+ 84,0,159,227,16,0,0,16,255,84,0,16,228,165,0,0,16,255,84,0,0,75,255,86,
+ 0,16,255,84,0,0,0,161,237,25,136,220,0,0,0,0,0,136,220,0,0,0,0,0,
+ 136,220,0,0,0,0,0,136,220,0,0,0,0,0,136,220,0,0,0,0,0,136,220,0,
+ 0,0,0,0,136,220,0,0,0,0,0,136,220,0,0,0,0,0,136,220,0,0,0,0,
+ 0,136,255,255,255,255,255,200,104,255,159,0,0,56,255,212,104,230,230,11,0,151,217,212,
+ 104,220,158,93,7,229,131,212,104,220,63,188,85,168,116,212,104,220,1,220,204,73,116,212,
+ 104,220,0,128,231,3,116,212,104,220,0,0,0,0,116,212,104,220,0,0,0,0,116,212,
+ 104,220,0,0,0,0,116,212,104,220,0,0,0,0,116,212,12,255,228,4,0,0,220,124,
+ 12,255,253,83,0,0,220,124,12,255,177,190,0,0,220,124,12,255,84,241,42,0,220,124,
+ 12,255,72,147,148,0,220,124,12,255,72,40,241,13,220,124,12,255,72,0,188,106,220,124,
+ 12,255,72,0,81,212,220,124,12,255,72,0,3,226,252,124,12,255,72,0,0,122,255,124,
+ 0,2,136,233,247,190,40,0,0,123,237,58,22,166,223,7,0,228,131,0,0,23,255,80,
+ 25,255,84,0,0,0,229,132,46,255,67,0,0,0,212,154,47,255,66,0,0,0,212,153,
+ 26,255,84,0,0,0,229,132,0,230,130,0,0,23,255,81,0,125,236,58,21,166,224,7,
+ 0,3,138,234,248,192,42,0,168,255,255,248,215,114,0,168,188,0,9,89,252,103,168,188,
+ 0,0,0,185,181,168,188,0,0,0,187,182,168,188,0,8,91,253,106,168,255,255,248,217,
+ 119,1,168,188,0,0,0,0,0,168,188,0,0,0,0,0,168,188,0,0,0,0,0,168,
+ 188,0,0,0,0,0,0,2,136,233,247,190,40,0,0,123,237,58,22,166,223,7,0,228,
+ 131,0,0,23,255,80,25,255,84,0,0,0,229,132,46,255,67,0,0,0,212,153,47,255,
+ 66,0,0,0,212,151,26,255,84,0,0,0,229,132,0,229,130,0,0,23,255,78,0,125,
+ 236,58,21,166,222,8,0,3,138,234,255,241,42,0,0,0,0,0,43,243,124,0,0,0,
+ 0,0,0,83,167,2,4,255,255,255,233,175,38,0,0,4,255,92,0,31,188,220,7,0,
+ 4,255,92,0,0,60,255,51,0,4,255,92,0,0,58,255,59,0,4,255,92,0,25,179,
+ 215,5,0,4,255,255,255,255,189,19,0,0,4,255,92,1,50,231,122,0,0,4,255,92,
+ 0,0,87,247,31,0,4,255,92,0,0,1,207,160,0,4,255,92,0,0,0,77,253,42,
+ 0,11,140,225,241,185,59,0,0,162,199,41,12,62,171,0,2,245,81,0,0,0,0,0,
+ 0,238,145,1,0,0,0,0,0,95,248,225,160,86,5,0,0,0,26,106,170,243,203,9,
+ 0,0,0,0,0,31,245,96,0,0,0,0,0,0,222,112,0,172,73,20,15,113,250,45,
+ 0,56,178,235,241,198,75,0,172,255,255,255,255,255,255,255,28,0,0,0,120,236,0,0,
+ 0,0,0,0,0,120,236,0,0,0,0,0,0,0,120,236,0,0,0,0,0,0,0,120,
+ 236,0,0,0,0,0,0,0,120,236,0,0,0,0,0,0,0,120,236,0,0,0,0,0,
+ 0,0,120,236,0,0,0,0,0,0,0,120,236,0,0,0,0,0,0,0,120,236,0,0,
+ 0,0,255,100,0,0,0,248,108,255,100,0,0,0,248,108,255,100,0,0,0,248,108,255,
+ 100,0,0,0,248,108,255,100,0,0,0,248,108,255,100,0,0,0,248,108,252,100,0,0,
+ 0,248,103,236,107,0,0,3,253,85,167,209,37,16,127,247,25,15,149,230,244,196,60,0,
+ 118,239,3,0,0,0,135,228,0,42,255,56,0,0,0,204,152,0,0,221,125,0,0,19,
+ 253,75,0,0,145,195,0,0,86,245,9,0,0,69,251,13,0,155,177,0,0,0,6,242,
+ 78,0,224,101,0,0,0,0,172,147,37,254,25,0,0,0,0,95,217,106,203,0,0,0,
+ 0,0,21,253,205,126,0,0,0,0,0,0,198,255,50,0,0,0,236,102,0,0,0,0,
+ 1,249,88,197,133,0,0,0,0,26,255,49,158,164,0,0,0,0,56,255,11,119,195,0,
+ 161,252,12,86,227,0,80,226,0,218,222,67,116,188,0,41,252,24,233,125,125,147,150,0,
+ 5,251,108,173,63,184,177,111,0,0,218,196,111,8,233,209,72,0,0,179,254,49,0,196,
+ 254,33,0,0,140,240,2,0,135,248,2,0,34,246,95,0,0,0,181,191,1,0,119,232,
+ 14,0,81,246,36,0,0,4,209,143,10,225,117,0,0,0,0,56,249,170,203,3,0,0,
+ 0,0,0,163,255,55,0,0,0,0,0,16,231,240,133,0,0,0,0,0,157,202,59,248,
+ 41,0,0,0,67,251,49,0,163,192,0,0,10,221,140,0,0,26,244,95,0,141,224,11,
+ 0,0,0,122,234,18,117,237,18,0,0,0,152,217,6,5,215,145,0,0,42,252,72,0,
+ 0,69,250,39,0,183,176,0,0,0,0,174,179,69,247,33,0,0,0,0,31,246,232,129,
+ 0,0,0,0,0,0,144,242,9,0,0,0,0,0,0,124,232,0,0,0,0,0,0,0,
+ 124,232,0,0,0,0,0,0,0,124,232,0,0,0,0,0,0,0,124,232,0,0,0,0,
+ 200,255,255,255,255,255,216,0,0,0,0,31,243,137,0,0,0,0,185,214,8,0,0,0,
+ 97,252,54,0,0,0,25,239,135,0,0,0,0,175,212,7,0,0,0,86,252,52,0,0,
+ 0,19,233,133,0,0,0,0,164,211,6,0,0,0,0,240,255,255,255,255,255,252,212,255,
+ 255,16,212,108,0,0,212,108,0,0,212,108,0,0,212,108,0,0,212,108,0,0,212,108,
+ 0,0,212,108,0,0,212,108,0,0,212,108,0,0,212,108,0,0,212,255,255,16,25,249,
+ 57,0,0,0,0,0,0,160,171,0,0,0,0,0,0,46,252,33,0,0,0,0,0,0,
+ 187,144,0,0,0,0,0,0,72,243,16,0,0,0,0,0,0,212,118,0,0,0,0,0,
+ 0,99,227,5,0,0,0,0,0,7,232,91,0,0,0,0,0,0,126,206,0,0,0,0,
+ 0,0,20,246,64,0,0,0,0,0,0,152,179,0,0,0,0,0,0,39,252,40,164,255,
+ 255,68,0,0,255,68,0,0,255,68,0,0,255,68,0,0,255,68,0,0,255,68,0,0,
+ 255,68,0,0,255,68,0,0,255,68,0,0,255,68,0,0,255,68,164,255,255,68,0,0,
+ 4,195,250,59,0,0,0,0,143,216,136,230,23,0,0,86,231,33,0,154,192,4,41,232,
+ 52,0,0,3,180,140,255,255,255,255,255,255,255,255,108,1,184,149,0,0,0,21,228,59,
+ 0,0,0,65,211,6,0,20,146,227,246,192,48,0,0,115,107,18,15,141,227,5,0,0,
+ 0,0,0,20,255,47,0,35,173,233,254,255,255,59,0,209,168,29,1,16,255,60,11,255,
+ 55,0,0,65,255,60,0,227,144,11,45,201,255,60,0,58,207,248,213,78,255,60,176,148,
+ 0,0,0,0,0,176,148,0,0,0,0,0,176,148,0,0,0,0,0,176,161,179,248,217,
+ 69,0,176,254,95,15,126,243,17,176,200,0,0,3,233,106,176,159,0,0,0,196,141,176,
+ 159,0,0,0,196,139,176,200,0,0,3,232,104,176,254,95,14,123,242,16,176,161,179,249,
+ 216,69,0,0,38,177,241,232,141,6,11,226,163,29,21,105,56,108,232,7,0,0,0,0,
+ 153,183,0,0,0,0,0,153,183,0,0,0,0,0,108,233,8,0,0,0,0,11,227,165,
+ 29,20,101,56,0,38,178,242,232,135,5,0,0,0,0,0,36,255,32,0,0,0,0,0,
+ 36,255,32,0,0,0,0,0,36,255,32,0,12,166,245,227,108,255,32,0,145,213,34,34,
+ 211,255,32,1,244,94,0,0,90,255,32,25,255,55,0,0,48,255,32,24,255,54,0,0,
+ 48,255,32,1,243,93,0,0,90,255,32,0,144,211,33,34,211,255,32,0,12,167,246,226,
+ 107,255,32,0,0,112,222,246,205,69,0,0,104,221,54,10,87,246,36,0,231,88,0,0,
+ 0,191,121,21,255,252,252,253,254,255,153,21,255,55,0,0,0,0,0,0,232,113,0,0,
+ 0,0,0,0,106,237,78,12,43,144,73,0,0,109,217,249,213,113,6,0,0,17,182,245,
+ 255,68,0,0,121,211,16,0,0,0,0,156,165,0,0,0,172,255,255,255,255,255,68,0,
+ 0,160,164,0,0,0,0,0,160,164,0,0,0,0,0,160,164,0,0,0,0,0,160,164,
+ 0,0,0,0,0,160,164,0,0,0,0,0,160,164,0,0,0,0,0,160,164,0,0,0,
+ 0,10,165,246,226,116,255,32,0,140,217,39,31,208,255,32,1,242,98,0,0,89,255,32,
+ 24,255,55,0,0,48,255,32,25,255,55,0,0,48,255,32,1,242,98,0,0,89,255,32,
+ 0,142,217,40,30,204,255,32,0,11,167,246,225,112,255,27,0,0,0,0,0,64,250,2,
+ 0,67,121,25,26,186,166,0,0,7,134,231,232,160,18,0,172,152,0,0,0,0,0,172,
+ 152,0,0,0,0,0,172,152,0,0,0,0,0,172,160,160,244,224,77,0,172,247,84,12,
+ 138,232,4,172,188,0,0,35,255,31,172,155,0,0,20,255,47,172,152,0,0,20,255,48,
+ 172,152,0,0,20,255,48,172,152,0,0,20,255,48,172,152,0,0,20,255,48,0,0,72,
+ 248,0,0,0,0,0,72,248,0,0,0,0,0,0,0,0,0,0,64,255,255,248,0,0,
+ 0,0,0,72,248,0,0,0,0,0,72,248,0,0,0,0,0,72,248,0,0,0,0,0,
+ 72,248,0,0,0,0,0,72,248,0,0,0,0,0,72,248,0,0,0,200,255,255,255,255,
+ 255,120,0,0,0,228,92,0,0,0,228,92,0,0,0,0,0,16,255,255,255,92,0,0,
+ 0,228,92,0,0,0,228,92,0,0,0,228,92,0,0,0,228,92,0,0,0,228,92,0,
+ 0,0,228,92,0,0,0,228,92,0,0,0,236,81,0,0,71,253,33,188,255,233,111,0,
+ 100,232,0,0,0,0,0,0,100,232,0,0,0,0,0,0,100,232,0,0,0,0,0,0,
+ 100,232,0,0,77,241,71,0,100,232,0,76,241,71,0,0,100,232,75,241,71,0,0,0,
+ 100,249,245,241,32,0,0,0,100,250,65,185,194,2,0,0,100,232,0,27,239,120,0,0,
+ 100,232,0,0,92,250,49,0,100,232,0,0,0,172,213,8,232,255,255,96,0,0,0,0,
+ 0,228,96,0,0,0,0,0,228,96,0,0,0,0,0,228,96,0,0,0,0,0,228,96,
+ 0,0,0,0,0,228,96,0,0,0,0,0,228,96,0,0,0,0,0,228,96,0,0,0,
+ 0,0,218,103,0,0,0,0,0,168,180,9,0,0,0,0,32,196,251,255,16,64,236,188,
+ 234,110,212,228,49,64,254,38,145,247,30,156,155,64,235,0,91,215,0,107,186,64,228,0,
+ 84,208,0,100,195,64,228,0,84,208,0,100,196,64,228,0,84,208,0,100,196,64,228,0,
+ 84,208,0,100,196,64,228,0,84,208,0,100,196,172,160,160,244,224,77,0,172,247,84,12,
+ 138,232,4,172,188,0,0,35,255,31,172,155,0,0,20,255,47,172,152,0,0,20,255,48,
+ 172,152,0,0,20,255,48,172,152,0,0,20,255,48,172,152,0,0,20,255,48,0,4,139,
+ 233,248,193,45,0,0,116,230,53,20,161,223,5,0,221,121,0,0,20,252,76,4,252,79,
+ 0,0,0,228,112,4,252,79,0,0,0,229,111,0,221,121,0,0,19,252,76,0,118,229,
+ 51,19,159,224,5,0,5,141,235,249,195,47,0,180,158,182,248,214,63,0,180,253,92,15,
+ 131,237,12,180,196,0,0,5,238,95,180,155,0,0,0,204,131,180,155,0,0,0,204,133,
+ 180,196,0,0,5,238,98,180,253,92,15,129,240,14,180,159,184,249,215,66,0,180,144,0,
+ 0,0,0,0,180,144,0,0,0,0,0,180,144,0,0,0,0,0,0,5,150,242,232,101,
+ 255,56,0,118,226,45,25,193,255,56,0,220,118,0,0,64,255,56,3,252,79,0,0,24,
+ 255,56,4,253,78,0,0,24,255,56,0,222,117,0,0,64,255,56,0,123,225,44,25,191,
+ 255,56,0,6,154,243,232,99,255,56,0,0,0,0,0,12,255,56,0,0,0,0,0,12,
+ 255,56,0,0,0,0,0,12,255,56,136,197,155,235,255,228,136,255,159,28,0,0,136,234,
+ 6,0,0,0,136,194,0,0,0,0,136,188,0,0,0,0,136,188,0,0,0,0,136,188,
+ 0,0,0,0,136,188,0,0,0,0,1,133,228,242,180,36,0,87,237,47,11,71,130,0,
+ 119,213,0,0,0,0,0,37,234,203,130,70,2,0,0,14,84,146,241,166,0,0,0,0,
+ 0,84,252,3,118,107,26,17,158,212,0,21,148,229,240,184,40,0,0,0,16,255,52,0,
+ 0,0,0,0,16,255,52,0,0,0,28,255,255,255,255,255,255,16,0,0,16,255,52,0,
+ 0,0,0,0,16,255,52,0,0,0,0,0,16,255,52,0,0,0,0,0,16,255,52,0,
+ 0,0,0,0,10,255,56,0,0,0,0,0,0,230,132,6,0,0,0,0,0,81,220,252,
+ 255,16,172,152,0,0,20,255,48,172,152,0,0,20,255,48,172,152,0,0,20,255,48,172,
+ 152,0,0,20,255,48,171,152,0,0,23,255,48,156,166,0,0,56,255,48,105,236,42,22,
+ 178,255,48,9,169,244,219,93,255,48,37,255,38,0,0,0,187,147,0,206,123,0,0,19,
+ 251,60,0,119,208,0,0,100,228,1,0,32,255,37,0,184,142,0,0,0,201,122,17,250,
+ 55,0,0,0,114,207,97,224,0,0,0,0,28,254,212,137,0,0,0,0,0,196,255,51,
+ 0,0,227,90,0,0,0,0,0,234,78,170,143,0,0,0,0,32,255,22,113,196,0,117,
+ 223,0,86,220,0,55,246,4,181,228,32,139,163,0,6,247,50,219,124,97,192,106,0,0,
+ 196,153,167,56,165,242,49,0,0,139,247,100,3,233,244,4,0,0,81,255,33,0,178,192,
+ 0,0,8,211,137,0,0,39,245,73,0,45,245,63,4,203,145,0,0,0,109,225,144,210,
+ 8,0,0,0,0,185,252,44,0,0,0,0,17,226,248,99,0,0,0,0,172,184,76,244,
+ 38,0,0,102,236,25,0,152,205,6,41,245,81,0,0,11,218,139,27,253,57,0,0,0,
+ 162,176,0,185,150,0,0,10,243,81,0,90,237,6,0,89,237,6,0,9,241,80,0,181,
+ 148,0,0,0,155,173,20,251,53,0,0,0,59,248,125,215,0,0,0,0,0,219,250,120,
+ 0,0,0,0,0,124,253,29,0,0,0,0,0,139,188,0,0,0,0,0,38,239,86,0,
+ 0,0,0,188,247,150,1,0,0,0,116,255,255,255,255,255,28,0,0,0,0,154,214,7,
+ 0,0,0,91,245,43,0,0,0,41,244,94,0,0,0,11,213,156,0,0,0,0,162,209,
+ 9,0,0,0,97,242,38,0,0,0,0,156,255,255,255,255,255,28,0,0,4,160,238,234,
+ 0,0,67,253,51,2,0,0,94,235,0,0,0,0,96,232,0,0,0,0,104,226,0,0,
+ 0,20,186,180,0,0,124,255,233,40,0,0,0,24,195,179,0,0,0,0,108,226,0,0,
+ 0,0,96,232,0,0,0,0,92,235,0,0,0,0,62,253,51,2,0,0,1,161,239,235,
+ 96,204,96,204,96,204,96,204,96,204,96,204,96,204,96,204,96,204,96,204,96,204,96,204,
+ 96,204,96,204,123,248,206,50,0,0,0,16,184,170,0,0,0,0,124,197,0,0,0,0,
+ 120,200,0,0,0,0,114,208,0,0,0,0,68,249,58,3,0,0,0,163,255,236,0,0,
+ 69,252,65,4,0,0,114,211,0,0,0,0,120,200,0,0,0,0,123,195,0,0,0,14,
+ 182,165,0,0,124,249,208,47,0,0,23,173,241,216,114,20,40,144,82,87,14,51,157,241,
+ 215,76,72,255,255,255,255,255,255,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,255,255,255,255,255,
+ 255,184,72,255,255,255,255,255,255,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,255,255,255,255,255,
+ 255,184,72,255,255,255,255,255,255,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,255,255,255,255,255,
+ 255,184,72,255,255,255,255,255,255,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,255,255,255,255,255,
+ 255,184,72,255,255,255,255,255,255,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,255,255,255,255,255,
+ 255,184,72,255,255,255,255,255,255,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,255,255,255,255,255,
+ 255,184,72,255,255,255,255,255,255,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,255,255,255,255,255,
+ 255,184,72,255,255,255,255,255,255,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,255,255,255,255,255,
+ 255,184,72,255,255,255,255,255,255,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,255,255,255,255,255,
+ 255,184,72,255,255,255,255,255,255,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,255,255,255,255,255,
+ 255,184,72,255,255,255,255,255,255,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,255,255,255,255,255,
+ 255,184,72,255,255,255,255,255,255,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,255,255,255,255,255,
+ 255,184,72,255,255,255,255,255,255,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,255,255,255,255,255,
+ 255,184,72,255,255,255,255,255,255,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,255,255,255,255,255,
+ 255,184,72,255,255,255,255,255,255,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,255,255,255,255,255,
+ 255,184,72,255,255,255,255,255,255,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,255,255,255,255,255,
+ 255,184,72,255,255,255,255,255,255,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,255,255,255,255,255,
+ 255,184,72,255,255,255,255,255,255,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,255,255,255,255,255,
+ 255,184,72,255,255,255,255,255,255,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,255,255,255,255,255,
+ 255,184,72,255,255,255,255,255,255,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,255,255,255,255,255,
+ 255,184,72,255,255,255,255,255,255,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,255,255,255,255,255,
+ 255,184,72,255,255,255,255,255,255,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,255,255,255,255,255,
+ 255,184,72,255,255,255,255,255,255,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,255,255,255,255,255,
+ 255,184,72,255,255,255,255,255,255,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,255,255,255,255,255,
+ 255,184,72,255,255,255,255,255,255,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,255,255,255,255,255,
+ 255,184,72,255,255,255,255,255,255,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,255,255,255,255,255,
+ 255,184,72,255,255,255,255,255,255,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,255,255,255,255,255,
+ 255,184,72,255,255,255,255,255,255,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,255,255,255,255,255,
+ 255,184,72,255,255,255,255,255,255,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,255,255,255,255,255,
+ 255,184,72,255,255,255,255,255,255,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,255,255,255,255,255,
+ 255,184,72,255,255,255,255,255,255,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,255,255,255,255,255,
+ 255,184,72,255,255,255,255,255,255,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,
+ 16,184,72,128,0,0,0,0,16,184,72,128,0,0,0,0,16,184,72,255,255,255,255,255,
+ 255,184,120,236,120,236,0,0,0,0,93,204,110,223,119,235,120,236,120,236,120,236,0,0,
+ 0,60,120,0,0,0,0,0,60,120,0,0,0,15,157,235,242,137,5,1,201,179,84,132,
+ 114,57,74,249,22,60,120,0,0,122,214,0,60,120,0,0,122,215,0,60,120,0,0,75,
+ 250,25,60,120,0,0,1,201,188,94,132,116,57,0,14,155,235,243,137,5,0,0,0,60,
+ 120,0,0,0,0,0,60,120,0,0,0,0,0,62,204,242,175,21,0,0,15,239,151,16,
+ 68,95,0,0,79,255,20,0,0,0,0,0,107,245,0,0,0,0,0,0,112,240,0,0,
+ 0,0,0,204,255,255,255,255,120,0,0,0,112,240,0,0,0,0,0,0,112,240,0,0,
+ 0,0,0,0,112,240,0,0,0,0,12,255,255,255,255,255,255,156,77,108,0,0,0,122,
+ 63,36,228,185,243,183,222,24,0,160,117,12,131,141,0,0,214,11,0,27,190,0,0,163,
+ 118,12,132,137,0,32,227,190,245,185,223,25,82,106,0,0,0,126,60,99,239,25,0,0,
+ 0,162,198,4,0,166,174,0,0,68,237,30,0,0,14,220,82,9,219,76,0,0,56,255,
+ 255,230,151,255,255,164,0,0,0,1,186,249,42,0,0,0,56,255,255,255,255,255,255,164,
+ 0,0,0,0,124,232,0,0,0,0,0,0,0,124,232,0,0,0,0,0,0,0,124,232,
+ 0,0,0,0,0,0,0,124,232,0,0,0,0,96,204,96,204,96,204,96,204,96,204,0,
+ 0,0,0,96,204,96,204,96,204,96,204,96,204,0,112,227,254,255,104,0,28,255,76,2,
+ 0,0,0,6,216,151,14,0,0,0,22,209,191,237,99,0,0,137,153,0,70,230,139,0,
+ 143,182,1,0,53,253,8,31,225,180,29,61,233,2,0,17,155,242,231,64,0,0,0,0,
+ 45,229,102,0,0,0,0,22,205,140,0,24,255,255,242,178,20,0,208,144,36,255,60,0,
+ 29,162,236,247,202,82,0,0,31,215,111,30,14,65,197,114,0,167,65,112,225,253,232,4,
+ 189,27,185,46,214,36,1,0,0,91,93,185,47,213,34,2,0,0,92,93,168,67,116,226,
+ 254,232,5,192,28,31,215,112,29,13,65,199,112,0,0,27,161,236,248,201,80,0,0,0,
+ 188,255,240,163,4,0,0,0,17,174,90,0,97,225,254,255,128,14,240,48,4,129,132,21,
+ 241,31,39,223,132,0,131,243,208,145,132,0,0,0,0,0,0,0,255,255,255,255,144,0,
+ 0,2,143,3,0,119,30,0,11,177,174,6,156,193,9,16,206,140,8,189,160,6,0,16,
+ 206,139,8,189,159,6,0,0,11,178,174,6,156,193,9,0,0,2,144,3,0,120,30,100,
+ 255,255,255,255,255,255,212,0,0,0,0,0,0,84,212,0,0,0,0,0,0,84,212,144,
+ 255,255,255,0,29,162,236,247,202,82,0,0,31,215,111,30,14,65,197,114,0,167,65,136,
+ 255,245,157,4,189,27,185,0,136,92,22,242,12,91,93,185,0,136,255,255,120,0,92,93,
+ 168,67,136,93,63,174,32,192,28,31,215,112,29,13,65,199,112,0,0,27,161,236,248,201,
+ 80,0,0,212,255,255,255,64,58,214,240,139,0,209,57,17,187,67,211,53,16,185,70,65,
+ 219,241,141,0,0,0,0,92,200,0,0,0,0,0,0,92,200,0,0,0,100,255,255,255,
+ 255,255,255,212,0,0,0,92,200,0,0,0,0,0,0,92,200,0,0,0,0,0,0,0,
+ 0,0,0,0,0,0,0,0,0,0,0,0,100,255,255,255,255,255,255,212,192,255,235,116,
+ 0,0,1,57,249,3,0,0,81,170,0,0,79,183,9,0,61,183,10,0,0,201,255,255,
+ 255,28,148,255,243,161,3,0,0,40,243,26,0,172,255,144,0,0,0,32,224,46,0,0,
+ 35,227,55,196,255,234,135,0,0,44,241,45,2,199,103,0,110,170,0,0,172,152,0,0,
+ 20,255,48,0,172,152,0,0,20,255,48,0,172,152,0,0,20,255,48,0,172,152,0,0,
+ 20,255,48,0,172,152,0,0,20,255,48,0,172,165,0,0,44,255,48,0,172,238,48,17,
+ 167,255,66,0,172,168,210,239,143,159,235,14,172,120,0,0,0,0,0,0,172,120,0,0,
+ 0,0,0,0,172,120,0,0,0,0,0,0,0,31,172,236,255,255,255,12,5,212,255,255,
+ 196,0,236,12,49,255,255,255,196,0,236,12,50,255,255,255,196,0,236,12,5,214,255,255,
+ 196,0,236,12,0,29,168,237,196,0,236,12,0,0,0,48,196,0,236,12,0,0,0,48,
+ 196,0,236,12,0,0,0,48,196,0,236,12,0,0,0,48,196,0,236,12,0,0,0,48,
+ 196,0,236,12,168,255,16,168,255,16,0,0,180,34,0,1,146,119,64,246,230,57,164,255,
+ 220,0,0,0,32,220,0,0,0,32,220,0,0,0,32,220,0,0,0,32,220,0,0,136,
+ 255,255,255,64,0,69,216,239,150,5,15,236,70,20,195,108,66,204,0,0,92,177,67,203,
+ 0,0,93,177,16,237,68,20,197,111,0,72,218,240,154,6,0,0,0,0,0,0,28,255,
+ 255,255,255,132,124,25,0,111,38,0,0,95,223,48,73,227,63,0,0,70,228,66,52,224,
+ 85,0,70,228,66,52,224,85,95,223,48,73,227,63,0,124,26,0,111,38,0,0,104,255,
+ 255,24,0,0,0,0,0,0,228,24,0,0,0,0,0,0,228,24,0,0,0,0,0,0,
+ 228,24,0,0,0,0,0,0,228,24,0,0,0,0,76,255,255,255,172,118,189,126,23,92,
+ 162,232,219,149,78,13,173,175,104,33,0,185,176,0,0,0,0,0,87,165,176,0,0,0,
+ 0,13,173,65,176,0,0,0,0,141,49,64,176,0,0,0,0,231,255,255,255,124,0,0,
+ 0,0,0,64,176,0,104,255,255,24,0,0,0,0,0,0,228,24,0,0,0,0,0,0,
+ 228,24,0,0,0,0,0,0,228,24,0,0,0,0,0,0,228,24,0,0,0,0,76,255,
+ 255,255,172,118,189,126,23,92,162,232,219,149,78,13,173,175,104,129,255,247,183,16,0,0,
+ 0,0,0,23,194,94,0,0,0,0,0,18,204,28,0,0,0,0,20,197,54,0,0,0,
+ 0,11,187,56,0,0,0,0,0,105,255,255,255,124,32,255,252,214,57,0,0,0,0,0,
+ 8,161,140,0,0,0,0,56,255,229,31,0,0,0,0,0,8,134,161,0,0,0,0,0,
+ 8,138,171,0,0,0,80,255,247,199,88,118,189,126,23,92,162,232,219,149,78,13,173,175,
+ 104,33,0,185,176,0,0,0,0,0,87,165,176,0,0,0,0,13,173,65,176,0,0,0,
+ 0,141,49,64,176,0,0,0,0,231,255,255,255,124,0,0,0,0,0,64,176,0,0,0,
+ 72,255,24,0,0,0,72,255,24,0,0,0,0,0,0,0,0,0,64,255,12,0,0,0,
+ 80,247,3,0,0,4,186,183,0,0,1,163,228,29,0,0,99,247,48,0,0,0,162,193,
+ 0,0,0,0,115,242,58,14,77,152,5,146,234,236,176,43,0,0,29,231,50,0,0,0,
+ 0,0,0,0,70,208,6,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,
+ 0,0,0,0,0,0,0,201,255,51,0,0,0,0,0,25,253,200,131,0,0,0,0,0,
+ 105,206,96,211,0,0,0,0,0,185,129,21,253,35,0,0,0,14,249,51,0,199,115,0,
+ 0,0,89,229,1,0,122,195,0,0,0,169,255,255,255,255,253,22,0,6,241,76,0,0,
+ 0,224,99,0,73,253,16,0,0,0,161,179,0,152,207,0,0,0,0,96,247,12,0,0,
+ 0,1,189,119,0,0,0,0,0,0,106,175,0,0,0,0,0,0,0,0,0,0,0,0,
+ 0,0,0,0,0,0,0,0,0,0,0,0,0,201,255,51,0,0,0,0,0,25,253,200,
+ 131,0,0,0,0,0,105,206,96,211,0,0,0,0,0,185,129,21,253,35,0,0,0,14,
+ 249,51,0,199,115,0,0,0,89,229,1,0,122,195,0,0,0,169,255,255,255,255,253,22,
+ 0,6,241,76,0,0,0,224,99,0,73,253,16,0,0,0,161,179,0,152,207,0,0,0,
+ 0,96,247,12,0,0,4,199,227,58,0,0,0,0,0,132,131,37,205,15,0,0,0,0,
+ 0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,201,255,51,0,0,
+ 0,0,0,25,253,200,131,0,0,0,0,0,105,206,96,211,0,0,0,0,0,185,129,21,
+ 253,35,0,0,0,14,249,51,0,199,115,0,0,0,89,229,1,0,122,195,0,0,0,169,
+ 255,255,255,255,253,22,0,6,241,76,0,0,0,224,99,0,73,253,16,0,0,0,161,179,
+ 0,152,207,0,0,0,0,96,247,12,0,0,143,235,93,132,102,0,0,0,1,224,39,192,
+ 224,24,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,
+ 0,201,255,51,0,0,0,0,0,25,253,200,131,0,0,0,0,0,105,206,96,211,0,0,
+ 0,0,0,185,129,21,253,35,0,0,0,14,249,51,0,199,115,0,0,0,89,229,1,0,
+ 122,195,0,0,0,169,255,255,255,255,253,22,0,6,241,76,0,0,0,224,99,0,73,253,
+ 16,0,0,0,161,179,0,152,207,0,0,0,0,96,247,12,0,0,208,144,36,255,60,0,
+ 0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,201,255,
+ 51,0,0,0,0,0,25,253,200,131,0,0,0,0,0,105,206,96,211,0,0,0,0,0,
+ 185,129,21,253,35,0,0,0,14,249,51,0,199,115,0,0,0,89,229,1,0,122,195,0,
+ 0,0,169,255,255,255,255,253,22,0,6,241,76,0,0,0,224,99,0,73,253,16,0,0,
+ 0,161,179,0,152,207,0,0,0,0,96,247,12,0,0,29,204,239,103,0,0,0,0,0,
+ 145,103,26,224,7,0,0,0,0,131,102,24,213,3,0,0,0,0,11,239,255,104,0,0,
+ 0,0,0,35,254,191,142,0,0,0,0,0,114,202,92,221,0,0,0,0,0,192,126,19,
+ 253,43,0,0,0,18,252,50,0,197,122,0,0,0,94,229,0,0,122,201,0,0,0,173,
+ 255,255,255,255,254,25,0,7,243,76,0,0,0,224,102,0,74,253,16,0,0,0,161,181,
+ 0,153,207,0,0,0,0,96,248,12,0,0,88,255,255,255,255,240,0,0,0,160,124,164,
+ 160,0,0,0,0,0,230,54,164,160,0,0,0,0,47,237,2,164,160,0,0,0,0,119,
+ 169,0,164,255,255,184,0,0,190,99,0,164,160,0,0,0,12,249,255,255,255,160,0,0,
+ 0,77,214,0,0,164,160,0,0,0,149,155,0,0,164,160,0,0,0,220,97,0,0,164,
+ 255,255,255,16,0,0,42,178,241,232,143,9,0,32,239,156,32,16,116,74,0,158,208,0,
+ 0,0,0,0,0,230,133,0,0,0,0,0,4,255,105,0,0,0,0,0,5,255,104,0,
+ 0,0,0,0,0,230,133,0,0,0,0,0,0,159,207,0,0,0,0,0,0,34,240,154,
+ 30,23,112,74,0,0,44,181,242,232,143,9,0,0,0,0,25,188,1,0,0,0,0,0,
+ 10,217,39,0,0,0,0,138,250,200,10,0,0,14,218,77,0,0,0,0,0,45,220,18,
+ 0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,168,255,255,255,255,255,104,168,
+ 188,0,0,0,0,0,168,188,0,0,0,0,0,168,188,0,0,0,0,0,168,255,255,255,
+ 255,255,52,168,188,0,0,0,0,0,168,188,0,0,0,0,0,168,188,0,0,0,0,0,
+ 168,188,0,0,0,0,0,168,255,255,255,255,255,136,0,0,0,159,151,0,0,0,0,74,
+ 200,6,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,168,255,255,255,255,255,
+ 104,168,188,0,0,0,0,0,168,188,0,0,0,0,0,168,188,0,0,0,0,0,168,255,
+ 255,255,255,255,52,168,188,0,0,0,0,0,168,188,0,0,0,0,0,168,188,0,0,0,
+ 0,0,168,188,0,0,0,0,0,168,255,255,255,255,255,136,0,0,172,230,87,0,0,0,
+ 100,163,21,206,31,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,168,255,255,255,
+ 255,255,104,168,188,0,0,0,0,0,168,188,0,0,0,0,0,168,188,0,0,0,0,0,
+ 168,255,255,255,255,255,52,168,188,0,0,0,0,0,168,188,0,0,0,0,0,168,188,0,
+ 0,0,0,0,168,188,0,0,0,0,0,168,255,255,255,255,255,136,0,176,176,4,255,92,
+ 0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,168,255,255,255,255,255,104,168,188,
+ 0,0,0,0,0,168,188,0,0,0,0,0,168,188,0,0,0,0,0,168,255,255,255,255,
+ 255,52,168,188,0,0,0,0,0,168,188,0,0,0,0,0,168,188,0,0,0,0,0,168,
+ 188,0,0,0,0,0,168,255,255,255,255,255,136,0,29,231,50,0,0,0,0,0,70,208,
+ 6,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,160,255,255,255,255,255,12,
+ 0,0,124,232,0,0,0,0,0,124,232,0,0,0,0,0,124,232,0,0,0,0,0,124,
+ 232,0,0,0,0,0,124,232,0,0,0,0,0,124,232,0,0,0,0,0,124,232,0,0,
+ 0,0,0,124,232,0,0,0,160,255,255,255,255,255,12,0,0,1,189,119,0,0,0,0,
+ 106,175,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,160,255,255,255,255,
+ 255,12,0,0,124,232,0,0,0,0,0,124,232,0,0,0,0,0,124,232,0,0,0,0,
+ 0,124,232,0,0,0,0,0,124,232,0,0,0,0,0,124,232,0,0,0,0,0,124,232,
+ 0,0,0,0,0,124,232,0,0,0,160,255,255,255,255,255,12,0,4,199,227,58,0,0,
+ 0,132,131,37,205,15,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,160,255,255,
+ 255,255,255,12,0,0,124,232,0,0,0,0,0,124,232,0,0,0,0,0,124,232,0,0,
+ 0,0,0,124,232,0,0,0,0,0,124,232,0,0,0,0,0,124,232,0,0,0,0,0,
+ 124,232,0,0,0,0,0,124,232,0,0,0,160,255,255,255,255,255,12,0,208,144,36,255,
+ 60,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,160,255,255,255,255,255,12,0,
+ 0,124,232,0,0,0,0,0,124,232,0,0,0,0,0,124,232,0,0,0,0,0,124,232,
+ 0,0,0,0,0,124,232,0,0,0,0,0,124,232,0,0,0,0,0,124,232,0,0,0,
+ 0,0,124,232,0,0,0,160,255,255,255,255,255,12,24,255,255,246,209,114,2,0,24,255,
+ 84,10,67,220,154,0,24,255,84,0,0,68,254,36,24,255,84,0,0,5,251,101,240,255,
+ 255,255,32,0,234,127,24,255,84,0,0,0,233,128,24,255,84,0,0,4,251,101,24,255,
+ 84,0,0,67,254,36,24,255,84,9,65,218,155,0,24,255,255,247,210,114,2,0,0,0,
+ 143,235,93,132,102,0,0,1,224,39,192,224,24,0,0,0,0,0,0,0,0,0,0,0,
+ 0,0,0,0,0,0,12,255,228,4,0,0,220,124,12,255,253,83,0,0,220,124,12,255,
+ 177,190,0,0,220,124,12,255,84,241,42,0,220,124,12,255,72,147,148,0,220,124,12,255,
+ 72,40,241,13,220,124,12,255,72,0,188,106,220,124,12,255,72,0,81,212,220,124,12,255,
+ 72,0,3,226,252,124,12,255,72,0,0,122,255,124,0,0,29,231,50,0,0,0,0,0,
+ 0,70,208,6,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,2,
+ 136,233,247,190,40,0,0,123,237,58,22,166,223,7,0,228,131,0,0,23,255,80,25,255,
+ 84,0,0,0,229,132,46,255,67,0,0,0,212,154,47,255,66,0,0,0,212,153,26,255,
+ 84,0,0,0,229,132,0,230,130,0,0,23,255,81,0,125,236,58,21,166,224,7,0,3,
+ 138,234,248,192,42,0,0,0,0,1,189,119,0,0,0,0,0,106,175,0,0,0,0,0,
+ 0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,2,136,233,247,190,40,0,0,123,
+ 237,58,22,166,223,7,0,228,131,0,0,23,255,80,25,255,84,0,0,0,229,132,46,255,
+ 67,0,0,0,212,154,47,255,66,0,0,0,212,153,26,255,84,0,0,0,229,132,0,230,
+ 130,0,0,23,255,81,0,125,236,58,21,166,224,7,0,3,138,234,248,192,42,0,0,0,
+ 4,199,227,58,0,0,0,0,132,131,37,205,15,0,0,0,0,0,0,0,0,0,0,0,
+ 0,0,0,0,0,0,0,2,136,233,247,190,40,0,0,123,237,58,22,166,223,7,0,228,
+ 131,0,0,23,255,80,25,255,84,0,0,0,229,132,46,255,67,0,0,0,212,154,47,255,
+ 66,0,0,0,212,153,26,255,84,0,0,0,229,132,0,230,130,0,0,23,255,81,0,125,
+ 236,58,21,166,224,7,0,3,138,234,248,192,42,0,0,0,143,235,93,132,102,0,0,1,
+ 224,39,192,224,24,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,2,
+ 136,233,247,190,40,0,0,123,237,58,22,166,223,7,0,228,131,0,0,23,255,80,25,255,
+ 84,0,0,0,229,132,46,255,67,0,0,0,212,154,47,255,66,0,0,0,212,153,26,255,
+ 84,0,0,0,229,132,0,230,130,0,0,23,255,81,0,125,236,58,21,166,224,7,0,3,
+ 138,234,248,192,42,0,0,0,208,144,36,255,60,0,0,0,0,0,0,0,0,0,0,0,
+ 0,0,0,0,0,0,0,2,136,233,247,190,40,0,0,123,237,58,22,166,223,7,0,228,
+ 131,0,0,23,255,80,25,255,84,0,0,0,229,132,46,255,67,0,0,0,212,154,47,255,
+ 66,0,0,0,212,153,26,255,84,0,0,0,229,132,0,230,130,0,0,23,255,81,0,125,
+ 236,58,21,166,224,7,0,3,138,234,248,192,42,0,160,92,0,0,24,192,37,60,238,107,
+ 32,220,153,2,0,49,234,239,139,0,0,0,50,234,239,138,0,0,61,239,109,32,221,153,
+ 2,158,95,0,0,26,193,34,0,0,0,0,0,0,0,19,0,0,2,136,233,240,182,66,
+ 212,10,0,122,237,58,14,173,255,70,0,0,228,133,0,0,141,255,86,0,25,255,88,0,
+ 72,188,232,131,0,46,255,69,24,212,25,211,150,0,44,255,66,186,75,0,212,153,0,27,
+ 255,190,142,0,0,229,132,0,2,242,207,6,0,23,255,80,0,12,229,231,46,21,167,224,
+ 7,0,152,100,142,227,248,192,42,0,0,33,0,0,0,0,0,0,0,0,0,29,231,50,
+ 0,0,0,0,0,70,208,6,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,
+ 255,100,0,0,0,248,108,255,100,0,0,0,248,108,255,100,0,0,0,248,108,255,100,0,
+ 0,0,248,108,255,100,0,0,0,248,108,255,100,0,0,0,248,108,252,100,0,0,0,248,
+ 103,236,107,0,0,3,253,85,167,209,37,16,127,247,25,15,149,230,244,196,60,0,0,0,
+ 1,189,119,0,0,0,0,106,175,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,
+ 0,0,255,100,0,0,0,248,108,255,100,0,0,0,248,108,255,100,0,0,0,248,108,255,
+ 100,0,0,0,248,108,255,100,0,0,0,248,108,255,100,0,0,0,248,108,252,100,0,0,
+ 0,248,103,236,107,0,0,3,253,85,167,209,37,16,127,247,25,15,149,230,244,196,60,0,
+ 0,4,199,227,58,0,0,0,132,131,37,205,15,0,0,0,0,0,0,0,0,0,0,0,
+ 0,0,0,0,255,100,0,0,0,248,108,255,100,0,0,0,248,108,255,100,0,0,0,248,
+ 108,255,100,0,0,0,248,108,255,100,0,0,0,248,108,255,100,0,0,0,248,108,252,100,
+ 0,0,0,248,103,236,107,0,0,3,253,85,167,209,37,16,127,247,25,15,149,230,244,196,
+ 60,0,0,208,144,36,255,60,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,255,
+ 100,0,0,0,248,108,255,100,0,0,0,248,108,255,100,0,0,0,248,108,255,100,0,0,
+ 0,248,108,255,100,0,0,0,248,108,255,100,0,0,0,248,108,252,100,0,0,0,248,103,
+ 236,107,0,0,3,253,85,167,209,37,16,127,247,25,15,149,230,244,196,60,0,0,0,0,
+ 1,189,119,0,0,0,0,0,0,106,175,0,0,0,0,0,0,0,0,0,0,0,0,0,
+ 0,0,0,0,0,0,0,0,0,117,237,18,0,0,0,152,217,6,5,215,145,0,0,42,
+ 252,72,0,0,69,250,39,0,183,176,0,0,0,0,174,179,69,247,33,0,0,0,0,31,
+ 246,232,129,0,0,0,0,0,0,144,242,9,0,0,0,0,0,0,124,232,0,0,0,0,
+ 0,0,0,124,232,0,0,0,0,0,0,0,124,232,0,0,0,0,0,0,0,124,232,0,
+ 0,0,0,160,192,0,0,0,0,0,160,255,255,251,224,147,14,160,192,0,7,65,239,155,
+ 160,192,0,0,0,145,227,160,192,0,0,0,145,226,160,192,0,6,65,239,155,160,255,255,
+ 252,225,147,14,160,192,0,0,0,0,0,160,192,0,0,0,0,0,160,192,0,0,0,0,
+ 0,5,144,230,241,181,29,0,108,233,43,15,169,179,0,168,158,0,1,109,245,0,184,144,
+ 3,184,167,53,1,184,144,73,233,2,0,0,184,144,80,248,32,0,0,184,144,6,191,236,
+ 83,0,184,144,0,5,122,249,99,184,144,0,0,0,138,206,184,144,0,0,20,182,177,184,
+ 144,220,255,240,179,29,0,1,184,149,0,0,0,0,0,0,21,228,59,0,0,0,0,0,
+ 0,65,211,6,0,0,0,0,0,0,0,0,0,0,0,20,146,227,246,192,48,0,0,115,
+ 107,18,15,141,227,5,0,0,0,0,0,20,255,47,0,35,173,233,254,255,255,59,0,209,
+ 168,29,1,16,255,60,11,255,55,0,0,65,255,60,0,227,144,11,45,201,255,60,0,58,
+ 207,248,213,78,255,60,0,0,0,0,44,241,45,0,0,0,0,2,199,103,0,0,0,0,
+ 0,110,170,0,0,0,0,0,0,0,0,0,0,0,0,20,146,227,246,192,48,0,0,115,
+ 107,18,15,141,227,5,0,0,0,0,0,20,255,47,0,35,173,233,254,255,255,59,0,209,
+ 168,29,1,16,255,60,11,255,55,0,0,65,255,60,0,227,144,11,45,201,255,60,0,58,
+ 207,248,213,78,255,60,0,0,0,145,237,17,0,0,0,0,37,220,138,143,0,0,0,0,
+ 176,76,6,208,37,0,0,20,146,227,246,192,48,0,0,115,107,18,15,141,227,5,0,0,
+ 0,0,0,20,255,47,0,35,173,233,254,255,255,59,0,209,168,29,1,16,255,60,11,255,
+ 55,0,0,65,255,60,0,227,144,11,45,201,255,60,0,58,207,248,213,78,255,60,0,0,
+ 144,235,73,127,105,0,0,1,222,24,186,225,27,0,0,0,0,0,0,0,0,0,0,20,
+ 146,227,246,192,48,0,0,115,107,18,15,141,227,5,0,0,0,0,0,20,255,47,0,35,
+ 173,233,254,255,255,59,0,209,168,29,1,16,255,60,11,255,55,0,0,65,255,60,0,227,
+ 144,11,45,201,255,60,0,58,207,248,213,78,255,60,0,0,208,144,36,255,60,0,0,0,
+ 0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,20,146,227,246,192,48,0,0,115,
+ 107,18,15,141,227,5,0,0,0,0,0,20,255,47,0,35,173,233,254,255,255,59,0,209,
+ 168,29,1,16,255,60,11,255,55,0,0,65,255,60,0,227,144,11,45,201,255,60,0,58,
+ 207,248,213,78,255,60,0,0,27,202,238,100,0,0,0,0,142,103,26,222,6,0,0,0,
+ 142,102,24,221,6,0,0,0,27,203,238,100,0,0,0,0,0,0,0,0,0,0,0,20,
+ 146,227,246,192,48,0,0,115,107,18,15,141,227,5,0,0,0,0,0,20,255,47,0,35,
+ 173,233,254,255,255,59,0,209,168,29,1,16,255,60,11,255,55,0,0,65,255,60,0,227,
+ 144,11,45,201,255,60,0,58,207,248,213,78,255,60,8,154,238,181,83,232,233,103,0,63,
+ 96,12,160,252,43,63,247,8,0,0,0,70,222,0,0,242,40,13,166,239,255,255,255,255,
+ 255,51,130,189,27,75,213,0,0,0,0,175,112,0,87,232,0,0,0,0,144,176,13,160,
+ 255,83,18,127,11,28,198,247,185,84,225,237,122,0,0,38,177,241,232,141,6,11,226,163,
+ 29,21,105,56,108,232,7,0,0,0,0,153,183,0,0,0,0,0,153,183,0,0,0,0,
+ 0,108,233,8,0,0,0,0,11,227,165,29,20,101,56,0,38,178,242,232,135,5,0,0,
+ 0,20,191,3,0,0,0,0,9,211,47,0,0,0,130,250,204,13,0,0,0,161,173,0,
+ 0,0,0,0,0,11,216,81,0,0,0,0,0,0,47,221,15,0,0,0,0,0,0,0,
+ 0,0,0,0,0,112,222,246,205,69,0,0,104,221,54,10,87,246,36,0,231,88,0,0,
+ 0,191,121,21,255,252,252,253,254,255,153,21,255,55,0,0,0,0,0,0,232,113,0,0,
+ 0,0,0,0,106,237,78,12,43,144,73,0,0,109,217,249,213,113,6,0,0,0,0,28,
+ 239,63,0,0,0,0,0,178,127,0,0,0,0,0,86,192,2,0,0,0,0,0,0,0,
+ 0,0,0,0,0,112,222,246,205,69,0,0,104,221,54,10,87,246,36,0,231,88,0,0,
+ 0,191,121,21,255,252,252,253,254,255,153,21,255,55,0,0,0,0,0,0,232,113,0,0,
+ 0,0,0,0,106,237,78,12,43,144,73,0,0,109,217,249,213,113,6,0,0,0,121,247,
+ 31,0,0,0,0,22,224,126,167,0,0,0,0,152,100,1,194,56,0,0,0,112,222,246,
+ 205,69,0,0,104,221,54,10,87,246,36,0,231,88,0,0,0,191,121,21,255,252,252,253,
+ 254,255,153,21,255,55,0,0,0,0,0,0,232,113,0,0,0,0,0,0,106,237,78,12,
+ 43,144,73,0,0,109,217,249,213,113,6,0,0,184,168,12,255,84,0,0,0,0,0,0,
+ 0,0,0,0,0,0,0,0,0,0,0,0,0,112,222,246,205,69,0,0,104,221,54,10,
+ 87,246,36,0,231,88,0,0,0,191,121,21,255,252,252,253,254,255,153,21,255,55,0,0,
+ 0,0,0,0,232,113,0,0,0,0,0,0,106,237,78,12,43,144,73,0,0,109,217,249,
+ 213,113,6,1,184,149,0,0,0,0,0,21,228,59,0,0,0,0,0,65,211,6,0,0,
+ 0,0,0,0,0,0,0,64,255,255,248,0,0,0,0,0,72,248,0,0,0,0,0,72,
+ 248,0,0,0,0,0,72,248,0,0,0,0,0,72,248,0,0,0,0,0,72,248,0,0,
+ 0,0,0,72,248,0,0,0,200,255,255,255,255,255,120,0,0,0,44,241,45,0,0,0,
+ 2,199,103,0,0,0,0,110,170,0,0,0,0,0,0,0,0,0,0,64,255,255,248,0,
+ 0,0,0,0,72,248,0,0,0,0,0,72,248,0,0,0,0,0,72,248,0,0,0,0,
+ 0,72,248,0,0,0,0,0,72,248,0,0,0,0,0,72,248,0,0,0,200,255,255,255,
+ 255,255,120,0,0,145,237,17,0,0,0,37,220,138,143,0,0,0,176,76,6,208,37,0,
+ 64,255,255,248,0,0,0,0,0,72,248,0,0,0,0,0,72,248,0,0,0,0,0,72,
+ 248,0,0,0,0,0,72,248,0,0,0,0,0,72,248,0,0,0,0,0,72,248,0,0,
+ 0,200,255,255,255,255,255,120,0,164,188,0,248,104,0,0,0,0,0,0,0,0,0,0,
+ 0,0,0,0,0,64,255,255,248,0,0,0,0,0,72,248,0,0,0,0,0,72,248,0,
+ 0,0,0,0,72,248,0,0,0,0,0,72,248,0,0,0,0,0,72,248,0,0,0,0,
+ 0,72,248,0,0,0,200,255,255,255,255,255,120,0,0,123,226,49,99,80,0,0,17,113,
+ 232,254,96,10,0,0,23,69,6,172,179,1,0,0,2,133,233,253,255,101,0,0,109,235,
+ 62,8,127,232,4,0,218,126,0,0,18,255,70,4,252,80,0,0,0,233,111,3,251,80,
+ 0,0,0,229,112,0,218,125,0,0,22,252,75,0,110,233,56,20,167,221,4,0,3,135,
+ 234,248,192,43,0,0,144,235,73,127,105,0,1,222,24,186,225,27,0,0,0,0,0,0,
+ 0,0,172,160,160,244,224,77,0,172,247,84,12,138,232,4,172,188,0,0,35,255,31,172,
+ 155,0,0,20,255,47,172,152,0,0,20,255,48,172,152,0,0,20,255,48,172,152,0,0,
+ 20,255,48,172,152,0,0,20,255,48,0,1,184,149,0,0,0,0,0,0,21,228,59,0,
+ 0,0,0,0,0,65,211,6,0,0,0,0,0,0,0,0,0,0,0,4,139,233,248,193,
+ 45,0,0,116,230,53,20,161,223,5,0,221,121,0,0,20,252,76,4,252,79,0,0,0,
+ 228,112,4,252,79,0,0,0,229,111,0,221,121,0,0,19,252,76,0,118,229,51,19,159,
+ 224,5,0,5,141,235,249,195,47,0,0,0,0,0,44,241,45,0,0,0,0,2,199,103,
+ 0,0,0,0,0,110,170,0,0,0,0,0,0,0,0,0,0,0,0,4,139,233,248,193,
+ 45,0,0,116,230,53,20,161,223,5,0,221,121,0,0,20,252,76,4,252,79,0,0,0,
+ 228,112,4,252,79,0,0,0,229,111,0,221,121,0,0,19,252,76,0,118,229,51,19,159,
+ 224,5,0,5,141,235,249,195,47,0,0,0,0,145,237,17,0,0,0,0,37,220,138,143,
+ 0,0,0,0,176,76,6,208,37,0,0,4,139,233,248,193,45,0,0,116,230,53,20,161,
+ 223,5,0,221,121,0,0,20,252,76,4,252,79,0,0,0,228,112,4,252,79,0,0,0,
+ 229,111,0,221,121,0,0,19,252,76,0,118,229,51,19,159,224,5,0,5,141,235,249,195,
+ 47,0,0,0,144,235,73,127,105,0,0,1,222,24,186,225,27,0,0,0,0,0,0,0,
+ 0,0,0,4,139,233,248,193,45,0,0,116,230,53,20,161,223,5,0,221,121,0,0,20,
+ 252,76,4,252,79,0,0,0,228,112,4,252,79,0,0,0,229,111,0,221,121,0,0,19,
+ 252,76,0,118,229,51,19,159,224,5,0,5,141,235,249,195,47,0,0,0,208,144,36,255,
+ 60,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,4,139,233,248,193,
+ 45,0,0,116,230,53,20,161,223,5,0,221,121,0,0,20,252,76,4,252,79,0,0,0,
+ 228,112,4,252,79,0,0,0,229,111,0,221,121,0,0,19,252,76,0,118,229,51,19,159,
+ 224,5,0,5,141,235,249,195,47,0,0,0,0,160,255,12,0,0,0,0,0,160,255,12,
+ 0,0,0,0,0,0,0,0,0,0,100,255,255,255,255,255,255,212,0,0,0,0,0,0,
+ 0,0,0,0,0,160,255,12,0,0,0,0,0,160,255,12,0,0,0,0,0,0,0,0,
+ 0,51,0,0,4,139,233,243,188,137,167,0,0,116,229,52,19,181,251,14,0,0,220,116,
+ 0,41,212,251,79,0,3,251,74,17,208,49,224,114,0,5,254,78,184,87,0,229,111,0,
+ 0,226,223,132,0,19,252,75,0,0,165,248,52,18,159,223,4,0,68,193,133,229,248,194,
+ 46,0,0,41,18,0,0,0,0,0,0,0,1,184,149,0,0,0,0,0,21,228,59,0,
+ 0,0,0,0,65,211,6,0,0,0,0,0,0,0,0,0,172,152,0,0,20,255,48,172,
+ 152,0,0,20,255,48,172,152,0,0,20,255,48,172,152,0,0,20,255,48,171,152,0,0,
+ 23,255,48,156,166,0,0,56,255,48,105,236,42,22,178,255,48,9,169,244,219,93,255,48,
+ 0,0,0,44,241,45,0,0,0,2,199,103,0,0,0,0,110,170,0,0,0,0,0,0,
+ 0,0,0,0,172,152,0,0,20,255,48,172,152,0,0,20,255,48,172,152,0,0,20,255,
+ 48,172,152,0,0,20,255,48,171,152,0,0,23,255,48,156,166,0,0,56,255,48,105,236,
+ 42,22,178,255,48,9,169,244,219,93,255,48,0,0,145,237,17,0,0,0,37,220,138,143,
+ 0,0,0,176,76,6,208,37,0,172,152,0,0,20,255,48,172,152,0,0,20,255,48,172,
+ 152,0,0,20,255,48,172,152,0,0,20,255,48,171,152,0,0,23,255,48,156,166,0,0,
+ 56,255,48,105,236,42,22,178,255,48,9,169,244,219,93,255,48,0,208,144,36,255,60,0,
+ 0,0,0,0,0,0,0,0,0,0,0,0,0,0,172,152,0,0,20,255,48,172,152,0,
+ 0,20,255,48,172,152,0,0,20,255,48,172,152,0,0,20,255,48,171,152,0,0,23,255,
+ 48,156,166,0,0,56,255,48,105,236,42,22,178,255,48,9,169,244,219,93,255,48,0,0,
+ 0,0,44,241,45,0,0,0,0,2,199,103,0,0,0,0,0,110,170,0,0,0,0,0,
+ 0,0,0,0,0,0,27,253,57,0,0,0,162,176,0,185,150,0,0,10,243,81,0,90,
+ 237,6,0,89,237,6,0,9,241,80,0,181,148,0,0,0,155,173,20,251,53,0,0,0,
+ 59,248,125,215,0,0,0,0,0,219,250,120,0,0,0,0,0,124,253,29,0,0,0,0,
+ 0,139,188,0,0,0,0,0,38,239,86,0,0,0,0,188,247,150,1,0,0,0,180,144,
+ 0,0,0,0,0,180,144,0,0,0,0,0,180,144,0,0,0,0,0,180,158,182,248,214,
+ 63,0,180,253,92,15,131,237,12,180,196,0,0,5,238,95,180,155,0,0,0,204,131,180,
+ 155,0,0,0,204,133,180,196,0,0,5,238,98,180,253,92,15,129,240,14,180,159,184,249,
+ 215,66,0,180,144,0,0,0,0,0,180,144,0,0,0,0,0,180,144,0,0,0,0,0,
+ 0,0,208,144,36,255,60,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,
+ 27,253,57,0,0,0,162,176,0,185,150,0,0,10,243,81,0,90,237,6,0,89,237,6,
+ 0,9,241,80,0,181,148,0,0,0,155,173,20,251,53,0,0,0,59,248,125,215,0,0,
+ 0,0,0,219,250,120,0,0,0,0,0,124,253,29,0,0,0,0,0,139,188,0,0,0,
+ 0,0,38,239,86,0,0,0,0,188,247,150,1,0,0,0,0,0,0,6,42,0,0,0,
+ 0,0,13,188,243,68,0,0,0,21,198,192,165,192,85,0,31,194,27,27,56,4,83,102,
+ 112,233,174,255,255,177,0,169,112,255,255,255,255,202,0,174,112,255,255,255,234,45,81,219,
+ 112,255,255,248,48,71,247,220,112,255,255,178,11,244,255,220,112,255,255,144,35,255,255,220,
+ 107,255,255,226,197,255,255,215,7,173,255,164,85,255,235,53,0,3,154,132,24,225,40,0,
+ 0,0,0,132,214,28,0,0,0,0,0,0,8,0,0,0,
+ 0};
+
+VDataDef const VWebGlyph vWebFontGlyphs[257] = {
+    {0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0},
+    {1, 0, 0, 0, 0, 8, 0},
+    {1, 2, 10, 3, 10, 8, 0},
+    {1, 5, 4, 2, 10, 8, 20},
+    {1, 9, 10, 0, 10, 8, 40},
+    {1, 7, 13, 1, 11, 8, 130},
+    {1, 9, 10, 0, 10, 8, 221},
+    {1, 9, 10, 0, 10, 8, 311},
+    {1, 2, 4, 3, 10, 8, 401},
+    {1, 5, 12, 2, 11, 8, 409},
+    {1, 4, 12, 2, 11, 8, 469},
+    {1, 7, 6, 1, 10, 8, 517},
+    {1, 8, 7, 0, 8, 8, 559},
+    {1, 4, 4, 2, 2, 8, 615},
+    {1, 4, 1, 2, 4, 8, 631},
+    {1, 3, 2, 3, 2, 8, 635},
+    {1, 8, 12, 0, 10, 8, 641},
+    {1, 8, 10, 0, 10, 8, 737},
+    {1, 7, 10, 1, 10, 8, 817},
+    {1, 7, 10, 1, 10, 8, 887},
+    {1, 8, 10, 0, 10, 8, 957},
+    {1, 8, 10, 0, 10, 8, 1037},
+    {1, 8, 10, 0, 10, 8, 1117},
+    {1, 8, 10, 0, 10, 8, 1197},
+    {1, 8, 10, 0, 10, 8, 1277},
+    {1, 8, 10, 0, 10, 8, 1357},
+    {1, 8, 10, 0, 10, 8, 1437},
+    {1, 3, 7, 3, 7, 8, 1517},
+    {1, 4, 9, 2, 7, 8, 1538},
+    {1, 8, 7, 0, 8, 8, 1574},
+    {1, 8, 4, 0, 7, 8, 1630},
+    {1, 8, 7, 0, 8, 8, 1662},
+    {1, 7, 10, 1, 10, 8, 1718},
+    {1, 9, 12, 0, 10, 8, 1788},
+    {1, 9, 10, 0, 10, 8, 1896},
+    {1, 7, 10, 1, 10, 8, 1986},
+    {1, 8, 10, 0, 10, 8, 2056},
+    {1, 8, 10, 0, 10, 8, 2136},
+    {1, 7, 10, 1, 10, 8, 2216},
+    {1, 7, 10, 1, 10, 8, 2286},
+    {1, 8, 10, 0, 10, 8, 2356},
+    {1, 8, 10, 0, 10, 8, 2436},
+    {1, 7, 10, 1, 10, 8, 2516},
+    {1, 7, 10, 0, 10, 8, 2586},
+    {1, 9, 10, 0, 10, 8, 2656},
+    {1, 7, 10, 1, 10, 8, 2746},
+    {1, 8, 10, 0, 10, 8, 2816},
+    {1, 8, 10, 0, 10, 8, 2896},
+    {1, 8, 10, 0, 10, 8, 2976},
+    {1, 7, 10, 1, 10, 8, 3056},
+    {1, 8, 12, 0, 10, 8, 3126},
+    {1, 9, 10, 0, 10, 8, 3222},
+    {1, 8, 10, 0, 10, 8, 3312},
+    {1, 9, 10, 0, 10, 8, 3392},
+    {1, 7, 10, 1, 10, 8, 3482},
+    {1, 9, 10, 0, 10, 8, 3552},
+    {1, 9, 10, 0, 10, 8, 3642},
+    {1, 9, 10, 0, 10, 8, 3732},
+    {1, 9, 10, 0, 10, 8, 3822},
+    {1, 7, 10, 1, 10, 8, 3912},
+    {1, 4, 12, 3, 11, 8, 3982},
+    {1, 8, 12, 0, 10, 8, 4030},
+    {1, 4, 12, 2, 11, 8, 4126},
+    {1, 8, 4, 0, 10, 8, 4174},
+    {1, 9, 1, 0, -2, 8, 4206},
+    {1, 5, 3, 1, 12, 8, 4215},
+    {1, 8, 8, 0, 8, 8, 4230},
+    {1, 7, 11, 1, 11, 8, 4294},
+    {1, 7, 8, 1, 8, 8, 4371},
+    {1, 8, 11, 0, 11, 8, 4427},
+    {1, 8, 8, 0, 8, 8, 4515},
+    {1, 7, 11, 1, 11, 8, 4579},
+    {1, 8, 11, 0, 8, 8, 4656},
+    {1, 7, 11, 1, 11, 8, 4744},
+    {1, 7, 11, 1, 11, 8, 4821},
+    {1, 5, 14, 1, 11, 8, 4898},
+    {1, 8, 11, 1, 11, 8, 4968},
+    {1, 7, 11, 1, 11, 8, 5056},
+    {1, 8, 8, 0, 8, 8, 5133},
+    {1, 7, 8, 1, 8, 8, 5197},
+    {1, 8, 8, 0, 8, 8, 5253},
+    {1, 7, 11, 1, 8, 8, 5317},
+    {1, 8, 11, 0, 8, 8, 5394},
+    {1, 6, 8, 2, 8, 8, 5482},
+    {1, 7, 8, 1, 8, 8, 5530},
+    {1, 8, 10, 0, 10, 8, 5586},
+    {1, 7, 8, 1, 8, 8, 5666},
+    {1, 8, 8, 0, 8, 8, 5722},
+    {1, 9, 8, 0, 8, 8, 5786},
+    {1, 8, 8, 0, 8, 8, 5858},
+    {1, 8, 11, 0, 8, 8, 5922},
+    {1, 7, 8, 1, 8, 8, 6010},
+    {1, 6, 13, 1, 11, 8, 6066},
+    {1, 2, 14, 3, 11, 8, 6144},
+    {1, 6, 13, 1, 11, 8, 6172},
+    {1, 8, 2, 0, 5, 8, 6250},
+    {0, 0, 0, 0, 0, 0, 0},
+    {1, 8, 12, 0, 10, 8, 6266},
+    {1, 8, 12, 0, 10, 8, 6362},
+    {1, 8, 12, 0, 10, 8, 6458},
+    {1, 8, 12, 0, 10, 8, 6554},
+    {1, 8, 12, 0, 10, 8, 6650},
+    {1, 8, 12, 0, 10, 8, 6746},
+    {1, 8, 12, 0, 10, 8, 6842},
+    {1, 8, 12, 0, 10, 8, 6938},
+    {1, 8, 12, 0, 10, 8, 7034},
+    {1, 8, 12, 0, 10, 8, 7130},
+    {1, 8, 12, 0, 10, 8, 7226},
+    {1, 8, 12, 0, 10, 8, 7322},
+    {1, 8, 12, 0, 10, 8, 7418},
+    {1, 8, 12, 0, 10, 8, 7514},
+    {1, 8, 12, 0, 10, 8, 7610},
+    {1, 8, 12, 0, 10, 8, 7706},
+    {1, 8, 12, 0, 10, 8, 7802},
+    {1, 8, 12, 0, 10, 8, 7898},
+    {1, 8, 12, 0, 10, 8, 7994},
+    {1, 8, 12, 0, 10, 8, 8090},
+    {1, 8, 12, 0, 10, 8, 8186},
+    {1, 8, 12, 0, 10, 8, 8282},
+    {1, 8, 12, 0, 10, 8, 8378},
+    {1, 8, 12, 0, 10, 8, 8474},
+    {1, 8, 12, 0, 10, 8, 8570},
+    {1, 8, 12, 0, 10, 8, 8666},
+    {1, 8, 12, 0, 10, 8, 8762},
+    {1, 8, 12, 0, 10, 8, 8858},
+    {1, 8, 12, 0, 10, 8, 8954},
+    {1, 8, 12, 0, 10, 8, 9050},
+    {1, 8, 12, 0, 10, 8, 9146},
+    {1, 8, 12, 0, 10, 8, 9242},
+    {1, 0, 0, 0, 0, 8, 9338},
+    {1, 2, 10, 3, 8, 8, 9338},
+    {1, 7, 12, 1, 10, 8, 9358},
+    {1, 8, 10, 0, 10, 8, 9442},
+    {1, 7, 7, 1, 8, 8, 9522},
+    {1, 9, 10, 0, 10, 8, 9571},
+    {1, 2, 12, 3, 10, 8, 9661},
+    {1, 7, 11, 1, 10, 8, 9685},
+    {1, 5, 1, 2, 11, 8, 9762},
+    {1, 9, 8, 0, 9, 8, 9767},
+    {1, 6, 8, 1, 10, 8, 9839},
+    {1, 8, 6, 0, 7, 8, 9887},
+    {1, 8, 3, 0, 6, 8, 9935},
+    {1, 4, 1, 2, 4, 8, 9959},
+    {1, 9, 8, 0, 9, 8, 9963},
+    {1, 5, 1, 2, 10, 8, 10035},
+    {1, 5, 4, 2, 10, 8, 10040},
+    {1, 8, 8, 0, 8, 8, 10060},
+    {1, 5, 6, 2, 10, 8, 10124},
+    {1, 5, 6, 2, 10, 8, 10154},
+    {1, 4, 3, 3, 12, 8, 10184},
+    {1, 8, 11, 1, 8, 8, 10196},
+    {1, 8, 11, 0, 10, 8, 10284},
+    {1, 3, 2, 3, 6, 8, 10372},
+    {1, 4, 3, 2, 0, 8, 10378},
+    {1, 5, 6, 2, 10, 8, 10390},
+    {1, 6, 8, 1, 10, 8, 10420},
+    {1, 7, 6, 1, 7, 8, 10468},
+    {1, 8, 13, 0, 11, 8, 10510},
+    {1, 8, 13, 0, 11, 8, 10614},
+    {1, 8, 13, 0, 11, 8, 10718},
+    {1, 6, 11, 1, 8, 8, 10822},
+    {1, 9, 14, 0, 14, 8, 10888},
+    {1, 9, 14, 0, 14, 8, 11014},
+    {1, 9, 14, 0, 14, 8, 11140},
+    {1, 9, 14, 0, 14, 8, 11266},
+    {1, 9, 13, 0, 13, 8, 11392},
+    {1, 9, 13, 0, 13, 8, 11509},
+    {1, 9, 10, 0, 10, 8, 11626},
+    {1, 8, 13, 0, 10, 8, 11716},
+    {1, 7, 14, 1, 14, 8, 11820},
+    {1, 7, 14, 1, 14, 8, 11918},
+    {1, 7, 14, 1, 14, 8, 12016},
+    {1, 7, 13, 1, 13, 8, 12114},
+    {1, 7, 14, 1, 14, 8, 12205},
+    {1, 7, 14, 1, 14, 8, 12303},
+    {1, 7, 14, 1, 14, 8, 12401},
+    {1, 7, 13, 1, 13, 8, 12499},
+    {1, 8, 10, 0, 10, 8, 12590},
+    {1, 8, 14, 0, 14, 8, 12670},
+    {1, 8, 14, 0, 14, 8, 12782},
+    {1, 8, 14, 0, 14, 8, 12894},
+    {1, 8, 14, 0, 14, 8, 13006},
+    {1, 8, 14, 0, 14, 8, 13118},
+    {1, 8, 13, 0, 13, 8, 13230},
+    {1, 7, 6, 1, 8, 8, 13334},
+    {1, 9, 12, 0, 11, 8, 13376},
+    {1, 7, 14, 1, 14, 8, 13484},
+    {1, 7, 14, 1, 14, 8, 13582},
+    {1, 7, 14, 1, 14, 8, 13680},
+    {1, 7, 13, 1, 13, 8, 13778},
+    {1, 9, 14, 0, 14, 8, 13869},
+    {1, 7, 10, 1, 10, 8, 13995},
+    {1, 7, 11, 1, 11, 8, 14065},
+    {1, 8, 12, 0, 12, 8, 14142},
+    {1, 8, 12, 0, 12, 8, 14238},
+    {1, 8, 11, 0, 11, 8, 14334},
+    {1, 8, 11, 0, 11, 8, 14422},
+    {1, 8, 11, 0, 11, 8, 14510},
+    {1, 8, 13, 0, 13, 8, 14598},
+    {1, 9, 8, 0, 8, 8, 14702},
+    {1, 7, 11, 1, 8, 8, 14774},
+    {1, 8, 12, 0, 12, 8, 14851},
+    {1, 8, 12, 0, 12, 8, 14947},
+    {1, 8, 11, 0, 11, 8, 15043},
+    {1, 8, 11, 0, 11, 8, 15131},
+    {1, 7, 12, 1, 12, 8, 15219},
+    {1, 7, 12, 1, 12, 8, 15303},
+    {1, 7, 11, 1, 11, 8, 15387},
+    {1, 7, 11, 1, 11, 8, 15464},
+    {1, 8, 11, 0, 11, 8, 15541},
+    {1, 7, 11, 1, 11, 8, 15629},
+    {1, 8, 12, 0, 12, 8, 15706},
+    {1, 8, 12, 0, 12, 8, 15802},
+    {1, 8, 11, 0, 11, 8, 15898},
+    {1, 8, 11, 0, 11, 8, 15986},
+    {1, 8, 11, 0, 11, 8, 16074},
+    {1, 8, 7, 0, 8, 8, 16162},
+    {1, 9, 10, 0, 9, 8, 16218},
+    {1, 7, 12, 1, 12, 8, 16308},
+    {1, 7, 12, 1, 12, 8, 16392},
+    {1, 7, 11, 1, 11, 8, 16476},
+    {1, 7, 11, 1, 11, 8, 16553},
+    {1, 8, 15, 0, 12, 8, 16630},
+    {1, 7, 14, 1, 11, 8, 16750},
+    {1, 8, 14, 0, 11, 8, 16848},
+    {1, 8, 15, 0, 13, 8, 16960},
+};
+#endif
+/**** End file runtime/platform/font_web_glyphs.c ****/
+/**** Begin file runtime/platform/font_web.c ****/
+/* The web build's font: the glyphs that tools/webfont rendered from the
+ * native build's font, so text in the page has the desktop's pixels.
+ * Characters past Latin-1 draw as U+FFFD. */
+#if defined(VGraph_Web)
 /* runtime/platform/font.h is already included above */
+/* runtime/platform/font_web.h is already included above */
 
 VApi int vPlatFontOpen(int32_t *ascent) {
-  static int told;
-  if (!told)
-    fprintf(stderr, "vDrawText: no font: the web build has no font library; no text is drawn\n");
-  told = 1;
-  *ascent = 0;
-  return -1;
+  *ascent = vWebFontAscent;
+  return 0;
 }
 
 VApi int vPlatFontGlyph(uint32_t ch, VPlatGlyph *g) {
-  (void)ch;
-  (void)g;
-  return -1;
+  const VWebGlyph *w = &vWebFontGlyphs[ch < 256 ? ch : 256];
+  if (!w->ok) return -1;
+  *g = (VPlatGlyph){vWebFontCoverage + w->at, w->width, w->rows, w->width,
+                    w->left,                  w->top,   w->advance};
+  return 0;
 }
 
 #endif
@@ -3803,6 +5319,7 @@ VApi int vPlatFontGlyph(uint32_t ch, VPlatGlyph *g) {
 /* Text in a window: characters from the platform's font, placed along a
  * baseline and combined into the framebuffer under the drawing mode. */
 #include <pthread.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -3911,7 +5428,368 @@ VApi int32_t vDrawText(VWin *win, int32_t x, int32_t y, const char *text, int32_
   if (!(win->drawFlags & VDraw_Pixels)) widest = (widest + 15) / 16;
   return widest > INT32_MAX ? INT32_MAX : (int32_t)widest;
 }
+
+VApi int32_t vDrawNum(VWin *win, int32_t x, int32_t y, int32_t n, int32_t c) {
+  char digits[12]; /* "-2147483648" and its end */
+  snprintf(digits, sizeof digits, "%ld", (long)n);
+  return vDrawText(win, x, y, digits, c);
+}
 /**** End file runtime/text.c ****/
+/**** Begin file runtime/platform/image.h ****/
+/* Image files of the platform layer: a file's bytes, read whole, and a PNG
+ * decoded from them. */
+#ifndef VESK_PLATFORM_IMAGE_H
+#define VESK_PLATFORM_IMAGE_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+/* runtime/vesk.h is already included above */
+
+/* Files larger than this are refused before they are read. */
+enum { VImageFileMax = 256 * 1024 * 1024 };
+
+/* Reads the regular file at path whole into a block of the heap (free it
+ * with free). 0 on success; -1 with the reason in why (a directory, a FIFO
+ * or a device is refused without waiting for it). */
+VApi int vPlatImageRead(const char *path, unsigned char **data, size_t *size, char *why,
+                        size_t whySize);
+
+/* Decodes a PNG of img->width x img->height pixels (its header says so)
+ * into img->pixels as 0xAARRGGBB, alpha not premultiplied. 0 on success;
+ * -1 with the reason in why. */
+VApi int vPlatImageDecode(const unsigned char *data, size_t size, VImage *img, char *why,
+                          size_t whySize);
+
+#endif
+/**** End file runtime/platform/image.h ****/
+/**** Begin file runtime/platform/image_file.c ****/
+/* Image files read whole, through POSIX: opened without blocking, so that
+ * a FIFO or a device named as a picture is refused instead of waited on. */
+#ifndef _POSIX_C_SOURCE
+#define _POSIX_C_SOURCE 200809L
+#endif
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+/* runtime/platform/image.h is already included above */
+
+VApi int vPlatImageRead(const char *path, unsigned char **data, size_t *size, char *why,
+                        size_t whySize) {
+  int fd = open(path, O_RDONLY | O_NONBLOCK);
+  if (fd < 0) {
+    snprintf(why, whySize, "%s", strerror(errno));
+    return -1;
+  }
+  struct stat st;
+  const char *refusal = NULL;
+  if (fstat(fd, &st) != 0)
+    refusal = strerror(errno);
+  else if (S_ISDIR(st.st_mode))
+    refusal = "it is a folder";
+  else if (!S_ISREG(st.st_mode))
+    refusal = "it is no regular file";
+  else if (st.st_size > VImageFileMax)
+    refusal = "it is larger than 256 MiB";
+  unsigned char *block = refusal ? NULL : malloc(st.st_size ? (size_t)st.st_size : 1);
+  if (!refusal && !block) refusal = "no memory for it";
+  size_t got = 0;
+  while (!refusal && got < (size_t)st.st_size) {
+    ssize_t n = read(fd, block + got, (size_t)st.st_size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) refusal = strerror(errno);
+    if (n <= 0) break; /* a file that shrank is read as far as it goes */
+    got += (size_t)n;
+  }
+  close(fd);
+  if (refusal) {
+    free(block);
+    snprintf(why, whySize, "%s", refusal);
+    return -1;
+  }
+  *data = block;
+  *size = got;
+  return 0;
+}
+/**** End file runtime/platform/image_file.c ****/
+/**** Begin file runtime/platform/image_png.c ****/
+/* PNG pictures decoded with libpng from bytes in memory: every colour type
+ * and depth is expanded to 8-bit RGBA, a tRNS chunk to alpha. */
+#include <png.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+/* runtime/platform/image.h is already included above */
+
+typedef struct vesk__PngSource {
+  const unsigned char *data;
+  size_t size, at;
+  char message[128]; /* libpng's reason for stopping */
+} vesk__PngSource;
+
+VLocal void vesk__pngRead(png_structp png, png_bytep out, png_size_t n) {
+  vesk__PngSource *src = png_get_io_ptr(png);
+  if (n > src->size - src->at) png_error(png, "truncated");
+  memcpy(out, src->data + src->at, n);
+  src->at += n;
+}
+
+VLocal void vesk__pngError(png_structp png, png_const_charp message) {
+  vesk__PngSource *src = png_get_error_ptr(png);
+  snprintf(src->message, sizeof src->message, "%s", message);
+  png_longjmp(png, 1);
+}
+
+VLocal void vesk__pngWarning(png_structp png, png_const_charp message) {
+  (void)png;
+  (void)message;
+}
+
+VApi int vPlatImageDecode(const unsigned char *data, size_t size, VImage *img, char *why,
+                          size_t whySize) {
+  vesk__PngSource src = {data, size, 0, ""};
+  png_bytep *rows = malloc((size_t)img->height * sizeof *rows);
+  png_structp png =
+      rows ? png_create_read_struct(PNG_LIBPNG_VER_STRING, &src, vesk__pngError, vesk__pngWarning)
+           : NULL;
+  png_infop info = png ? png_create_info_struct(png) : NULL;
+  if (!info) {
+    png_destroy_read_struct(&png, &info, NULL);
+    free(rows);
+    snprintf(why, whySize, "no memory for it");
+    return -1;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, NULL);
+    free(rows);
+    if (strcmp(src.message, "truncated") == 0)
+      snprintf(why, whySize, "it is truncated");
+    else
+      snprintf(why, whySize, "it is corrupt: %s", src.message);
+    return -1;
+  }
+  png_set_read_fn(png, &src, vesk__pngRead);
+  png_set_user_limits(png, VWinSideMax, VWinSideMax);
+  png_read_info(png, info);
+  if (png_get_image_width(png, info) != (png_uint_32)img->width ||
+      png_get_image_height(png, info) != (png_uint_32)img->height)
+    png_error(png, "its header changed");
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != (size_t)img->width * 4) png_error(png, "unexpected row size");
+  unsigned char *bytes = (unsigned char *)img->pixels;
+  for (int32_t y = 0; y < img->height; y++) rows[y] = bytes + (size_t)y * (size_t)img->width * 4;
+  png_read_image(png, rows);
+  png_read_end(png, NULL);
+  png_destroy_read_struct(&png, &info, NULL);
+  free(rows);
+  /* RGBA bytes to 0xAARRGGBB words, in place */
+  for (size_t i = 0, n = (size_t)img->width * (size_t)img->height; i < n; i++) {
+    const unsigned char *p = bytes + 4 * i;
+    img->pixels[i] = (uint32_t)p[3] << 24 | (uint32_t)p[0] << 16 | (uint32_t)p[1] << 8 | p[2];
+  }
+  return 0;
+}
+/**** End file runtime/platform/image_png.c ****/
+/**** Begin file runtime/platform/image_web.c ****/
+/* PNG pictures in the web build, which has no libpng: decoded by the
+ * stb_image that Emscripten carries, from bytes in memory, to RGBA. */
+#if defined(VGraph_Web)
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#define STBI_NO_SIMD
+#include <stb_image.h>
+
+/* runtime/platform/image.h is already included above */
+
+VApi int vPlatImageDecode(const unsigned char *data, size_t size, VImage *img, char *why,
+                          size_t whySize) {
+  int w, h, channels;
+  unsigned char *rgba = size > (size_t)INT32_MAX
+                            ? NULL
+                            : stbi_load_from_memory(data, (int)size, &w, &h, &channels, 4);
+  if (!rgba) {
+    const char *reason = stbi_failure_reason();
+    snprintf(why, whySize, "it is corrupt: %s", reason ? reason : "unreadable");
+    return -1;
+  }
+  if (w != img->width || h != img->height) {
+    stbi_image_free(rgba);
+    snprintf(why, whySize, "it is corrupt: its header changed");
+    return -1;
+  }
+  for (size_t i = 0, n = (size_t)w * (size_t)h; i < n; i++) {
+    const unsigned char *p = rgba + 4 * i;
+    img->pixels[i] = (uint32_t)p[3] << 24 | (uint32_t)p[0] << 16 | (uint32_t)p[1] << 8 | p[2];
+  }
+  stbi_image_free(rgba);
+  return 0;
+}
+
+#endif
+/**** End file runtime/platform/image_web.c ****/
+/**** Begin file runtime/image.c ****/
+/* Pictures from PNG files: loading (the header checked here, the pixels
+ * decoded by the platform) and drawing into a window with alpha blending,
+ * clipped to the picture and to the framebuffer. */
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+/* runtime/platform/image.h is already included above */
+/* runtime/vesk.h is already included above */
+
+/* The size in a PNG's header, after its signature and the IHDR chunk's
+ * length and name; -1 with the reason when the bytes are no PNG or the
+ * size is none a window could show. */
+VLocal int vesk__imageHeader(const unsigned char *data, size_t size, int32_t *w, int32_t *h,
+                             char *why, size_t whySize) {
+  static const unsigned char signature[8] = {137, 'P', 'N', 'G', 13, 10, 26, 10};
+  if (size < 8 || memcmp(data, signature, 8) != 0) {
+    snprintf(why, whySize, "it is no PNG file");
+    return -1;
+  }
+  if (size < 33) {
+    snprintf(why, whySize, "it is truncated");
+    return -1;
+  }
+  if (memcmp(data + 12, "IHDR", 4) != 0) {
+    snprintf(why, whySize, "it is corrupt: no header chunk");
+    return -1;
+  }
+  uint32_t width = (uint32_t)data[16] << 24 | (uint32_t)data[17] << 16 | (uint32_t)data[18] << 8 |
+                   data[19];
+  uint32_t height = (uint32_t)data[20] << 24 | (uint32_t)data[21] << 16 |
+                    (uint32_t)data[22] << 8 | data[23];
+  if (width == 0 || height == 0) {
+    snprintf(why, whySize, "it has no pixels (%u x %u)", (unsigned)width, (unsigned)height);
+    return -1;
+  }
+  if (width > VWinSideMax || height > VWinSideMax ||
+      !winSizeFits((int32_t)width, (int32_t)height)) {
+    snprintf(why, whySize, "it is %u x %u pixels, more than a window holds", (unsigned)width,
+             (unsigned)height);
+    return -1;
+  }
+  *w = (int32_t)width;
+  *h = (int32_t)height;
+  return 0;
+}
+
+VApi VImage *imageLoad(VComArg *owner, const char *path, char *why, size_t whySize) {
+  unsigned char *data = NULL;
+  size_t size = 0;
+  VImage *img = NULL;
+  int32_t w, h;
+  if (!owner || !path) {
+    snprintf(why, whySize, "no file named");
+    return NULL;
+  }
+  if (vPlatImageRead(path, &data, &size, why, whySize) != 0) return NULL;
+  if (vesk__imageHeader(data, size, &w, &h, why, whySize) == 0) {
+    size_t bytes = (size_t)w * (size_t)h * sizeof(uint32_t);
+    img = memAlloc(owner->mem, sizeof *img);
+    uint32_t *pixels = img ? memAlloc(owner->mem, bytes) : NULL;
+    if (!pixels) {
+      if (img) memFree(owner->mem, sizeof *img, img);
+      img = NULL;
+      snprintf(why, whySize, "no memory for its %d x %d pixels", (int)w, (int)h);
+    } else {
+      *img = (VImage){w, h, pixels};
+      if (vPlatImageDecode(data, size, img, why, whySize) != 0) {
+        memFree(owner->mem, bytes, pixels);
+        memFree(owner->mem, sizeof *img, img);
+        img = NULL;
+      }
+    }
+  }
+  free(data);
+  return img;
+}
+
+VApi void imageFree(VComArg *owner, VImage *img) {
+  if (!owner || !img) return;
+  memFree(owner->mem, (size_t)img->width * (size_t)img->height * sizeof(uint32_t), img->pixels);
+  memFree(owner->mem, sizeof *img, img);
+}
+
+VApi VImage *vLoadImage(const char *path) {
+  char why[200];
+  VImage *img = imageLoad(vMainArg, path, why, sizeof why);
+  if (!img) {
+    printf("runtime error : vLoadImage: cannot load \"%s\": %s\n", path ? path : "", why);
+    fflush(stdout);
+    exit(1);
+  }
+  return img;
+}
+
+VApi int32_t vImageW(const VImage *img) {
+  return img ? img->width : -1;
+}
+
+VApi int32_t vImageH(const VImage *img) {
+  return img ? img->height : -1;
+}
+
+/* One picture pixel s (0xAARRGGBB) onto d: blended under mode set, and
+ * under the other modes combined where it is at least half opaque. */
+static inline uint32_t vesk__imageOnto(uint32_t d, uint32_t s, unsigned mode) {
+  uint32_t a = s >> 24, c = s & 0xFFFFFF;
+  if (mode != VWinMode_Set) {
+    if (a < 128) return d;
+    return mode == VWinMode_Or ? d | c : mode == VWinMode_And ? d & c : mode == VWinMode_Xor ? d ^ c : d;
+  }
+  if (a == 255) return c;
+  if (a == 0) return d;
+  uint32_t out = 0;
+  for (int shift = 0; shift <= 16; shift += 8)
+    out |= (((d >> shift & 255) * (255 - a) + (c >> shift & 255) * a + 127) / 255) << shift;
+  return out;
+}
+
+VApi void vDrawImagePart(VWin *win, const VImage *img, int32_t sx, int32_t sy, int32_t w,
+                         int32_t h, int32_t x, int32_t y) {
+  if (!win || !img || w <= 0 || h <= 0) return;
+  int64_t x0 = sx, y0 = sy, x1 = (int64_t)sx + w, y1 = (int64_t)sy + h;
+  int64_t dx = scaleCoord(win, x), dy = scaleCoord(win, y);
+  /* the part inside the picture, its destination moving with its start */
+  if (x0 < 0) dx -= x0, x0 = 0;
+  if (y0 < 0) dy -= y0, y0 = 0;
+  if (x1 > img->width) x1 = img->width;
+  if (y1 > img->height) y1 = img->height;
+  /* then inside the framebuffer */
+  if (dx < 0) x0 -= dx, dx = 0;
+  if (dy < 0) y0 -= dy, dy = 0;
+  if (x1 - x0 > win->width - dx) x1 = x0 + win->width - dx;
+  if (y1 - y0 > win->height - dy) y1 = y0 + win->height - dy;
+  if (x0 >= x1 || y0 >= y1) return;
+  for (int64_t r = y0; r < y1; r++) {
+    const uint32_t *src = img->pixels + (size_t)r * (size_t)img->width + (size_t)x0;
+    uint32_t *dst = win->pixels + (size_t)(dy + r - y0) * (size_t)win->width + (size_t)dx;
+    for (int64_t k = 0; k < x1 - x0; k++) dst[k] = vesk__imageOnto(dst[k], src[k], win->mode);
+  }
+}
+
+VApi void vDrawImage(VWin *win, const VImage *img, int32_t x, int32_t y) {
+  if (img) vDrawImagePart(win, img, 0, 0, img->width, img->height, x, y);
+}
+/**** End file runtime/image.c ****/
 /**** Begin file runtime/platform/midi.h ****/
 /* MIDI output of the platform layer, for the tone-string player.
  *
@@ -3927,7 +5805,7 @@ VApi int32_t vDrawText(VWin *win, int32_t x, int32_t y, const char *text, int32_
  * auto only when nothing at all can play). The audio libraries are loaded
  * at run time.
  *
- * The file backends see time only through vPlatMidiSleep, so a file holds
+ * The file backends see time only through vPlatMidiPass, so a file holds
  * the player's planned timeline and is the same on every run.
  */
 #ifndef VESK_PLATFORM_MIDI_H
@@ -3953,6 +5831,10 @@ typedef struct VPlatMidiOps {
   void (*allNotesOff)(struct VPlatMidi *m);
   void (*drain)(struct VPlatMidi *m);
   void (*close)(struct VPlatMidi *m);
+  /* Waits until the output is ready for planned time to move on by ms, or
+   * until early() says to stop; returns how far it may move (0 to ms).
+   * Null: the wall clock (vPlatMidiWait). */
+  int32_t (*wait)(struct VPlatMidi *m, int32_t ms, int (*early)(void));
 } VPlatMidiOps;
 
 struct VPlatMidi {
@@ -3970,9 +5852,16 @@ VApi struct VPlatMidi *vPlatMidiOpen(void);
  * bytes. Status bytes 0xC0 to 0xDF carry one data byte, the others two. */
 VApi void vPlatMidiSend(struct VPlatMidi *m, uint32_t msg);
 
-/* Waits ms milliseconds of wall time (sleepSliced: less when the run is
- * interrupted), and moves the backend's planned clock on by exactly ms. */
-VApi void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms);
+/* Waits until the planned clock may move on by ms, or until early() (called
+ * every few milliseconds) says to stop, and returns how far it may move:
+ * ms, or the part of it that has passed when it stopped early. The wall
+ * clock paces it, or the audio stream of a live output, so that music does
+ * not run ahead of a stream that starts late. Does not move the clock:
+ * vPlatMidiPass does. */
+VApi int32_t vPlatMidiWait(struct VPlatMidi *m, int32_t ms, int (*early)(void));
+
+/* Moves the backend's planned clock on by ms, at once. */
+VApi void vPlatMidiPass(struct VPlatMidi *m, int32_t ms);
 
 /* Delivers what has been sent so far: a file backend leaves a complete
  * file behind, so the process may end at any time after this. */
@@ -4066,6 +5955,21 @@ VApi struct VPlatMidi *vMidiSynthOpen(VSynthFault *fault);
 
 /* Hands one short message to the synthesizer. */
 VApi void vSynthSend(VSynth *s, uint32_t msg);
+
+/* Hands msg to the live driver's thread for the given frame of its stream
+ * (or the next frame it renders, if that one has passed); returns the frame
+ * it was queued for. */
+VApi int64_t vSynthSendAt(VSynth *s, int64_t frame, uint32_t msg);
+
+/* Frames the live driver has rendered so far; *queued (when not null) gets
+ * the number of messages still waiting for their frame. */
+VApi int64_t vSynthRendered(VSynth *s, int *queued);
+
+/* The live driver's stream position without its bursts: the frame where
+ * its last call began, moved on by the time since then (at most to the
+ * frames rendered). A driver renders a period at once, so this tracks the
+ * sound that is heard more closely than the frames rendered do. */
+VApi int64_t vSynthPlayhead(VSynth *s);
 
 /* All-notes-off on every channel: the notes go into their release. */
 VApi void vSynthAllNotesOff(VSynth *s);
@@ -4186,9 +6090,21 @@ VApi void vPlatMidiAllNotesOff(struct VPlatMidi *m) {
   m->ops->allNotesOff(m);
 }
 
-VApi void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms) {
+enum { MidiWaitSliceMs = 2 };
+
+VApi int32_t vPlatMidiWait(struct VPlatMidi *m, int32_t ms, int (*early)(void)) {
+  if (m->ops->wait) return m->ops->wait(m, ms, early);
+  int32_t start = vPlatClockMs();
+  for (;;) {
+    int32_t passed = vPlatClockMs() - start;
+    if (passed >= ms) return ms;
+    if (early()) return passed;
+    vPlatSleep(ms - passed < MidiWaitSliceMs ? ms - passed : MidiWaitSliceMs);
+  }
+}
+
+VApi void vPlatMidiPass(struct VPlatMidi *m, int32_t ms) {
   m->ops->pass(m, ms);
-  sleepSliced(ms);
 }
 
 VApi void vPlatMidiFlush(struct VPlatMidi *m) {
@@ -4220,8 +6136,8 @@ VLocal void vesk__noneOp(struct VPlatMidi *m) {
 VApi struct VPlatMidi *vMidiNoneOpen(void) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps noneOps = {vesk__noneSend, vesk__noneTime, vesk__noneOp,
-                                       vesk__noneOp,   vesk__noneOp,   vesk__noneOp};
+  static const VPlatMidiOps noneOps = {vesk__noneSend, vesk__noneTime, vesk__noneOp, vesk__noneOp,
+                                       vesk__noneOp,   vesk__noneOp,   NULL};
   static struct VPlatMidi noneMidi = {.ops = &noneOps};
   return &noneMidi;
 }
@@ -4336,8 +6252,9 @@ VLocal void vesk__smfDrain(struct VPlatMidi *m) {
 VApi struct VPlatMidi *vMidiSmfOpen(const char *path) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps smfOps = {vesk__smfSend,        vesk__smfPass,  vesk__smfFlush,
-                                      vesk__smfAllNotesOff, vesk__smfDrain, vesk__smfFlush};
+  static const VPlatMidiOps smfOps = {
+      vesk__smfSend,  vesk__smfPass, vesk__smfFlush, vesk__smfAllNotesOff, vesk__smfDrain,
+      vesk__smfFlush, NULL};
   SmfOut *o = &vesk__smfOut;
   if (o->path && strcmp(o->path, path) == 0) return &o->base;
   FILE *f = fopen(path, "wb");
@@ -4512,8 +6429,9 @@ VLocal void vesk__wavDrain(struct VPlatMidi *m) {
 VApi struct VPlatMidi *vMidiWavOpen(const char *path) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps wavOps = {vesk__wavSend,        vesk__wavPass,  vesk__wavFlush,
-                                      vesk__wavAllNotesOff, vesk__wavDrain, vesk__wavFlush};
+  static const VPlatMidiOps wavOps = {
+      vesk__wavSend,  vesk__wavPass, vesk__wavFlush, vesk__wavAllNotesOff, vesk__wavDrain,
+      vesk__wavFlush, NULL};
   WavOut *o = &vesk__wavOut;
   if (o->path && strcmp(o->path, path) == 0) return &o->base;
   FILE *f = fopen(path, "wb+");
@@ -4550,9 +6468,12 @@ VApi struct VPlatMidi *vMidiWavOpen(const char *path) {
 #include <dlfcn.h>
 #include <errno.h>
 #include <math.h>
+#include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+/* runtime/platform/clock.h is already included above */
 
 typedef void FlSettings, FlSynth, FlDriver;
 typedef void (*FlLogFn)(int level, const char *message, void *data);
@@ -4573,8 +6494,27 @@ enum {
    * the sound server keeps about a quarter queued. Shorter periods (the
    * library's default is 64 frames) broke up on a busy machine. */
   SynthPeriod = 1024,
-  SynthPeriods = 4
+  SynthPeriods = 4,
+  SynthStep = 64,       /* frames between two looks at the queue (1.5 ms) */
+  SynthQueueSize = 4096 /* messages waiting for their frame */
 };
+
+/* Messages for the live driver, each with the frame it belongs at: the
+ * driver's thread hands them over as it renders, so that the music follows
+ * the audio stream's own clock, however late the stream starts. */
+typedef struct SynthTimed {
+  int64_t frame;
+  uint32_t msg;
+} SynthTimed;
+
+typedef struct SynthQueue {
+  pthread_mutex_t lock;
+  SynthTimed q[SynthQueueSize];
+  int head, count;
+  int64_t rendered; /* frames the driver has rendered */
+  int64_t callFrame; /* where the driver's last call began, and when */
+  int32_t callMs;
+} SynthQueue;
 
 /* A peak limiter: the sound is delayed by LimitAhead frames, so that the
  * gain is already down when a peak arrives, and comes back up slowly. */
@@ -4613,6 +6553,7 @@ struct VSynth {
   FlSynth *synth;
   FlDriver *driver;
   SynthLimiter limit;
+  SynthQueue queue;
 };
 
 VLocal void vesk__flQuiet(int level, const char *message, void *data) {
@@ -4723,12 +6664,65 @@ VLocal void vesk__synthProcess(VSynth *s, int n, float *l, float *r) {
   }
 }
 
-/* The live driver's callback, on the driver's thread. */
+/* Sends the queued messages that are due before frame `before`. */
+VLocal void vesk__synthDue(VSynth *s, int64_t before) {
+  SynthQueue *q = &s->queue;
+  for (; q->count && q->q[q->head].frame < before;
+       q->count--, q->head = (q->head + 1) % SynthQueueSize)
+    vSynthSend(s, q->q[q->head].msg);
+}
+
+/* The live driver's callback, on the driver's thread: every SynthStep
+ * frames the messages due by then go to the synthesizer. */
 VLocal int vesk__synthAudio(void *data, int len, int nfx, float **fx, int nout, float **out) {
+  VSynth *s = data;
   (void)nfx, (void)fx;
   for (int i = 0; i < nout; i++) memset(out[i], 0, sizeof **out * (size_t)len);
-  if (nout >= 2) vesk__synthProcess(data, len, out[0], out[1]);
+  pthread_mutex_lock(&s->queue.lock);
+  s->queue.callFrame = s->queue.rendered;
+  s->queue.callMs = vPlatClockMs();
+  pthread_mutex_unlock(&s->queue.lock);
+  for (int done = 0; done < len; done += SynthStep) {
+    int n = len - done < SynthStep ? len - done : SynthStep;
+    pthread_mutex_lock(&s->queue.lock);
+    vesk__synthDue(s, s->queue.rendered + n);
+    s->queue.rendered += n;
+    pthread_mutex_unlock(&s->queue.lock);
+    if (nout >= 2) vesk__synthProcess(s, n, out[0] + done, out[1] + done);
+  }
   return 0;
+}
+
+VApi int64_t vSynthSendAt(VSynth *s, int64_t frame, uint32_t msg) {
+  SynthQueue *q = &s->queue;
+  pthread_mutex_lock(&q->lock);
+  if (frame < q->rendered) frame = q->rendered;
+  if (q->count == SynthQueueSize) vesk__synthDue(s, frame + 1); /* full: the oldest go now */
+  if (q->count < SynthQueueSize) {
+    q->q[(q->head + q->count) % SynthQueueSize] = (SynthTimed){frame, msg};
+    q->count++;
+  } else {
+    vSynthSend(s, msg);
+  }
+  pthread_mutex_unlock(&q->lock);
+  return frame;
+}
+
+VApi int64_t vSynthPlayhead(VSynth *s) {
+  pthread_mutex_lock(&s->queue.lock);
+  SynthQueue *q = &s->queue;
+  int64_t frame = q->callFrame + (int64_t)(vPlatClockMs() - q->callMs) * VSynthRate / 1000;
+  if (frame > q->rendered) frame = q->rendered;
+  pthread_mutex_unlock(&s->queue.lock);
+  return frame;
+}
+
+VApi int64_t vSynthRendered(VSynth *s, int *queued) {
+  pthread_mutex_lock(&s->queue.lock);
+  int64_t frames = s->queue.rendered;
+  if (queued) *queued = s->queue.count;
+  pthread_mutex_unlock(&s->queue.lock);
+  return frames;
 }
 
 /* Starts the named driver. JACK's client library would start a JACK
@@ -4803,6 +6797,7 @@ VApi VSynth *vSynthNew(int audio, VSynthFault *fault) {
   VSynth *s = calloc(1, sizeof *s);
   if (!s) return NULL;
   s->limit.gain = 1.0f;
+  pthread_mutex_init(&s->queue.lock, NULL);
   for (int j = 0; j < LimitAhead; j++) s->limit.need[j] = 1.0f;
   s->settings = vesk__fl.newSettings();
   if (s->settings) {
@@ -4872,6 +6867,7 @@ VApi void vSynthDelete(VSynth *s) {
   if (s->driver) vesk__fl.deleteDriver(s->driver);
   if (s->synth) vesk__fl.deleteSynth(s->synth);
   if (s->settings) vesk__fl.deleteSettings(s->settings);
+  pthread_mutex_destroy(&s->queue.lock);
   free(s);
 }
 
@@ -4880,41 +6876,107 @@ VApi void vSynthDelete(VSynth *s) {
 /**** End file runtime/platform/midi_synth.c ****/
 /**** Begin file runtime/platform/midi_fluidsynth.c ****/
 /* The fluidsynth output: the software synthesizer playing live on the
- * first audio driver that starts, as messages arrive. */
+ * first audio driver that starts.
+ *
+ * Messages are not handed to the synthesizer at once: each goes into the
+ * driver's queue for the frame of the audio stream that its planned time
+ * maps to, and waits follow the stream's own progress. An audio stream
+ * can take a second or more to start moving (a sound server that wakes
+ * its sink, another program's stream ending); music sent by the wall
+ * clock meanwhile would be rendered all at once or not at all. This way
+ * the music starts with the stream, whenever that is, and keeps its
+ * timing to the frame. */
 /* runtime/platform/midi_synth.h is already included above */
 
 #include <stdlib.h>
 
 /* runtime/platform/clock.h is already included above */
 
-enum { SynthRingOutMs = 1500 };
+enum {
+  SynthRingOutMs = 1500,
+  /* How far ahead of the stream's playhead a message is queued: the
+   * driver renders up to a period ahead of it at once, so this must be
+   * more than a period. */
+  SynthLeadFrames = 1536,
+  /* A stream that has not moved for this long is not waited for: the
+   * wall clock paces the music, which queues up for when it moves. */
+  SynthStallMs = 2000,
+  SynthPollMs = 2,
+  SynthQueueWaitMs = 10000 /* the most a drain waits for queued music */
+};
 
 typedef struct SynthOut {
   struct VPlatMidi base;
   VSynth *synth;
+  int64_t planned; /* planned ms */
+  int64_t anchor;  /* the stream frame of planned ms 0 */
 } SynthOut;
 
+VLocal int64_t vesk__synthOutFrame(const SynthOut *o, int64_t ms) {
+  return o->anchor + ms * VSynthRate / 1000;
+}
+
+/* A message whose planned frame has been rendered already (the music
+ * stood still while the stream went on) moves the anchor: the music goes
+ * on from a little ahead of the stream. */
 VLocal void vesk__synthOutSend(struct VPlatMidi *m, uint32_t msg) {
-  vSynthSend(((SynthOut *)m)->synth, msg);
+  SynthOut *o = (SynthOut *)m;
+  if (vesk__synthOutFrame(o, o->planned) < vSynthRendered(o->synth, NULL))
+    o->anchor = vSynthPlayhead(o->synth) + SynthLeadFrames - o->planned * VSynthRate / 1000;
+  vSynthSendAt(o->synth, vesk__synthOutFrame(o, o->planned), msg);
 }
+
 VLocal void vesk__synthOutPass(struct VPlatMidi *m, int32_t ms) {
-  (void)m;
-  (void)ms;
+  if (ms > 0) ((SynthOut *)m)->planned += ms;
 }
+
+/* The planned ms that the stream is ready for: where it plays, and the
+ * lead. */
+VLocal int64_t vesk__synthOutReady(SynthOut *o) {
+  int64_t frames = vSynthPlayhead(o->synth) + SynthLeadFrames - o->anchor;
+  return frames * 1000 / VSynthRate;
+}
+
+VLocal int32_t vesk__synthOutWait(struct VPlatMidi *m, int32_t ms, int (*early)(void)) {
+  SynthOut *o = (SynthOut *)m;
+  int64_t target = o->planned + ms;
+  int64_t last = vSynthRendered(o->synth, NULL);
+  int32_t start = vPlatClockMs(), moved = start;
+  for (;;) {
+    int64_t ready = vesk__synthOutReady(o), rendered = vSynthRendered(o->synth, NULL);
+    int32_t now = vPlatClockMs();
+    if (rendered != last) last = rendered, moved = now;
+    if (ready >= target) return ms;
+    if (now - moved >= SynthStallMs && now - start >= ms) return ms;
+    if (early()) {
+      int64_t passed = ready - o->planned;
+      return passed < 0 ? 0 : (int32_t)passed;
+    }
+    vPlatSleep(SynthPollMs);
+  }
+}
+
 VLocal void vesk__synthOutFlush(struct VPlatMidi *m) {
   (void)m;
 }
+
+/* Queued behind the note-offs, so that nothing queued before sounds on. */
 VLocal void vesk__synthOutAllNotesOff(struct VPlatMidi *m) {
-  vSynthAllNotesOff(((SynthOut *)m)->synth);
+  for (uint32_t ch = 0; ch < 16; ch++) vesk__synthOutSend(m, 0xB0 | ch | 123u << 8);
 }
 
-/* The notes released last ring out (within a bound), and the driver plays
- * what it holds, so that the music does not end in a click. */
+/* The queued music plays (within a bound), the notes released last ring
+ * out (within a bound), and the driver plays what it holds, so that the
+ * music does not end in a click. */
 VLocal void vesk__synthOutDrain(struct VPlatMidi *m) {
   VSynth *s = ((SynthOut *)m)->synth;
-  int waited = 0;
-  for (; waited < SynthRingOutMs && vSynthVoices(s) > 0; waited += 10) vPlatSleep(10);
-  if (waited) vPlatSleep(vSynthBufferedMs());
+  int queued, waited = 0;
+  for (vSynthRendered(s, &queued); queued && waited < SynthQueueWaitMs; waited += 10) {
+    vPlatSleep(10);
+    vSynthRendered(s, &queued);
+  }
+  for (waited = 0; waited < SynthRingOutMs && vSynthVoices(s) > 0; waited += 10) vPlatSleep(10);
+  vPlatSleep(vSynthBufferedMs());
 }
 
 VLocal void vesk__synthOutClose(struct VPlatMidi *m) {
@@ -4925,9 +6987,9 @@ VLocal void vesk__synthOutClose(struct VPlatMidi *m) {
 VApi struct VPlatMidi *vMidiSynthOpen(VSynthFault *fault) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps synthOutOps = {vesk__synthOutSend,  vesk__synthOutPass,
-                                           vesk__synthOutFlush, vesk__synthOutAllNotesOff,
-                                           vesk__synthOutDrain, vesk__synthOutClose};
+  static const VPlatMidiOps synthOutOps = {
+      vesk__synthOutSend,  vesk__synthOutPass,  vesk__synthOutFlush, vesk__synthOutAllNotesOff,
+      vesk__synthOutDrain, vesk__synthOutClose, vesk__synthOutWait};
   VSynth *synth = vSynthNew(1, fault);
   if (!synth) return NULL;
   SynthOut *o = malloc(sizeof *o);
@@ -5131,8 +7193,13 @@ VLocal void vesk__alsaClose(struct VPlatMidi *m) {
 VApi struct VPlatMidi *vMidiAlsaOpen(const char **why) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps alsaOps = {vesk__alsaSend,        vesk__alsaPass,  vesk__alsaFlush,
-                                       vesk__alsaAllNotesOff, vesk__alsaDrain, vesk__alsaClose};
+  static const VPlatMidiOps alsaOps = {vesk__alsaSend,
+                                       vesk__alsaPass,
+                                       vesk__alsaFlush,
+                                       vesk__alsaAllNotesOff,
+                                       vesk__alsaDrain,
+                                       vesk__alsaClose,
+                                       NULL};
   AlsaSeq *seq = NULL;
   *why = "libasound.so.2 is not installed";
   if (!vesk__alsaLoad()) return NULL;
@@ -5191,8 +7258,9 @@ VLocal void vesk__webAllNotesOff(struct VPlatMidi *m) {
 /* Null without a page: node's build plays nothing, as a machine without a
  * sound card does. */
 VApi struct VPlatMidi *vMidiWebOpen(void) {
-  static const VPlatMidiOps webOps = {vesk__webSend,        vesk__webPass,    vesk__webNothing,
-                                      vesk__webAllNotesOff, vesk__webNothing, vesk__webNothing};
+  static const VPlatMidiOps webOps = {
+      vesk__webSend,    vesk__webPass, vesk__webNothing, vesk__webAllNotesOff, vesk__webNothing,
+      vesk__webNothing, NULL};
   if (!vWebHasPage()) return NULL;
   vesk__webOut.base.ops = &webOps;
   return &vesk__webOut.base;
@@ -5200,31 +7268,269 @@ VApi struct VPlatMidi *vMidiWebOpen(void) {
 
 #endif
 /**** End file runtime/platform/midi_web.c ****/
-/**** Begin file runtime/mml.c ****/
-/* The tone-string player: tone strings become timed events per track when
- * they are appended; VPlay_run merges the 16 tracks by time and sends the
- * messages, sleeping between them. */
+/**** Begin file runtime/player.h ****/
+/* What the tone-string translation asks of the player's engine. */
+#ifndef VESK_PLAYER_H
+#define VESK_PLAYER_H
+
+#include <stdint.h>
+
 /* runtime/vesk.h is already included above */
 
+/* The lock that the engine holds while it reads the tracks. */
+VApi void vPlayLock(void);
+VApi void vPlayUnlock(void);
+
+/* Hands the engine an effect for track: count messages, each a pair of
+ * planned ms after its start and the message. 0, or -1 without memory or
+ * an engine. */
+VApi int vPlayEffect(VPlay *play, int32_t track, const int32_t *ev, int32_t count);
+
+#endif
+/**** End file runtime/player.h ****/
+/**** Begin file runtime/player.c ****/
+/* The player's engine: one thread per open player plays the music that
+ * VPlay_start or VPlay_run started and the effects of VPlay_now, merged on
+ * one planned timeline, while the program goes on. The program's calls and
+ * the engine share the player under one lock. */
+#ifndef _POSIX_C_SOURCE
+#define _POSIX_C_SOURCE 200809L /* clock_gettime */
+#endif
+/* runtime/player.h is already included above */
+
+#include <pthread.h>
+#include <signal.h>
+#include <stdatomic.h>
 #include <stdlib.h>
+#include <time.h>
 
 /* runtime/platform/midi.h is already included above */
 
 // clang-format off
 enum {
   VPlayTracks = 16,
-  VPlayWholeNote = 192,
-  VPlayMaxStep = 24
+  VPlayMaxStep = 24,
+  VPlayWaitSliceMs = 20 /* how often VPlay_run looks at the interrupt flag */
 };
 // clang-format on
 
 VDataDef VPlay *curPlay;
 
-/* Semitones above the octave's C, for A B C D E F G. */
-static const int32_t vesk__mmlNoteStep[7] = {9, 11, 0, 2, 4, 5, 7};
+/* An effect of VPlay_now: messages at milliseconds after its start. The
+ * program's call leaves the next effect beside the one playing; the
+ * engine, at its own clock, releases what plays and starts the next. */
+typedef struct VPlayEffect {
+  int32_t *ev; /* count pairs: ms after the start, message */
+  int32_t count, pos;
+  int64_t start; /* planned ms */
+  int32_t *next; /* nextCount pairs, when pending */
+  int32_t nextCount, pending;
+} VPlayEffect;
 
-VLocal int32_t vesk__mmlClamp7(int64_t v) {
-  return v < 0 ? 0 : v > 127 ? 127 : (int32_t)v;
+static struct {
+  pthread_mutex_t lock;
+  pthread_cond_t wake;    /* news for the engine */
+  pthread_cond_t changed; /* the music ended or was stopped */
+  pthread_t thread;
+  int running, quit;
+  atomic_int kick;            /* news for an engine that waits on the output */
+  atomic_uint seen;           /* vInterruptCount when the music or an effect started */
+  int music;                  /* 1 while started music plays */
+  int unflushed;              /* effects were sent since the output's last flush */
+  int stopAsked;              /* VPlay_stop or Ctrl+C, for the engine to do at its clock */
+  int idle;                   /* the engine waits for news, its clock standing still */
+  int32_t limit[VPlayTracks]; /* each track's music plays up to this word */
+  int64_t clock, due;         /* planned ms; when the music's next step is due */
+  int32_t nextTick;           /* the tick that step reaches */
+  VPlayEffect fx[VPlayTracks];
+} vesk__eng = {.lock = PTHREAD_MUTEX_INITIALIZER,
+               .wake = PTHREAD_COND_INITIALIZER,
+               .changed = PTHREAD_COND_INITIALIZER};
+
+VApi void vPlayLock(void) {
+  pthread_mutex_lock(&vesk__eng.lock);
+}
+VApi void vPlayUnlock(void) {
+  pthread_mutex_unlock(&vesk__eng.lock);
+}
+
+/* Something for the engine to look at: wakes it however it waits. */
+VLocal void vesk__playKick(void) {
+  atomic_store(&vesk__eng.kick, 1);
+  pthread_cond_signal(&vesk__eng.wake);
+}
+
+/* A Ctrl+C since the music started stops it. */
+VLocal int vesk__playInterrupted(void) {
+  return vInterruptCount() != atomic_load(&vesk__eng.seen);
+}
+
+VLocal int vesk__playEarly(void) {
+  return atomic_load(&vesk__eng.kick) || vesk__playInterrupted();
+}
+
+/* The note-offs still to come of a track's effect go out now. */
+VLocal void vesk__playEffectEnd(VPlay *p, VPlayEffect *fx) {
+  for (; fx->pos < fx->count; fx->pos++) {
+    uint32_t msg = (uint32_t)fx->ev[2 * fx->pos + 1];
+    if ((msg & 0xF0) == 0x80) vPlatMidiSend(p->hmo, msg);
+  }
+}
+
+/* Drops everything not played yet, music and effects, and releases every
+ * note: the tracks' next music starts at the player's clock. */
+VLocal void vesk__playStopLocked(VPlay *p) {
+  for (int i = 0; i < p->trackCount; i++) {
+    VPlayTrack *t = &p->tracks[i];
+    t->readPos = t->used;
+    if (t->endTime > p->now) t->endTime = p->now;
+    vesk__eng.limit[i] = t->used;
+    vesk__eng.fx[i].pos = vesk__eng.fx[i].count;
+    vesk__eng.fx[i].pending = 0;
+  }
+  vesk__eng.stopAsked = 0;
+  vesk__eng.music = 0;
+  vPlatMidiAllNotesOff(p->hmo);
+  vPlatMidiFlush(p->hmo);
+  pthread_cond_broadcast(&vesk__eng.changed);
+}
+
+/* One step of the music at tick nextTick: sends what is due on every track
+ * (track 0 first) and plans the next step, at most maxStep ticks on. */
+VLocal void vesk__playStep(VPlay *p) {
+  int64_t next = INT64_MAX; /* nothing to wait for */
+  int32_t t0 = p->now = vesk__eng.nextTick;
+  for (int i = 0; i < p->trackCount; i++) {
+    VPlayTrack *t = &p->tracks[i];
+    int32_t pos = t->readPos;
+    while (pos < vesk__eng.limit[i]) {
+      int32_t code = t->events[pos], value = t->events[pos + 1];
+      if (code == VPlayEv_Wait) {
+        if (value > t0) {
+          if (value < next) next = value;
+          break;
+        }
+      } else if (code == VPlayEv_Msg) {
+        vPlatMidiSend(p->hmo, (uint32_t)value);
+      } else if (code == VPlayEv_Tempo) {
+        p->msPerTick = 1250.0 / value;
+      }
+      pos += 2;
+    }
+    t->readPos = pos;
+  }
+  if (next == INT64_MAX) {
+    vesk__eng.music = 0;
+    vPlatMidiFlush(p->hmo); /* a file output is complete when a run returns */
+    pthread_cond_broadcast(&vesk__eng.changed);
+    return;
+  }
+  if (next - t0 > p->maxStep) next = t0 + p->maxStep;
+  vesk__eng.nextTick = (int32_t)next;
+  vesk__eng.due = vesk__eng.clock + (int32_t)((double)(next - t0) * p->msPerTick);
+}
+
+/* Sends the effects' messages that are due; the time of the next one. */
+VLocal int64_t vesk__playEffects(VPlay *p) {
+  int64_t next = INT64_MAX;
+  for (int i = 0; i < VPlayTracks; i++) {
+    VPlayEffect *fx = &vesk__eng.fx[i];
+    if (fx->pending) {
+      vesk__playEffectEnd(p, fx);
+      int32_t *ev = fx->ev;
+      *fx = (VPlayEffect){fx->next, fx->nextCount, 0, vesk__eng.clock, ev, 0, 0};
+    }
+    if (fx->pos >= fx->count) continue;
+    for (; fx->pos < fx->count && fx->start + fx->ev[2 * fx->pos] <= vesk__eng.clock; fx->pos++) {
+      vPlatMidiSend(p->hmo, (uint32_t)fx->ev[2 * fx->pos + 1]);
+      vesk__eng.unflushed = 1;
+    }
+    if (fx->pos < fx->count && fx->start + fx->ev[2 * fx->pos] < next)
+      next = fx->start + fx->ev[2 * fx->pos];
+  }
+  return next;
+}
+
+VLocal int vesk__playBusy(void) {
+  int busy = vesk__eng.music;
+  for (int i = 0; i < VPlayTracks; i++)
+    busy |= vesk__eng.fx[i].pos < vesk__eng.fx[i].count || vesk__eng.fx[i].pending;
+  return busy;
+}
+
+VLocal void *vesk__playEngine(void *arg) {
+  VPlay *p = arg;
+  vPlayLock();
+  while (!vesk__eng.quit) {
+    /* VPlay_stop, or Ctrl+C, which silences the music */
+    if (vesk__eng.stopAsked || (vesk__playInterrupted() && vesk__playBusy()))
+      vesk__playStopLocked(p);
+    if (vesk__eng.music && vesk__eng.clock >= vesk__eng.due) vesk__playStep(p);
+    int64_t next = vesk__playEffects(p);
+    if (vesk__eng.music && vesk__eng.due < next) next = vesk__eng.due;
+    atomic_store(&vesk__eng.kick, 0);
+    if (next == INT64_MAX) {
+      if (vesk__eng.unflushed) vPlatMidiFlush(p->hmo); /* complete while nothing plays */
+      vesk__eng.unflushed = 0;
+      pthread_cond_broadcast(&vesk__eng.changed);
+      vesk__eng.idle = 1;
+      pthread_cond_wait(&vesk__eng.wake, &vesk__eng.lock);
+      vesk__eng.idle = 0;
+      continue;
+    }
+    int64_t ahead = next - vesk__eng.clock;
+    vPlayUnlock();
+    int32_t passed =
+        vPlatMidiWait(p->hmo, ahead > INT32_MAX ? INT32_MAX : (int32_t)ahead, vesk__playEarly);
+    vPlayLock();
+    vPlatMidiPass(p->hmo, passed);
+    vesk__eng.clock += passed;
+  }
+  vPlayUnlock();
+  return NULL;
+}
+
+/* Whether the caller may play at the engine's clock itself: the engine
+ * does not run yet, or it stands still waiting for news. The music that
+ * starts and the effect then sound at the moment of the call, however late
+ * a busy machine wakes the engine. */
+VLocal int vesk__playStill(void) {
+  return !vesk__eng.running || vesk__eng.idle;
+}
+
+/* The engine of the open player, started when it is first needed. */
+VLocal int vesk__playEngineUp(VPlay *p) {
+  if (vesk__eng.running) return 1;
+  vesk__eng.quit = 0;
+  /* The engine takes no signals: Ctrl+C still reaches the thread that it
+   * interrupts, as before there was an engine. */
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
+  vesk__eng.running = pthread_create(&vesk__eng.thread, NULL, vesk__playEngine, p) == 0;
+  pthread_sigmask(SIG_SETMASK, &before, NULL);
+  return vesk__eng.running;
+}
+
+/* Stops the engine and everything it plays. */
+VLocal void vesk__playEngineDown(VPlay *p) {
+  vPlayLock();
+  if (vesk__eng.running) {
+    vesk__eng.quit = 1;
+    vesk__playKick();
+  }
+  vPlayUnlock();
+  if (vesk__eng.running) pthread_join(vesk__eng.thread, NULL);
+  vPlayLock();
+  vesk__eng.running = 0;
+  vesk__playStopLocked(p);
+  for (int i = 0; i < VPlayTracks; i++) {
+    free(vesk__eng.fx[i].ev);
+    free(vesk__eng.fx[i].next);
+    vesk__eng.fx[i] = (VPlayEffect){0};
+  }
+  vesk__eng.clock = vesk__eng.due = 0;
+  vPlayUnlock();
 }
 
 VLocal VAlloc *vesk__playAlloc(VComArg *owner) {
@@ -5247,17 +7553,17 @@ VLocal void vesk__playRelease(VPlay *p) {
 }
 
 VLocal void vesk__playClose(VPlay *p) {
-  vPlatMidiAllNotesOff(p->hmo);
+  vesk__playEngineDown(p);
   vPlatMidiClose(p->hmo);
   vesk__playRelease(p);
 }
 
-/* However the process ends, the open player's notes end with it, what was
- * released rings out, and the output is closed (a file output complete, a
- * device let go). */
+/* However the process ends, the open player's music stops with it, every
+ * note is released and rings out, and the output is closed (a file output
+ * complete, a device let go). */
 VLocal void vesk__playAtExit(void) {
   if (!curPlay) return;
-  vPlatMidiAllNotesOff(curPlay->hmo);
+  vesk__playEngineDown(curPlay);
   vPlatMidiDrain(curPlay->hmo);
   vPlatMidiClose(curPlay->hmo);
   curPlay->hmo = vMidiNoneOpen();
@@ -5294,6 +7600,111 @@ VApi VPlay *vOpenPlay16(int32_t capacity) {
   p->hmo = vPlatMidiOpen();
   curPlay = p;
   return p;
+}
+
+VApi void VPlay_start(VPlay *play) {
+  if (!play) return;
+  fflush(stdout); /* what was printed shows before the music */
+  vPlayLock();
+  int still = vesk__playStill();
+  if (!vesk__playBusy()) atomic_store(&vesk__eng.seen, vInterruptCount());
+  for (int i = 0; i < play->trackCount; i++) vesk__eng.limit[i] = play->tracks[i].used;
+  if (!vesk__eng.music) {
+    vesk__eng.music = 1;
+    vesk__eng.nextTick = play->now;
+    vesk__eng.due = vesk__eng.clock;
+    if (still) vesk__playStep(play);
+  }
+  if (vesk__playEngineUp(play)) {
+    vesk__playKick();
+  } else {
+    vesk__playStopLocked(play); /* no thread: nothing plays */
+  }
+  vPlayUnlock();
+}
+
+VApi int32_t VPlay_isPlaying(VPlay *play) {
+  if (!play) return 0;
+  vPlayLock();
+  int32_t playing = vesk__eng.music;
+  vPlayUnlock();
+  return playing;
+}
+
+/* The engine stops at its clock, so that the note-offs come at the
+ * moment of the stop on the output's timeline; the caller waits for it. */
+VLocal void vesk__playStopAndWait(VPlay *play) {
+  if (!vesk__eng.running) {
+    vesk__playStopLocked(play);
+    return;
+  }
+  vesk__eng.stopAsked = 1;
+  vesk__playKick();
+  while (vesk__eng.stopAsked) pthread_cond_wait(&vesk__eng.changed, &vesk__eng.lock);
+}
+
+VApi void VPlay_stop(VPlay *play) {
+  if (!play) return;
+  vPlayLock();
+  vesk__playStopAndWait(play);
+  vPlayUnlock();
+}
+
+VApi void VPlay_run(VPlay *play) {
+  if (!play) return;
+  VPlay_start(play);
+  vPlayLock();
+  while (vesk__eng.music && !vInterrupted()) {
+    struct timespec until;
+    clock_gettime(CLOCK_REALTIME, &until);
+    until.tv_nsec += VPlayWaitSliceMs * 1000000L;
+    if (until.tv_nsec >= 1000000000L) until.tv_sec++, until.tv_nsec -= 1000000000L;
+    pthread_cond_timedwait(&vesk__eng.changed, &vesk__eng.lock, &until);
+  }
+  /* Stopped: the music that was interrupted is dropped, so the next run
+   * plays only what is appended after it. */
+  if (vesk__eng.music) vesk__playStopAndWait(play);
+  vPlayUnlock();
+}
+
+VApi int vPlayEffect(VPlay *play, int32_t track, const int32_t *ev, int32_t count) {
+  vPlayLock();
+  VPlayEffect *fx = &vesk__eng.fx[track];
+  int still = vesk__playStill();
+  if (!vesk__playBusy()) atomic_store(&vesk__eng.seen, vInterruptCount());
+  int ok = vesk__playEngineUp(play);
+  size_t bytes = vesk__playEventBytes(play->capacity);
+  if (ok && !fx->ev) fx->ev = malloc(bytes);
+  if (ok && !fx->next) fx->next = malloc(bytes);
+  ok = ok && fx->ev && fx->next;
+  if (ok) {
+    for (int32_t i = 0; i < 2 * count; i++) fx->next[i] = ev[i];
+    fx->nextCount = count;
+    fx->pending = 1;
+    if (still) vesk__playEffects(play);
+    vesk__playKick();
+  }
+  vPlayUnlock();
+  return ok ? 0 : -1;
+}
+/**** End file runtime/player.c ****/
+/**** Begin file runtime/mml.c ****/
+/* Tone strings: they become timed events per track when they are
+ * appended (the engine in player.c plays them), or the messages of an
+ * effect. */
+/* runtime/player.h is already included above */
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+enum { VPlayWholeNote = 192, VPlayWarnLen = 64 };
+
+/* Semitones above the octave's C, for A B C D E F G. */
+static const int32_t vesk__mmlNoteStep[7] = {9, 11, 0, 2, 4, 5, 7};
+
+VLocal int32_t vesk__mmlClamp7(int64_t v) {
+  return v < 0 ? 0 : v > 127 ? 127 : (int32_t)v;
 }
 
 VLocal void vesk__mmlSkipBlanks(const char **cursor) {
@@ -5334,10 +7745,22 @@ VLocal int vesk__mmlTrackPut(VPlayTrack *t, int32_t capacity, const int32_t *ev,
   return 1;
 }
 
-VApi int32_t VPlay_mml(VPlay *play, int32_t track, const char *mml) {
-  if (!play || track < 0 || track >= play->trackCount || !mml) return -1;
-  VPlayTrack *t = &play->tracks[track];
-  int32_t cap = play->capacity;
+/* Says where a tone string stops at a character outside the grammar, once
+ * for a run of the same string (a loop that appends it says it once). */
+VLocal void vesk__mmlStopped(const char *mml, const char *at) {
+  static char last[VPlayWarnLen];
+  size_t n = strlen(mml) < sizeof last - 1 ? strlen(mml) : sizeof last - 1;
+  if (strncmp(last, mml, n) == 0 && last[n] == 0) return;
+  memcpy(last, mml, n);
+  last[n] = 0;
+  unsigned char c = (unsigned char)*at;
+  char shown[8];
+  snprintf(shown, sizeof shown, c > ' ' && c < 0x7F ? "%c" : "\\x%02X", c);
+  vWarn("tone string stops at \"%s\" (character %d)", shown, (int)(at - mml) + 1);
+}
+
+/* Appends a tone string to track t of cap events. */
+VLocal int32_t vesk__mmlAppend(VPlayTrack *t, int32_t cap, const char *mml) {
   const char *s = mml;
   while (*s) {
     if (*s == ' ' || *s == '\t') {
@@ -5386,47 +7809,46 @@ VApi int32_t VPlay_mml(VPlay *play, int32_t track, const char *mml) {
       int32_t ev[2] = {VPlayEv_Msg, vesk__mmlPackMsg(0xC0, t->channel, mmlNumber(&s, 0), 0)};
       if (!vesk__mmlTrackPut(t, cap, ev, 1)) return -1;
     } else {
-      break; /* outside the grammar: the rest is ignored */
+      vesk__mmlStopped(mml, s - 1); /* outside the grammar: the rest is ignored */
+      break;
     }
   }
   return 0;
 }
 
-VApi void VPlay_run(VPlay *play) {
-  if (!play) return;
-  fflush(stdout); /* what was printed shows before the music */
-  for (;;) {
-    if (vInterrupted()) {
-      /* Stopped: what is sounding is released, the rest stays unplayed
-       * and the next VPlay_run goes on from here. */
-      vPlatMidiAllNotesOff(play->hmo);
-      break;
+VApi int32_t VPlay_mml(VPlay *play, int32_t track, const char *mml) {
+  if (!play || track < 0 || track >= play->trackCount || !mml) return -1;
+  vPlayLock(); /* the engine may be reading the tracks */
+  int32_t r = vesk__mmlAppend(&play->tracks[track], play->capacity, mml);
+  vPlayUnlock();
+  return r;
+}
+
+/* An effect is a tone string of its own: it starts from a fresh track's
+ * settings and tempo 120, whatever the music's, and its tempo changes
+ * are its own. Its ticks become milliseconds after its start. */
+VApi int32_t VPlay_now(VPlay *play, int32_t track, const char *mml) {
+  if (!play || track < 0 || track >= play->trackCount || !mml) return -1;
+  size_t bytes = play->capacity > 0 ? (size_t)play->capacity * 2 * sizeof(int32_t) : 1;
+  VPlayTrack t = {malloc(bytes), 0, 0, 0, 48, track, 4, 63};
+  if (!t.events) return -1;
+  int32_t r = vesk__mmlAppend(&t, play->capacity, mml), n = 0, tick = 0;
+  double ms = 0, msPerTick = 1250.0 / 120;
+  for (int32_t pos = 0; r == 0 && pos < t.used; pos += 2) {
+    int32_t code = t.events[pos], value = t.events[pos + 1];
+    if (code == VPlayEv_Wait) {
+      ms += (double)(value - tick) * msPerTick;
+      tick = value;
+    } else if (code == VPlayEv_Tempo) {
+      msPerTick = 1250.0 / value;
+    } else if (code == VPlayEv_Msg) {
+      t.events[2 * n] = (int32_t)ms; /* in place: never ahead of pos */
+      t.events[2 * n + 1] = value;
+      n++;
     }
-    int64_t next = INT64_MAX, t0 = play->now; /* INT64_MAX: nothing to wait for */
-    for (int i = 0; i < play->trackCount; i++) {
-      VPlayTrack *t = &play->tracks[i];
-      int32_t pos = t->readPos;
-      while (pos < t->used) {
-        int32_t code = t->events[pos], value = t->events[pos + 1];
-        if (code == VPlayEv_Wait) {
-          if (value > t0) {
-            if (value < next) next = value;
-            break;
-          }
-        } else if (code == VPlayEv_Msg) {
-          vPlatMidiSend(play->hmo, (uint32_t)value);
-        } else if (code == VPlayEv_Tempo) {
-          play->msPerTick = 1250.0 / value;
-        }
-        pos += 2;
-      }
-      t->readPos = pos;
-    }
-    if (next == INT64_MAX) break;
-    if (next - t0 > play->maxStep) next = t0 + play->maxStep;
-    vPlatMidiSleep(play->hmo, (int32_t)((double)(next - t0) * play->msPerTick));
-    play->now = (int32_t)next;
   }
-  vPlatMidiFlush(play->hmo);
+  if (r == 0) r = vPlayEffect(play, track, t.events, n);
+  free(t.events);
+  return r;
 }
 /**** End file runtime/mml.c ****/

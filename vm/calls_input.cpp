@@ -74,3 +74,12 @@ CALL_HANDLER(DrawText) {
   V[ins[1]] = vDrawText(win, callArg(ins, V, 2), callArg(ins, V, 3), text, callArg(ins, V, 5));
   return 0;
 }
+
+CALL_HANDLER(DrawNum) {
+  int32_t h = callArg(ins, V, 1);
+  VWin* win = objWindow(h);
+  if (!win) return vmFail("vDrawNum of something that is no window: %s %d", objKindName(h), h);
+  V[ins[1]] = vDrawNum(win, callArg(ins, V, 2), callArg(ins, V, 3), callArg(ins, V, 4),
+                       callArg(ins, V, 5));
+  return 0;
+}

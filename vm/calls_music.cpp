@@ -60,3 +60,37 @@ CALL_HANDLER(PlayRun) {
   VPlay_run(p);
   return vmInterruptedCall();
 }
+
+CALL_HANDLER(PlayStart) {
+  VPlay* p = playerArg(ins, V, "VPlay_start");
+  if (!p) return 1;
+  VPlay_start(p);
+  return 0;
+}
+
+CALL_HANDLER(PlayIsPlaying) {
+  VPlay* p = playerArg(ins, V, "VPlay_isPlaying");
+  if (!p) return 1;
+  V[ins[1]] = VPlay_isPlaying(p);
+  return 0;
+}
+
+CALL_HANDLER(PlayStop) {
+  VPlay* p = playerArg(ins, V, "VPlay_stop");
+  if (!p) return 1;
+  VPlay_stop(p);
+  return 0;
+}
+
+CALL_HANDLER(PlayNow) {
+  VPlay* p = playerArg(ins, V, "VPlay_now");
+  if (!p) return 1;
+  int32_t track = callArg(ins, V, 2), t = callArg(ins, V, 3);
+  if (track < 0 || track >= p->trackCount)
+    return vmFail("VPlay_now track %d is outside 0 to %d", track, p->trackCount - 1);
+  const char* mml = objText(t);
+  if (!mml) return vmFail("VPlay_now tone string is no text: %s %d", objKindName(t), t);
+  if (VPlay_now(p, track, mml) != 0)
+    return vmFail("VPlay_now: the tone string does not fit %d events", p->capacity);
+  return 0;
+}

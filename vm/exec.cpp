@@ -59,6 +59,12 @@ int arrInit(const Instr* in, const int32_t* V) {
   return 0;
 }
 
+// Where the ic sends a jump, past no known test (for the test build's
+// budget, below).
+[[gnu::cold, gnu::noinline]] const Instr* icTarget(const Instr* p) {
+  return &code[icBuf[(p - code) * IcInstrWords + JumpTarget] / IcInstrWords];
+}
+
 [[gnu::cold, gnu::noinline]] void reportError(const Instr* ip) {
   int32_t line = icLine[ip - code];
   if (line > 0)
@@ -111,6 +117,7 @@ int exec(int32_t startClock) {
 #undef OPCODE
       &&L_BadOp, &&L_BadJump,
 #define SELF_moves(name)
+#define SELF_calls(name)
 #define SELF_jumps(name) &&L_##name##Self,
 #define STEP(kind, op, inputs, dest) SELF_##kind(op)
       VESK_STEPS(STEP)
@@ -119,6 +126,7 @@ int exec(int32_t startClock) {
       VESK_FUSED(FUSE)
 #undef FUSE
 #undef SELF_moves
+#undef SELF_calls
 #undef SELF_jumps
   };
   // clang-format on
@@ -149,12 +157,21 @@ int exec(int32_t startClock) {
     DISPATCH(); \
   } while (0)
 #ifdef VESK_EXEC_BUDGET
-  // Test builds: every taken jump spends one unit, so no run is endless.
+  // Test builds: every taken jump spends one unit, so no run is endless. A
+  // jump that passes over known tests spends for those that jump (b), as
+  // the plain executor takes them; where the budget cannot pay for them,
+  // it goes where the ic sends it, and the tests spend on their own, so
+  // that the budget runs out at the same instruction as in the plain
+  // executor.
   int32_t budget = VESK_EXEC_BUDGET;
 #define SPEND(p) \
   if (--budget < 0) FAIL_AT(p, budget_spent)
+#define PAYS(p) (budget >= (p)->b ? (budget -= (p)->b, true) : false)
+#define TARGET(p) (PAYS(p) ? (p)->target : icTarget(p))
 #else
 #define SPEND(p)
+#define PAYS(p) true
+#define TARGET(p) ((p)->target)
 #endif
 #ifdef VESK_EXEC_SLICE
   int32_t slice = VESK_EXEC_SLICE;
@@ -169,7 +186,7 @@ int exec(int32_t startClock) {
 #define JUMP(p)       \
   do {                \
     SPEND(p);         \
-    ip = (p)->target; \
+    ip = TARGET(p);   \
     SLICE();          \
     DISPATCH();       \
   } while (0)
@@ -247,6 +264,23 @@ int exec(int32_t startClock) {
   const int32_t r = wrapAdd((x), 1); \
   C(OP(k)) = r;                      \
   if (r < (y)) J(AT(k))
+  // A call: its handler on the call's words, failing at the call; the value
+  // it wrote is read back for the steps after it. Any call may make objects.
+#define STEP_CALL(k, handler)                                      \
+  if (handler(AT(k)->words, V)) [[unlikely]] FAIL_AT(AT(k), fail); \
+  RELOAD_OBJECTS()
+#define STEP_CALL_VALUE(k, r, handler) \
+  STEP_CALL(k, handler);               \
+  const int32_t r = A(OP(k))
+#define STEP_Ff16Sqrt(k, r, J, x) STEP_CALL_VALUE(k, r, callFf16Sqrt)
+#define STEP_Ff16Sin(k, r, J, x) STEP_CALL_VALUE(k, r, callFf16Sin)
+#define STEP_Ff16Cos(k, r, J, x) STEP_CALL_VALUE(k, r, callFf16Cos)
+#define STEP_Mul64Shr(k, r, J, x, y, z) STEP_CALL_VALUE(k, r, callMul64Shr)
+#define STEP_Rgb8(k, r, J, x, y, z) STEP_CALL_VALUE(k, r, callRgb8)
+#define STEP_WinCol16(k, r, J, x) STEP_CALL_VALUE(k, r, callWinCol16)
+#define STEP_GetEch(k, r, J, x, y, z) STEP_CALL_VALUE(k, r, callGetEch)
+#define STEP_SetPix(k, r, J, x, y, z) STEP_CALL(k, callSetPix)
+#define STEP_Args(k, r, J, x)
   // An element: the handle and the index checked with one compare each.
 #define ELEMENT(k, r, x, y)                                                        \
   const uint32_t r##h = static_cast<uint32_t>(x) - static_cast<uint32_t>(ObjBase); \
@@ -272,6 +306,7 @@ int exec(int32_t startClock) {
 #define IN_R0(k) r0
 #define IN_R1(k) r1
 #define IN_R2(k) r2
+#define IN_R3(k) r3
 #define IN_P(k, x) IN_##x
 #define IN_K(x) IN_##x
 #define CALL_STEP(step, ...) step(__VA_ARGS__)
@@ -286,7 +321,10 @@ int exec(int32_t startClock) {
 
   // One handler for each opcode that is a step, and one for each run.
 #define HANDLER(name, ...) L_##name : {RUN(JUMP, __VA_ARGS__)}
-#define STEP(kind, op, inputs, dest) HANDLER(op, op, inputs)
+#define STEP_HANDLER_moves(op, inputs) HANDLER(op, op, inputs)
+#define STEP_HANDLER_jumps STEP_HANDLER_moves
+#define STEP_HANDLER_calls(op, inputs)  // the call's own handler, below
+#define STEP(kind, op, inputs, dest) STEP_HANDLER_##kind(op, inputs)
   VESK_STEPS(STEP)
 #undef STEP
 #define FUSE(kind, name, ...) HANDLER(name, __VA_ARGS__)
@@ -317,6 +355,7 @@ int exec(int32_t startClock) {
 #define INIT_R0 INIT_a
 #define INIT_R1 INIT_a
 #define INIT_R2 INIT_a
+#define INIT_R3 INIT_a
 #define INIT_P(k, x) c##k = IN_##x
 #define INIT_K(x) INIT_K_##x
 #define INIT_K_c(k) inv##k = Divisor(IN_c(k))
@@ -328,17 +367,30 @@ int exec(int32_t startClock) {
 #define CARRY_R0 INIT_a
 #define CARRY_R1 INIT_a
 #define CARRY_R2 INIT_a
+#define CARRY_R3 INIT_a
 #define CARRY_P(k, x) c##k = r##k DROP
 #define CARRY_K(x) INIT_a
 #define TWIN_INIT(x, k, op, ins, more) (void)(VESK_EACH(INIT, k, ins));
 #define TWIN_CARRY(x, k, op, ins, more) (void)(VESK_EACH(CARRY, k, ins));
-#define AGAIN(p) \
-  do {           \
-    SPEND(p);    \
-    SLICE();     \
-    goto again;  \
+#define AGAIN(p)     \
+  do {               \
+    SPEND(p);        \
+    if (PAYS(p)) {   \
+      SLICE();       \
+      goto again;    \
+    }                \
+    ip = icTarget(p); \
+    DISPATCH();      \
   } while (0)
+  // A twin's loop starts on a boundary of 32 bytes, so that its speed does
+  // not hang on where the other handlers happen to put it.
+#ifdef __wasm__
+#define TWIN_ALIGN()
+#else
+#define TWIN_ALIGN() asm volatile(".p2align 5")
+#endif
 #define TWIN_moves(name, ...)
+#define TWIN_calls(name, ...)
 #define TWIN_jumps(name, ...)                                                           \
   L_##name##Self : {                                                                    \
     __label__ again;                                                                    \
@@ -346,6 +398,7 @@ int exec(int32_t startClock) {
     [[maybe_unused]] int32_t c0, c1, c2, c3, c4, c5;                                    \
     [[maybe_unused]] Divisor inv0, inv1, inv2, inv3, inv4, inv5;                        \
     VESK_EACH_STEP(TWIN_INIT, _, __VA_ARGS__)                                           \
+    TWIN_ALIGN();                                                                       \
     for (;;) {                                                                          \
       RUN(AGAIN, __VA_ARGS__)                                                           \
     again:                                                                              \

@@ -10,6 +10,13 @@
  * instruction or may jump, the operands it reads, in order, and the one it
  * writes (none for jumps and stores into arrays). An input P(0, x) is
  * operand x, which the step's twin (below) carries from its own write.
+ *
+ * Kind `calls`: a built-in call that never waits, as a step that runs hold
+ * (alone it keeps its call's handler). The step runs the call's handler,
+ * with its checks and messages; the call reads its arguments from its
+ * slots, so a run gives it its own operands. Args is the OpArgs that
+ * holds the arguments past the third of the call before it: a step that
+ * does nothing, so that the call and it stand as two steps in a run.
  */
 // clang-format off
 #define VESK_STEPS(STEP)                                             \
@@ -25,7 +32,11 @@
   STEP(jumps, Jlt, (c, d), none) STEP(jumps, Jge, (c, d), none)                    \
   STEP(jumps, Jle, (c, d), none) STEP(jumps, Jgt, (c, d), none)                    \
   STEP(jumps, Loop, (P(0, c), d), c)                                            \
-  STEP(moves, ArrSet, (a, b, c), none) STEP(moves, ArrGet, (a, b), c)
+  STEP(moves, ArrSet, (a, b, c), none) STEP(moves, ArrGet, (a, b), c)             \
+  STEP(calls, Ff16Sqrt, (b), a) STEP(calls, Ff16Sin, (b), a) STEP(calls, Ff16Cos, (b), a)  \
+  STEP(calls, Mul64Shr, (b, c, d), a) STEP(calls, Rgb8, (b, c, d), a)              \
+  STEP(calls, WinCol16, (b), a) STEP(calls, GetEch, (b, c, d), a)                  \
+  STEP(calls, SetPix, (b, c, d), none) STEP(calls, Args, (a), none)
 // clang-format on
 
 /* Runs: one to six instructions in a row that the executor runs as one
@@ -75,6 +86,16 @@
   FUSE(moves, ShrCpy, Shr, (b, c), Cpy, (R0))                                        \
   FUSE(moves, NegCpy, Neg, (b), Cpy, (R0))                                           \
   FUSE(moves, ArrGetCpy, ArrGet, (a, b), Cpy, (R0))                                  \
+  /* x = call(...); with a call that runs as a step */                        \
+  FUSE(moves, Ff16SqrtCpy, Ff16Sqrt, (b), Cpy, (R0))                                 \
+  FUSE(moves, Ff16SinCpy, Ff16Sin, (b), Cpy, (R0))                                   \
+  FUSE(moves, Ff16CosCpy, Ff16Cos, (b), Cpy, (R0))                                   \
+  FUSE(moves, Mul64ShrCpy, Mul64Shr, (b, c, d), Cpy, (R0))                           \
+  FUSE(moves, Rgb8Cpy, Rgb8, (b, c, d), Cpy, (R0))                                   \
+  FUSE(moves, WinCol16Cpy, WinCol16, (b), Cpy, (R0))                                 \
+  FUSE(moves, GetEchCpy, GetEch, (b, c, d), Cpy, (R0))                               \
+  /* a counting loop whose body ends in a pixel drawn */                      \
+  FUSE(jumps, SetPixLoop, SetPix, (b, c, d), Args, (a), Loop, (P(2, c), d))          \
   /* y = x++; and x++; as a statement: the old value, then the increment */   \
   FUSE(moves, CpyInc, Cpy, (b), Inc, (a))                                            \
   /* a comparison's value tested: if (a < b && ...), if (!(a < b)) */         \
@@ -122,6 +143,9 @@
   FUSE(jumps, SubJge, Sub, (P(0, b), c), Jge, (R0, d))                               \
   FUSE(jumps, ArrSetAddJlt, ArrSet, (a, b, c), Add, (P(1, b), c), Jlt, (R1, d))      \
   FUSE(jumps, ArrSetAddCpyJlt, ArrSet, (a, b, c), Add, (P(2, b), c), Cpy, (R1), Jlt, (R2, d)) \
+  /* for (; a[i] < x; i++) {} and for (; a[j] > x; j = j - 1) {}: a scan */  \
+  VESK_SCANS(FUSE, Ceq) VESK_SCANS(FUSE, Cne) VESK_SCANS(FUSE, Clt)                   \
+  VESK_SCANS(FUSE, Cge) VESK_SCANS(FUSE, Cle) VESK_SCANS(FUSE, Cgt)                   \
   /* the last statement of a counting loop's body, then the loop */           \
   FUSE(jumps, AddCpyLoop, Add, (b, c), Cpy, (R0), Loop, (P(2, c), d))                      \
   FUSE(jumps, CpyLoop, Cpy, (b), Loop, (P(1, c), d))                                       \
@@ -130,6 +154,8 @@
   FUSE(jumps, SumLoop, Add, (P(0, b), c), Loop, (P(1, c), d))                       \
   FUSE(jumps, SumCpyLoop, Add, (P(1, b), c), Cpy, (R0), Loop, (P(2, c), d))          \
   FUSE(jumps, ArrSetLoop, ArrSet, (a, b, c), Loop, (P(1, c), d))                           \
+  /* a loop that sums products: s = s + a[i] * b[i] */                        \
+  FUSE(jumps, MulSumCpyLoop, Mul, (b, c), Add, (P(2, b), R0), Cpy, (R1), Loop, (P(3, c), d)) \
   /* a loop that sums an expression: s = s + (i * j) % 7, or in steps */      \
   FUSE(jumps, MulModAddLoop, Mul, (b, c), Mod, (R0, K(c)), Add, (P(2, b), R1), Loop, (P(3, c), d)) \
   FUSE(jumps, MulModAddCpyLoop, Mul, (b, c), Mod, (R0, K(c)), Add, (P(3, b), R1), Cpy, (R2), Loop, (P(4, c), d)) \
@@ -154,6 +180,27 @@
   FUSE(moves, DivMul, Div, (b, c), Mul, (R0, c))                                     \
   FUSE(moves, ShrShr, Shr, (b, c), Shr, (b, c))                                      \
   FUSE(moves, MulMul, Mul, (b, c), Mul, (b, c))                                      \
+  /* elements in sums, bytes and masks: a[i + 1] + a[i + 2], s + a[i], */   \
+  /* x * a[i], x ^ a[i], (x >> 8) & 255, */                                     \
+  /* a[x & m], (x ^ y) & m, and index arithmetic: i + j + 1 */                \
+  FUSE(moves, AddArrGetAdd, Add, (b, c), ArrGet, (a, R0), Add, (b, R1))              \
+  FUSE(moves, ArrGetAdd, ArrGet, (a, b), Add, (b, R0))                               \
+  FUSE(moves, ArrGetMul, ArrGet, (a, b), Mul, (b, R0))                               \
+  FUSE(moves, ArrGetXor, ArrGet, (a, b), Xor, (b, R0))                               \
+  FUSE(moves, ShrAnd, Shr, (b, c), And, (R0, c))                                     \
+  FUSE(moves, XorAnd, Xor, (b, c), And, (R0, c))                                     \
+  FUSE(moves, AndArrGet, And, (b, c), ArrGet, (a, R0))                               \
+  FUSE(moves, AddAdd, Add, (b, c), Add, (R0, c))                                     \
+  /* an element of a flat two-dimensional array: a[i * n + j] */              \
+  FUSE(moves, MulAddArrGet, Mul, (b, c), Add, (R0, c), ArrGet, (a, R1))              \
+  FUSE(moves, MulAddArrSet, Mul, (b, c), Add, (R0, c), ArrSet, (a, R1, c))           \
+  /* the last statement of an if's block, then the jump over the else */      \
+  FUSE(jumps, AddGoto, Add, (b, c), Goto, (a)) FUSE(jumps, SubGoto, Sub, (b, c), Goto, (a)) \
+  FUSE(jumps, MulGoto, Mul, (b, c), Goto, (a)) FUSE(jumps, DivGoto, Div, (b, c), Goto, (a)) \
+  /* if (a < b) break; as the last statement of for (;;) */                   \
+  FUSE(jumps, JeqGoto, Jeq, (c, d), Goto, (a)) FUSE(jumps, JneGoto, Jne, (c, d), Goto, (a)) \
+  FUSE(jumps, JltGoto, Jlt, (c, d), Goto, (a)) FUSE(jumps, JgeGoto, Jge, (c, d), Goto, (a)) \
+  FUSE(jumps, JleGoto, Jle, (c, d), Goto, (a)) FUSE(jumps, JgtGoto, Jgt, (c, d), Goto, (a)) \
   /* element moves: t = a[i]; a[i] = a[j]; a[j] = t; a[i + 1] = ... */        \
   FUSE(moves, ArrGetArrSet, ArrGet, (a, b), ArrSet, (a, b, R0))                      \
   FUSE(moves, ArrSetArrSet, ArrSet, (a, b, c), ArrSet, (a, b, c))                    \
@@ -168,6 +215,15 @@
   FUSE(jumps, CpyCpyLoop, Cpy, (b), Cpy, (b), Loop, (P(2, c), d))                          \
   FUSE(jumps, CpyGoto, Cpy, (b), Goto, (a))
 // clang-format on
+
+/* The scans, one pair for each comparison C: the step i++ (a copy of the
+ * old value, then the increment) or j = j - 1, the element at the new
+ * index compared, and the jump back while it holds. */
+#define VESK_SCANS(FUSE, C)                                                                   \
+  FUSE(jumps, IncScan##C, Cpy, (P(1, b)), Inc, (P(1, a)), ArrGet, (a, R1), C, (R2, c),        \
+       Jne, (R3, d))                                                                           \
+  FUSE(jumps, StepScan##C, Sub, (P(1, b), c), Cpy, (R0), ArrGet, (a, R1), C, (R2, c), Jne, \
+       (R3, d))
 
 /* VESK_EACH(f, k, (x, y)) is f(k, x), f(k, y): applies f to each of the up
  * to three inputs of a STEP row or a run's step. */

@@ -44,6 +44,7 @@ int32_t objNewBlock(const int32_t* values, int32_t count) {
 
 int32_t objNewWindow(VWin* win) { return objAdd({nullptr, 0, ObjWindow, win, 0}); }
 int32_t objNewPlayer(VPlay* play) { return objAdd({nullptr, 0, ObjPlayer, play, 0}); }
+int32_t objNewImage(VImage* img) { return objAdd({nullptr, 0, ObjImage, img, 0}); }
 
 #ifdef VESK_FUZZ_BUILD
 void objReset() {
@@ -64,6 +65,7 @@ const char* objKindName(int32_t value) {
     case ObjBlock: return "constant block";
     case ObjWindow: return "window";
     case ObjPlayer: return "player";
+    case ObjImage: return "image";
   }
   // clang-format on
   return "number";

@@ -1,5 +1,5 @@
 // The object table behind value slots that refer to texts, arrays, the
-// constant blocks of array initialisers, windows and players.
+// constant blocks of array initialisers, windows, players and images.
 //
 // A value slot is 32 bits, an address 64: such a slot holds a handle,
 // ObjBase + the entry's index. Handles are never reused, so a copied
@@ -10,8 +10,9 @@
 
 struct VWin;
 struct VPlay;
+struct VImage;
 
-enum ObjKind : uint32_t { ObjText = 1, ObjArray, ObjBlock, ObjWindow, ObjPlayer };
+enum ObjKind : uint32_t { ObjText = 1, ObjArray, ObjBlock, ObjWindow, ObjPlayer, ObjImage };
 
 // One entry. For arrays `count` is the element count and `data` the
 // elements; for every other kind `count` is 0, so that an array access
@@ -20,7 +21,7 @@ struct Obj {
   int32_t* data;
   uint32_t count;
   ObjKind kind;
-  void* ptr;  // the text, block, window or player
+  void* ptr;  // the text, block, window, player or image
   uint32_t size;  // elements of a block
 };
 
@@ -35,6 +36,7 @@ int32_t objNewArray(int32_t count);  // zero-filled; count must be >= 0
 int32_t objNewBlock(const int32_t* values, int32_t count);  // copies the values
 int32_t objNewWindow(VWin* win);
 int32_t objNewPlayer(VPlay* play);
+int32_t objNewImage(VImage* img);
 
 // The entry of a handle of the given kind, or null.
 inline Obj* objGet(int32_t handle, ObjKind kind) {
@@ -55,10 +57,14 @@ inline VPlay* objPlayer(int32_t handle) {
   Obj* o = objGet(handle, ObjPlayer);
   return o ? static_cast<VPlay*>(o->ptr) : nullptr;
 }
+inline VImage* objImage(int32_t handle) {
+  Obj* o = objGet(handle, ObjImage);
+  return o ? static_cast<VImage*>(o->ptr) : nullptr;
+}
 
 #ifdef VESK_FUZZ_BUILD
 // Fuzz builds only: empties the table between inputs, releasing texts,
-// arrays and blocks (windows and players belong to the runtime).
+// arrays and blocks (windows, players and images belong to the runtime).
 void objReset();
 #endif
 

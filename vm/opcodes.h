@@ -156,6 +156,28 @@ CALL(MouseClick,     71,  5, 243, "vMouseClick",   1, 1, callMouseClick,   "win"
      "the next click (button << 30 | y << 15 | x), 0 when there is none")
 CALL(DrawText,       72, 10, 244, "vDrawText",     5, 5, callDrawText,     "win x y text colour",
      "writes a text at x, y; its value is the width")
+// Music in the background and effects over it.
+CALL(PlayStart,      73,  5, 245, "VPlay_start",   1, 1, callPlayStart,    "play",
+     "starts playing what was appended and returns at once")
+CALL(PlayIsPlaying,  74,  5, 246, "VPlay_isPlaying", 1, 1, callPlayIsPlaying, "play",
+     "1 while started music plays, else 0")
+CALL(PlayStop,       75,  5, 247, "VPlay_stop",    1, 1, callPlayStop,     "play",
+     "stops the music and the effects, every note released")
+CALL(PlayNow,        76,  5, 248, "VPlay_now",     3, 3, callPlayNow,      "play track mml",
+     "plays a short tone string at once on a track, over the music")
+// Images from PNG files, drawn into windows.
+CALL(LoadImage,      77,  5, 249, "vLoadImage",    1, 1, callLoadImage,    "path",
+     "loads a PNG file as an image")
+CALL(ImageW,         78,  5, 250, "vImageW",       1, 1, callImageW,       "img",
+     "the width of an image in pixels")
+CALL(ImageH,         79,  5, 251, "vImageH",       1, 1, callImageH,       "img",
+     "the height of an image in pixels")
+CALL(DrawImage,      80, 10, 252, "vDrawImage",    4, 4, callDrawImage,    "win img x y",
+     "draws an image with its top-left corner at x, y, blending its alpha")
+CALL(DrawImagePart,  81, 15, 253, "vDrawImagePart", 8, 8, callDrawImagePart, "win img sx sy w h x y",
+     "draws the w x h part at sx, sy of an image at x, y")
+CALL(DrawNum,        82, 10, 254, "vDrawNum",      5, 5, callDrawNum,      "win x y n colour",
+     "writes the number n at x, y; its value is the width")
 // clang-format on
 
 #undef OPCODE

@@ -1,5 +1,8 @@
 #include "vm/prepare.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "vm/calls.h"
 #include "vm/slots.h"
 
@@ -32,6 +35,7 @@ struct Step {
 };
 
 #define SELF_moves(name) HBadOp
+#define SELF_calls(name) HBadOp
 #define SELF_jumps(name) H##name##Self
 // Indexed by opcode; a step's opcode has at least one input.
 constexpr auto steps = [] {
@@ -83,6 +87,7 @@ constexpr auto singles = [] {
 }();
 #undef RUN_STEP
 #undef SELF_moves
+#undef SELF_calls
 #undef SELF_jumps
 
 // The steps that jump are the jumps; every step of a run is a step; each
@@ -148,16 +153,17 @@ bool carriesHold(const Run& r, int32_t i) {
   return true;
 }
 
-// Whether the last step of run r at instruction i jumps back to i.
-bool loopsBack(const Run& r, int32_t i) {
+// Whether the last step of run r at instruction i jumps back to i (where
+// the prepared copy sends it, which conditions below may change).
+bool loopsBack(const Run& r, const Instr* code, int32_t i) {
   int32_t last = i + r.len - 1;
-  return isJump(r.steps[r.len - 1].op) && operand(last, JumpTarget) == i * IcInstrWords;
+  return isJump(r.steps[r.len - 1].op) && code[last].target == &code[i];
 }
 
 // Whether run r fits the ic at instruction i: its opcodes, each value it
 // hands on from step to step is the slot's, and where it loops back to
 // its start its twin may carry what it carries.
-bool runFits(const Run& r, const uint16_t* single, int32_t i, int32_t len) {
+bool runFits(const Run& r, const Instr* code, const uint16_t* single, int32_t i, int32_t len) {
   if (i + r.len > len) return false;
   for (int k = 0; k < r.len; k++)
     if (single[i + k] != r.steps[k].op) return false;
@@ -172,7 +178,7 @@ bool runFits(const Run& r, const uint16_t* single, int32_t i, int32_t len) {
         if (destSlot(r, i, q) == slot) return false;
     }
   }
-  return !loopsBack(r, i) || carriesHold(r, i);
+  return !loopsBack(r, code, i) || carriesHold(r, i);
 }
 
 // Gives each instruction the run (or single handler) that starts the
@@ -181,7 +187,7 @@ bool runFits(const Run& r, const uint16_t* single, int32_t i, int32_t len) {
 // there goes on. Of runs that cost the same the longest wins, then the
 // one that hands on the most values (counting those a twin carries), then
 // the first. Only instructions that kept their opcode's handler fuse.
-void fuseRuns(uint16_t* ids, int32_t len) {
+void fuseRuns(const Instr* code, uint16_t* ids, int32_t len) {
   static int32_t cost[IcMaxInstrs + 1];
   static uint16_t single[IcMaxInstrs];
   for (int32_t i = 0; i < len; i++) single[i] = ids[i];
@@ -191,9 +197,9 @@ void fuseRuns(uint16_t* ids, int32_t len) {
     if (!isStep(single[i])) continue;
     int best = 0;  // the length, then the values handed on, of the run chosen
     for (const Run& r : runs) {
-      if (r.steps[0].op != single[i] || !runFits(r, single, i, len)) continue;
+      if (r.steps[0].op != single[i] || !runFits(r, code, single, i, len)) continue;
       int32_t c = 1 + (r.steps[r.len - 1].op == OpGoto ? 0 : cost[i + r.len]);
-      bool twin = loopsBack(r, i);
+      bool twin = loopsBack(r, code, i);
       int handedOn = 0;
       for (const auto& step : r.steps)
         for (int8_t in : step.inputs)
@@ -221,12 +227,182 @@ constexpr auto handlerRuns = [] {
 
 // A handler whose last step jumps back to where it starts runs as its
 // twin, where the twin may carry what it carries.
-void loopTwins(uint16_t* ids, int32_t len) {
+void loopTwins(const Instr* code, uint16_t* ids, int32_t len) {
   for (int32_t i = 0; i < len; i++) {
     const Run* r = handlerRuns.s[ids[i]];
-    if (r && r->self != HBadOp && i + r->len <= len && loopsBack(*r, i) && carriesHold(*r, i))
+    if (r && r->self != HBadOp && i + r->len <= len && loopsBack(*r, code, i) &&
+        carriesHold(*r, i))
       ids[i] = r->self;
   }
+}
+
+// Conditions as jumps. `a && b` leaves its value in a temporary t: a
+// copy sets t to 0 before the tests, a test that decides the condition
+// jumps to the end, where t is set to 1 on the way that got through; a
+// condition then tests t with one more jump (`||` the same with 1 and 0).
+// Where a jump lands on such a test and the slots it compares are known
+// to hold equal values or fixed ones on every way to the jump, the test's
+// outcome is known there: the jump goes on straight to where the test
+// would send it, over as many tests as are known. The ic stays as it is,
+// every slot is written as before, and only jumps, which write nothing,
+// are passed over.
+
+// Calls f with each slot that instruction i, whose handler alone is
+// ids[i], may write; false where it may write any.
+template <class F>
+bool forEachWrite(const uint16_t* ids, int32_t i, F f) {
+  uint16_t id = ids[i];
+  if (isStep(id)) {
+    if (int8_t dest = steps.s[id].dest) f(operand(i, dest));
+  } else if (id == HArrNew) {
+    f(operand(i, 1));
+  } else if (id < OpCount && isCall(id)) {  // a call may write any slot it names
+    for (int32_t w = 1; w < opcodeWords(id); w++)
+      if (w % IcInstrWords) f(icBuf[i * IcInstrWords + w]);
+  } else {
+    return id == HPrint || id == HPrints || id == HPrs || id == HPrsp || id == HPrlf ||
+           id == HArrInit || id == HEnd || id == HArgs;
+  }
+  return true;
+}
+
+bool mayWrite(const uint16_t* ids, int32_t i, int32_t slot) {
+  bool writes = false;
+  return !forEachWrite(ids, i, [&](int32_t s) { writes = writes || s == slot; }) || writes;
+}
+
+// The slots that no instruction of the program writes: their values now
+// are theirs for the whole run. None where an instruction may write any.
+void findFixed(const uint16_t* ids, int32_t len, bool* fixed) {
+  for (int32_t s = 0; s < TokenSlots; s++) fixed[s] = true;
+  for (int32_t i = 0; i < len; i++)
+    if (!forEachWrite(ids, i, [&](int32_t s) { fixed[s] = false; })) {
+      for (int32_t s = 0; s < TokenSlots; s++) fixed[s] = false;
+      return;
+    }
+}
+
+bool isTest(uint16_t id) {
+  return id >= OpJeq && id <= OpJgt;
+}
+
+bool compare(uint16_t test, int32_t x, int32_t y) {
+  switch (test) {
+    case OpJeq: return x == y;
+    case OpJne: return x != y;
+    case OpJlt: return x < y;
+    case OpJge: return x >= y;
+    case OpJle: return x <= y;
+    default: return x > y;
+  }
+}
+
+// What the way to instruction j knows: slots that hold what another slot
+// holds, from the copies before j that every way to j passes and that no
+// later instruction before j undoes.
+struct Facts {
+  static constexpr int Max = 8;
+  int32_t slot[Max], same[Max];
+  int count = 0;
+  int32_t root(int32_t s) const {
+    for (int n = 0; n < count; n++) {
+      int k = 0;
+      while (k < count && slot[k] != s) k++;
+      if (k == count) break;
+      s = same[k];
+    }
+    return s;
+  }
+};
+
+// The jumps that land on each instruction come from between from[i] and
+// to[i] (from > to where none does).
+Facts factsAt(const uint16_t* ids, const int32_t* from, const int32_t* to, int32_t j) {
+  Facts f;
+  for (int32_t c = j - 1; c >= 0 && j - c <= 32 && f.count < Facts::Max; c--) {
+    // A jump into (c, j] from outside [c, j) would bring other values.
+    if (from[c + 1] <= to[c + 1] && (from[c + 1] < c || to[c + 1] >= j)) break;
+    if (ids[c] != OpCpy) {
+      if (!isStep(ids[c]) && !isJump(ids[c])) break;
+      continue;
+    }
+    int32_t dst = operand(c, 1), src = operand(c, 2);
+    bool undone = dst == src;
+    for (int32_t k = c + 1; k < j && !undone; k++)
+      undone = mayWrite(ids, k, dst) || mayWrite(ids, k, src);
+    if (!undone) f.slot[f.count] = dst, f.same[f.count++] = src;
+  }
+  return f;
+}
+
+void threadConditions(Instr* code, const uint16_t* ids, int32_t len) {
+  static int32_t from[IcMaxInstrs + 1], to[IcMaxInstrs + 1];
+  static bool fixed[TokenSlots];
+  for (int32_t i = 0; i <= len; i++) from[i] = len, to[i] = -1;
+  for (int32_t i = 0; i < len; i++) {
+    if (!isJump(ids[i])) continue;
+    int32_t t = static_cast<int32_t>(code[i].target - code);
+    from[t] = from[t] < i ? from[t] : i;
+    to[t] = to[t] > i ? to[t] : i;
+  }
+  bool found = false;
+  for (int32_t j = 0; j < len; j++) {
+    if (!isTest(ids[j]) && ids[j] != OpGoto) continue;
+    int32_t at = static_cast<int32_t>(code[j].target - code);
+    if (at >= len || at == j || !isTest(ids[at])) continue;
+    if (!found) findFixed(ids, len, fixed), found = true;
+    Facts f = factsAt(ids, from, to, j);
+    int hops = 0, taken = 0;  // the tests passed over, those of them that jump
+    while (at < len && isTest(ids[at]) && hops < 8) {
+      int32_t x = f.root(operand(at, 3)), y = f.root(operand(at, 4));
+      bool known = x == y || (fixed[x] && fixed[y]);
+      if (!known) break;
+      bool jumps = x == y ? compare(ids[at], 0, 0) : compare(ids[at], tokenVal[x], tokenVal[y]);
+      at = jumps ? static_cast<int32_t>(code[at].target - code) : at + 1;
+      hops++;
+      taken += jumps;
+    }
+    code[j].target = &code[at];
+    code[j].b = taken;
+  }
+}
+
+// The names of the runs and twins, for VESK_SHOW_RUNS (below).
+#define SELF_moves(name)
+#define SELF_calls(name)
+#define SELF_jumps(name) t.s[H##name##Self] = #name "(twin)";
+constexpr auto handlerNames = [] {
+  struct {
+    const char* s[HandlerCount] = {};
+  } t;
+#define STEP(kind, op, inputs, dest) SELF_##kind(op)
+  VESK_STEPS(STEP)
+#undef STEP
+#define FUSE(kind, name, ...) t.s[H##name] = #name; SELF_##kind(name)
+  VESK_FUSED(FUSE)
+#undef FUSE
+  return t;
+}();
+#undef SELF_moves
+#undef SELF_calls
+#undef SELF_jumps
+
+// With VESK_SHOW_RUNS set, the runs and twins chosen for a program go to
+// standard error as one line, for bench/counts to tell which programs use
+// which runs.
+void showRuns(const uint16_t* ids, int32_t len) {
+  static const bool show = std::getenv("VESK_SHOW_RUNS") != nullptr;
+  if (!show) return;
+  static bool seen[HandlerCount];
+  for (bool& b : seen) b = false;
+  const char* start = "runs:";
+  for (int32_t i = 0; i < len; i++)
+    if (handlerNames.s[ids[i]] && !seen[ids[i]]) {
+      seen[ids[i]] = true;
+      std::fprintf(stderr, "%s %s", start, handlerNames.s[ids[i]]);
+      start = "";
+    }
+  if (!*start) std::fputs("\n", stderr);
 }
 
 }  // namespace
@@ -276,10 +452,13 @@ int32_t prepare(Instr* code, uint16_t* ids, bool fuse) {
       ids[i] = HBadJump;
     else
       code[i].target = &code[t / IcInstrWords];
+    code[i].b = 0;  // the tests a jump passes over (below)
   }
   if (fuse) {
-    fuseRuns(ids, n);
-    loopTwins(ids, n);
+    threadConditions(code, ids, n);
+    fuseRuns(code, ids, n);
+    loopTwins(code, ids, n);
+    showRuns(ids, n);
   }
   return len;
 }

@@ -19,6 +19,7 @@ enum HandlerId : uint16_t {
   HBadJump,  // a jump whose target is no instruction of this program
   // the twins of the handlers that may jump back to their start
 #define SELF_moves(name)
+#define SELF_calls(name)
 #define SELF_jumps(name) H##name##Self,
 #define STEP(kind, op, inputs, dest) SELF_##kind(op)
   VESK_STEPS(STEP)
@@ -27,6 +28,7 @@ enum HandlerId : uint16_t {
   VESK_FUSED(FUSE)
 #undef FUSE
 #undef SELF_moves
+#undef SELF_calls
 #undef SELF_jumps
   HandlerCount
 };
@@ -38,7 +40,7 @@ static_assert(int{HBadOp} == int{OpCount}, "the internal handlers follow the opc
 // x + Span (k + 1) and K(x) is x + Invariant. VESK_INPUT(k, x) is the
 // number of input x.
 namespace letters {
-constexpr int8_t none = 0, a = 1, b = 2, c = 3, d = 4, R0 = -1, R1 = -2, R2 = -3;
+constexpr int8_t none = 0, a = 1, b = 2, c = 3, d = 4, R0 = -1, R1 = -2, R2 = -3, R3 = -4;
 constexpr int8_t Span = 8, Invariant = 64;
 constexpr int8_t P(int k, int8_t x) {
   return static_cast<int8_t>(x + Span * (k + 1));
@@ -67,7 +69,10 @@ constexpr bool invariant(int8_t in) {
 
 // One prepared instruction: the address of its handler (the executor's
 // label), the operands as in the ic, and for a jump the instruction it
-// goes to; for a built-in call, its words in the ic (its OpArgs follow).
+// goes to, with b the number of tests whose outcome is known on the way
+// there that it passes over and that jump (0 in the plain executor); for a
+// built-in
+// call, its words in the ic (its OpArgs follow).
 struct Instr {
   const void* handler;
   int32_t a, b, c, d;
@@ -83,8 +88,10 @@ static_assert(sizeof(Instr) == 2 * sizeof(void*) + 4 * sizeof(int32_t),
 
 // Copies the ic (icBuf, icCount words) into code and ids: the operands and
 // jump targets into code, into ids[i] the handler of instruction i. With
-// fuse, an instruction that starts a run of vm/fused.h gets the run's
-// handler where that saves dispatches and the run's inputs hold, and a
-// handler whose jump goes back to its own start its twin. Returns the number of instructions,
-// the OpEnd last included (one is added when the ic has none).
+// fuse, a jump that lands on tests whose outcome is known on every way to
+// it goes on to where they send it, an instruction that starts a run of
+// vm/fused.h gets the run's handler where that saves dispatches and the
+// run's inputs hold, and a handler whose jump goes back to its own start
+// its twin. Returns the number of instructions, the OpEnd last included
+// (one is added when the ic has none).
 int32_t prepare(Instr* code, uint16_t* ids, bool fuse);

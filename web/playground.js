@@ -2,8 +2,10 @@
 // windows and its music on this page. This thread only draws, plays and
 // takes input; the interpreter runs on the module's worker threads.
 import {Console} from './console.js';
+import {acceptFiles} from './files.js';
 import {isolate} from './isolate_page.js';
 import {Pad} from './pad.js';
+import {scaleWindows} from './scale.js';
 import {embedSnippet, linkedProgram, programLink} from './share.js';
 import {Sound} from './sound.js';
 import {Stored} from './stored.js';
@@ -39,7 +41,8 @@ class Playground {
       before: () => this.drain(),
     });
     this.console.note('Lines typed at the > prompt run at once, as in interp. A browser cannot run ' +
-                      'shell commands or read files other than examples/.');
+                      'shell commands or read files other than examples/ and those given with ' +
+                      'Picture or dropped on the page.');
     this.windows = new Windows($('windows'), () => this.vesk, () => $('input').focus({preventScroll: true}));
     this.pad = new Pad($('pad'), this.windows);
     this.sound = new Sound($('sound'));
@@ -53,6 +56,8 @@ class Playground {
     $('stop').addEventListener('click', () => this.stop());
     $('share').addEventListener('click', () => this.share());
     $('examples').addEventListener('change', (e) => this.example(e.target.value));
+    acceptFiles($('picture'), document.body, () => this.module, (text) => this.console.note(text));
+    scaleWindows($('scale'), $('windows'));
     editor.addEventListener('keydown', (e) => {
       if (e.key === 'Enter' && e.ctrlKey) {
         e.preventDefault();

@@ -16,6 +16,7 @@ const rounds = Number(process.argv[2] || 3);
 const programs = [
   ...['count', 'nested', 'sieve', 'fib', 'mandel'].map((n) => `bench/${n}.vk`),
   ...['count', 'nested', 'sieve', 'fib', 'mandel', 'heap', 'pixels'].map((n) => `bench/ordinary/${n}.vk`),
+  ...['life', 'crc', 'qsort', 'matmul', 'collatz', 'spectral'].map((n) => `bench/ported/${n}.vk`),
 ];
 const flush = 'bench/draw/flush.vk', Flushes = 2000;
 const seconds = (out) => Number(/time: (\d+\.\d+)\[sec\]\n*$/.exec(out)[1]);

@@ -1,24 +1,21 @@
-/* The web build's font: none. A browser build has no font library to
- * load, so vDrawText draws nothing there, as on a machine without
- * FreeType. */
+/* The web build's font: the glyphs that tools/webfont rendered from the
+ * native build's font, so text in the page has the desktop's pixels.
+ * Characters past Latin-1 draw as U+FFFD. */
 #if defined(VGraph_Web)
-#include <stdio.h>
-
 #include "platform/font.h"
+#include "platform/font_web.h"
 
 VApi int vPlatFontOpen(int32_t *ascent) {
-  static int told;
-  if (!told)
-    fprintf(stderr, "vDrawText: no font: the web build has no font library; no text is drawn\n");
-  told = 1;
-  *ascent = 0;
-  return -1;
+  *ascent = vWebFontAscent;
+  return 0;
 }
 
 VApi int vPlatFontGlyph(uint32_t ch, VPlatGlyph *g) {
-  (void)ch;
-  (void)g;
-  return -1;
+  const VWebGlyph *w = &vWebFontGlyphs[ch < 256 ? ch : 256];
+  if (!w->ok) return -1;
+  *g = (VPlatGlyph){vWebFontCoverage + w->at, w->width, w->rows, w->width,
+                    w->left,                  w->top,   w->advance};
+  return 0;
 }
 
 #endif

@@ -12,7 +12,7 @@
  * auto only when nothing at all can play). The audio libraries are loaded
  * at run time.
  *
- * The file backends see time only through vPlatMidiSleep, so a file holds
+ * The file backends see time only through vPlatMidiPass, so a file holds
  * the player's planned timeline and is the same on every run.
  */
 #ifndef VESK_PLATFORM_MIDI_H
@@ -38,6 +38,10 @@ typedef struct VPlatMidiOps {
   void (*allNotesOff)(struct VPlatMidi *m);
   void (*drain)(struct VPlatMidi *m);
   void (*close)(struct VPlatMidi *m);
+  /* Waits until the output is ready for planned time to move on by ms, or
+   * until early() says to stop; returns how far it may move (0 to ms).
+   * Null: the wall clock (vPlatMidiWait). */
+  int32_t (*wait)(struct VPlatMidi *m, int32_t ms, int (*early)(void));
 } VPlatMidiOps;
 
 struct VPlatMidi {
@@ -55,9 +59,16 @@ VApi struct VPlatMidi *vPlatMidiOpen(void);
  * bytes. Status bytes 0xC0 to 0xDF carry one data byte, the others two. */
 VApi void vPlatMidiSend(struct VPlatMidi *m, uint32_t msg);
 
-/* Waits ms milliseconds of wall time (sleepSliced: less when the run is
- * interrupted), and moves the backend's planned clock on by exactly ms. */
-VApi void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms);
+/* Waits until the planned clock may move on by ms, or until early() (called
+ * every few milliseconds) says to stop, and returns how far it may move:
+ * ms, or the part of it that has passed when it stopped early. The wall
+ * clock paces it, or the audio stream of a live output, so that music does
+ * not run ahead of a stream that starts late. Does not move the clock:
+ * vPlatMidiPass does. */
+VApi int32_t vPlatMidiWait(struct VPlatMidi *m, int32_t ms, int (*early)(void));
+
+/* Moves the backend's planned clock on by ms, at once. */
+VApi void vPlatMidiPass(struct VPlatMidi *m, int32_t ms);
 
 /* Delivers what has been sent so far: a file backend leaves a complete
  * file behind, so the process may end at any time after this. */

@@ -189,8 +189,13 @@ VLocal void vesk__alsaClose(struct VPlatMidi *m) {
 VApi struct VPlatMidi *vMidiAlsaOpen(const char **why) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps alsaOps = {vesk__alsaSend,        vesk__alsaPass,  vesk__alsaFlush,
-                                       vesk__alsaAllNotesOff, vesk__alsaDrain, vesk__alsaClose};
+  static const VPlatMidiOps alsaOps = {vesk__alsaSend,
+                                       vesk__alsaPass,
+                                       vesk__alsaFlush,
+                                       vesk__alsaAllNotesOff,
+                                       vesk__alsaDrain,
+                                       vesk__alsaClose,
+                                       NULL};
   AlsaSeq *seq = NULL;
   *why = "libasound.so.2 is not installed";
   if (!vesk__alsaLoad()) return NULL;

@@ -16,8 +16,8 @@ VLocal void vesk__noneOp(struct VPlatMidi *m) {
 VApi struct VPlatMidi *vMidiNoneOpen(void) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps noneOps = {vesk__noneSend, vesk__noneTime, vesk__noneOp,
-                                       vesk__noneOp,   vesk__noneOp,   vesk__noneOp};
+  static const VPlatMidiOps noneOps = {vesk__noneSend, vesk__noneTime, vesk__noneOp, vesk__noneOp,
+                                       vesk__noneOp,   vesk__noneOp,   NULL};
   static struct VPlatMidi noneMidi = {.ops = &noneOps};
   return &noneMidi;
 }

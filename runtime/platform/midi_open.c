@@ -97,9 +97,21 @@ VApi void vPlatMidiAllNotesOff(struct VPlatMidi *m) {
   m->ops->allNotesOff(m);
 }
 
-VApi void vPlatMidiSleep(struct VPlatMidi *m, int32_t ms) {
+enum { MidiWaitSliceMs = 2 };
+
+VApi int32_t vPlatMidiWait(struct VPlatMidi *m, int32_t ms, int (*early)(void)) {
+  if (m->ops->wait) return m->ops->wait(m, ms, early);
+  int32_t start = vPlatClockMs();
+  for (;;) {
+    int32_t passed = vPlatClockMs() - start;
+    if (passed >= ms) return ms;
+    if (early()) return passed;
+    vPlatSleep(ms - passed < MidiWaitSliceMs ? ms - passed : MidiWaitSliceMs);
+  }
+}
+
+VApi void vPlatMidiPass(struct VPlatMidi *m, int32_t ms) {
   m->ops->pass(m, ms);
-  sleepSliced(ms);
 }
 
 VApi void vPlatMidiFlush(struct VPlatMidi *m) {

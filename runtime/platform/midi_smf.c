@@ -107,8 +107,9 @@ VLocal void vesk__smfDrain(struct VPlatMidi *m) {
 VApi struct VPlatMidi *vMidiSmfOpen(const char *path) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps smfOps = {vesk__smfSend,        vesk__smfPass,  vesk__smfFlush,
-                                      vesk__smfAllNotesOff, vesk__smfDrain, vesk__smfFlush};
+  static const VPlatMidiOps smfOps = {
+      vesk__smfSend,  vesk__smfPass, vesk__smfFlush, vesk__smfAllNotesOff, vesk__smfDrain,
+      vesk__smfFlush, NULL};
   SmfOut *o = &vesk__smfOut;
   if (o->path && strcmp(o->path, path) == 0) return &o->base;
   FILE *f = fopen(path, "wb");

@@ -7,9 +7,12 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <math.h>
+#include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include "platform/clock.h"
 
 typedef void FlSettings, FlSynth, FlDriver;
 typedef void (*FlLogFn)(int level, const char *message, void *data);
@@ -30,8 +33,27 @@ enum {
    * the sound server keeps about a quarter queued. Shorter periods (the
    * library's default is 64 frames) broke up on a busy machine. */
   SynthPeriod = 1024,
-  SynthPeriods = 4
+  SynthPeriods = 4,
+  SynthStep = 64,       /* frames between two looks at the queue (1.5 ms) */
+  SynthQueueSize = 4096 /* messages waiting for their frame */
 };
+
+/* Messages for the live driver, each with the frame it belongs at: the
+ * driver's thread hands them over as it renders, so that the music follows
+ * the audio stream's own clock, however late the stream starts. */
+typedef struct SynthTimed {
+  int64_t frame;
+  uint32_t msg;
+} SynthTimed;
+
+typedef struct SynthQueue {
+  pthread_mutex_t lock;
+  SynthTimed q[SynthQueueSize];
+  int head, count;
+  int64_t rendered; /* frames the driver has rendered */
+  int64_t callFrame; /* where the driver's last call began, and when */
+  int32_t callMs;
+} SynthQueue;
 
 /* A peak limiter: the sound is delayed by LimitAhead frames, so that the
  * gain is already down when a peak arrives, and comes back up slowly. */
@@ -70,6 +92,7 @@ struct VSynth {
   FlSynth *synth;
   FlDriver *driver;
   SynthLimiter limit;
+  SynthQueue queue;
 };
 
 VLocal void vesk__flQuiet(int level, const char *message, void *data) {
@@ -180,12 +203,65 @@ VLocal void vesk__synthProcess(VSynth *s, int n, float *l, float *r) {
   }
 }
 
-/* The live driver's callback, on the driver's thread. */
+/* Sends the queued messages that are due before frame `before`. */
+VLocal void vesk__synthDue(VSynth *s, int64_t before) {
+  SynthQueue *q = &s->queue;
+  for (; q->count && q->q[q->head].frame < before;
+       q->count--, q->head = (q->head + 1) % SynthQueueSize)
+    vSynthSend(s, q->q[q->head].msg);
+}
+
+/* The live driver's callback, on the driver's thread: every SynthStep
+ * frames the messages due by then go to the synthesizer. */
 VLocal int vesk__synthAudio(void *data, int len, int nfx, float **fx, int nout, float **out) {
+  VSynth *s = data;
   (void)nfx, (void)fx;
   for (int i = 0; i < nout; i++) memset(out[i], 0, sizeof **out * (size_t)len);
-  if (nout >= 2) vesk__synthProcess(data, len, out[0], out[1]);
+  pthread_mutex_lock(&s->queue.lock);
+  s->queue.callFrame = s->queue.rendered;
+  s->queue.callMs = vPlatClockMs();
+  pthread_mutex_unlock(&s->queue.lock);
+  for (int done = 0; done < len; done += SynthStep) {
+    int n = len - done < SynthStep ? len - done : SynthStep;
+    pthread_mutex_lock(&s->queue.lock);
+    vesk__synthDue(s, s->queue.rendered + n);
+    s->queue.rendered += n;
+    pthread_mutex_unlock(&s->queue.lock);
+    if (nout >= 2) vesk__synthProcess(s, n, out[0] + done, out[1] + done);
+  }
   return 0;
+}
+
+VApi int64_t vSynthSendAt(VSynth *s, int64_t frame, uint32_t msg) {
+  SynthQueue *q = &s->queue;
+  pthread_mutex_lock(&q->lock);
+  if (frame < q->rendered) frame = q->rendered;
+  if (q->count == SynthQueueSize) vesk__synthDue(s, frame + 1); /* full: the oldest go now */
+  if (q->count < SynthQueueSize) {
+    q->q[(q->head + q->count) % SynthQueueSize] = (SynthTimed){frame, msg};
+    q->count++;
+  } else {
+    vSynthSend(s, msg);
+  }
+  pthread_mutex_unlock(&q->lock);
+  return frame;
+}
+
+VApi int64_t vSynthPlayhead(VSynth *s) {
+  pthread_mutex_lock(&s->queue.lock);
+  SynthQueue *q = &s->queue;
+  int64_t frame = q->callFrame + (int64_t)(vPlatClockMs() - q->callMs) * VSynthRate / 1000;
+  if (frame > q->rendered) frame = q->rendered;
+  pthread_mutex_unlock(&s->queue.lock);
+  return frame;
+}
+
+VApi int64_t vSynthRendered(VSynth *s, int *queued) {
+  pthread_mutex_lock(&s->queue.lock);
+  int64_t frames = s->queue.rendered;
+  if (queued) *queued = s->queue.count;
+  pthread_mutex_unlock(&s->queue.lock);
+  return frames;
 }
 
 /* Starts the named driver. JACK's client library would start a JACK
@@ -260,6 +336,7 @@ VApi VSynth *vSynthNew(int audio, VSynthFault *fault) {
   VSynth *s = calloc(1, sizeof *s);
   if (!s) return NULL;
   s->limit.gain = 1.0f;
+  pthread_mutex_init(&s->queue.lock, NULL);
   for (int j = 0; j < LimitAhead; j++) s->limit.need[j] = 1.0f;
   s->settings = vesk__fl.newSettings();
   if (s->settings) {
@@ -329,6 +406,7 @@ VApi void vSynthDelete(VSynth *s) {
   if (s->driver) vesk__fl.deleteDriver(s->driver);
   if (s->synth) vesk__fl.deleteSynth(s->synth);
   if (s->settings) vesk__fl.deleteSettings(s->settings);
+  pthread_mutex_destroy(&s->queue.lock);
   free(s);
 }
 

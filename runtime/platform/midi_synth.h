@@ -43,6 +43,21 @@ VApi struct VPlatMidi *vMidiSynthOpen(VSynthFault *fault);
 /* Hands one short message to the synthesizer. */
 VApi void vSynthSend(VSynth *s, uint32_t msg);
 
+/* Hands msg to the live driver's thread for the given frame of its stream
+ * (or the next frame it renders, if that one has passed); returns the frame
+ * it was queued for. */
+VApi int64_t vSynthSendAt(VSynth *s, int64_t frame, uint32_t msg);
+
+/* Frames the live driver has rendered so far; *queued (when not null) gets
+ * the number of messages still waiting for their frame. */
+VApi int64_t vSynthRendered(VSynth *s, int *queued);
+
+/* The live driver's stream position without its bursts: the frame where
+ * its last call began, moved on by the time since then (at most to the
+ * frames rendered). A driver renders a period at once, so this tracks the
+ * sound that is heard more closely than the frames rendered do. */
+VApi int64_t vSynthPlayhead(VSynth *s);
+
 /* All-notes-off on every channel: the notes go into their release. */
 VApi void vSynthAllNotesOff(VSynth *s);
 

@@ -151,8 +151,9 @@ VLocal void vesk__wavDrain(struct VPlatMidi *m) {
 VApi struct VPlatMidi *vMidiWavOpen(const char *path) {
   /* The table lives in here so that a program that never opens this
    * output compiles none of it (the single-file library is static inline). */
-  static const VPlatMidiOps wavOps = {vesk__wavSend,        vesk__wavPass,  vesk__wavFlush,
-                                      vesk__wavAllNotesOff, vesk__wavDrain, vesk__wavFlush};
+  static const VPlatMidiOps wavOps = {
+      vesk__wavSend,  vesk__wavPass, vesk__wavFlush, vesk__wavAllNotesOff, vesk__wavDrain,
+      vesk__wavFlush, NULL};
   WavOut *o = &vesk__wavOut;
   if (o->path && strcmp(o->path, path) == 0) return &o->base;
   FILE *f = fopen(path, "wb+");

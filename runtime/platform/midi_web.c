@@ -33,8 +33,9 @@ VLocal void vesk__webAllNotesOff(struct VPlatMidi *m) {
 /* Null without a page: node's build plays nothing, as a machine without a
  * sound card does. */
 VApi struct VPlatMidi *vMidiWebOpen(void) {
-  static const VPlatMidiOps webOps = {vesk__webSend,        vesk__webPass,    vesk__webNothing,
-                                      vesk__webAllNotesOff, vesk__webNothing, vesk__webNothing};
+  static const VPlatMidiOps webOps = {
+      vesk__webSend,    vesk__webPass, vesk__webNothing, vesk__webAllNotesOff, vesk__webNothing,
+      vesk__webNothing, NULL};
   if (!vWebHasPage()) return NULL;
   vesk__webOut.base.ops = &webOps;
   return &vesk__webOut.base;

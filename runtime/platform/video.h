@@ -67,6 +67,11 @@ VApi const VPlatVideo *vPlatVideoX11(void);
 VApi const VPlatVideo *vPlatVideoCanvas(void);
 #endif
 
+/* VESK_SCALE=N: each framebuffer pixel first shows as N x N screen pixels
+ * (1 to 16); 1 without the variable, and after one line on standard error
+ * for a value that is none of those. */
+VApi int32_t vPlatVideoScale(void);
+
 /* ---- Used by the window records (interpreter thread) ------------------ */
 
 /* Starts the window thread of win with the backend that VESK_VIDEO names
@@ -169,5 +174,19 @@ VApi void vPlatInputPlay(struct VPlatWin *pw, const VInputEvent *ev);
  * (and removed when half written), and no frame is written after it; the
  * flush goes on either way. */
 VApi void vPlatFramesWrite(const VWin *win, uint32_t n);
+
+/* ---- Recordings: VESK_RECORD=FILE.gif --------------------------------- */
+
+/* A flush of win: a frame of the recording, which starts over when another
+ * window flushes. The first failure is said once on standard error, and
+ * nothing more is recorded. Program thread only. */
+VApi void vPlatRecordFrame(const VWin *win);
+/* The program waited ms milliseconds (frame times of headless windows). */
+VApi void vPlatRecordSlept(int32_t ms);
+
+/* F12 in a window: the picture (w x h pixels, rows `stride` pixels apart)
+ * is saved as vesk-YYYYMMDD-HHMMSS.png in the current folder, and its name
+ * said on standard error. */
+VApi void vPlatScreenshot(const uint32_t *pixels, int32_t w, int32_t h, size_t stride);
 
 #endif

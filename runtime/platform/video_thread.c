@@ -65,6 +65,20 @@ VLocal const VPlatVideo *vesk__videoChosen(void) {
   return vPlatVideoHeadless();
 }
 
+VApi int32_t vPlatVideoScale(void) {
+  const char *v = getenv("VESK_SCALE");
+  if (!v || !*v) return 1;
+  char *end;
+  long n = strtol(v, &end, 10);
+  if (*end || n < 1 || n > 16) {
+    static atomic_int warned;
+    if (!atomic_exchange(&warned, 1))
+      vWarn("VESK_SCALE value \"%s\" is no whole number from 1 to 16; windows are not scaled", v);
+    return 1;
+  }
+  return (int32_t)n;
+}
+
 VLocal void vesk__videoSetReady(struct VPlatWin *pw) {
   pthread_mutex_lock(&pw->lock);
   pw->ready = 1;

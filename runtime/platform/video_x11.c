@@ -1,6 +1,8 @@
 /* The X11 backend: one Display per window thread, a 24-bit TrueColor
  * window whose client area is exactly the framebuffer, painted 1:1 (through
- * MIT-SHM where the server offers it, plain XPutImage otherwise), the close
+ * MIT-SHM where the server offers it, plain XPutImage otherwise) from a
+ * copy taken at each flush, so that an exposure while the program draws
+ * repaints the last whole picture and never reads the framebuffer, the close
  * box through WM_DELETE_WINDOW, and keys and the pointer translated through
  * the server's keyboard mapping into the window record. */
 #if defined(VGraph_X11)
@@ -27,8 +29,16 @@ typedef struct X11Win {
   Window window;
   Colormap colormap;
   GC gc;
-  XImage *image;
+  XImage *image; /* the last flushed picture, which exposures repaint */
   XShmSegmentInfo shm;
+  uint32_t *shown; /* the image's pixels without MIT-SHM */
+  /* The window's size, and where the picture lies in it: scaled by the
+   * largest whole factor that fits, centred on black. */
+  int32_t winW, winH, scale, left, top;
+  XImage *big; /* the picture at scale above 1 */
+  Window root;
+  Visual *visual;
+  Atom wmState, wmFullscreen;
   int useShm;
   Atom wmDelete;
   int wakeFd;
@@ -155,6 +165,7 @@ VLocal int vesk__x11AttachShm(X11Win *x, Visual *visual, int w, int h) {
 VLocal int vesk__x11Fail(X11Win *x) {
   if (x->dpy) XCloseDisplay(x->dpy);
   if (x->wakeFd >= 0) close(x->wakeFd);
+  free(x->shown);
   free(x);
   return -1;
 }
@@ -203,15 +214,27 @@ VLocal int vesk__x11Create(struct VPlatWin *pw) {
   attrs.event_mask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask |
                      ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
                      LeaveWindowMask | FocusChangeMask;
-  x->window = XCreateWindow(x->dpy, root, 0, 0, (unsigned)win->width, (unsigned)win->height, 0, 24,
+  /* Scaled by VESK_SCALE as far as X can take it. */
+  int32_t scale = vPlatVideoScale();
+  while (scale > 1 && (win->width * scale > 32767 || win->height * scale > 32767 ||
+                       (int64_t)win->width * win->height * scale * scale > VWinPixelsMax))
+    scale--;
+  x->winW = win->width * scale;
+  x->winH = win->height * scale;
+  x->root = root;
+  x->visual = vi.visual;
+  x->wmState = XInternAtom(x->dpy, "_NET_WM_STATE", False);
+  x->wmFullscreen = XInternAtom(x->dpy, "_NET_WM_STATE_FULLSCREEN", False);
+  x->window = XCreateWindow(x->dpy, root, 0, 0, (unsigned)x->winW, (unsigned)x->winH, 0, 24,
                             InputOutput, vi.visual,
                             CWColormap | CWBackPixel | CWBorderPixel | CWEventMask, &attrs);
   XStoreName(x->dpy, x->window, win->title);
   XSizeHints *hints = XAllocSizeHints();
   if (hints) {
-    hints->flags = PMinSize | PMaxSize;
-    hints->min_width = hints->max_width = win->width;
-    hints->min_height = hints->max_height = win->height;
+    /* Any larger size shows the picture at a larger whole scale. */
+    hints->flags = PMinSize;
+    hints->min_width = win->width;
+    hints->min_height = win->height;
     XSetWMNormalHints(x->dpy, x->window, hints);
     XFree(hints);
   }
@@ -225,8 +248,9 @@ VLocal int vesk__x11Create(struct VPlatWin *pw) {
   if (vesk__x11ErrorSeen) return vesk__x11Refuse(x, win, "the server refused it");
   x->useShm = vesk__x11AttachShm(x, vi.visual, win->width, win->height);
   if (!x->useShm) {
-    /* Over the framebuffer itself: no copy. */
-    x->image = XCreateImage(x->dpy, vi.visual, 24, ZPixmap, 0, (char *)win->pixels,
+    x->shown = malloc((size_t)win->width * (size_t)win->height * 4);
+    if (!x->shown) return vesk__x11Refuse(x, win, "no memory for a copy of the framebuffer");
+    x->image = XCreateImage(x->dpy, vi.visual, 24, ZPixmap, 0, (char *)x->shown,
                             (unsigned)win->width, (unsigned)win->height, 32, win->width * 4);
     if (x->image) x->image->byte_order = LSBFirst;
   }
@@ -241,22 +265,93 @@ VLocal int vesk__x11Create(struct VPlatWin *pw) {
   return 0;
 }
 
-VLocal void vesk__x11Paint(struct VPlatWin *pw) {
+/* The scale and place of the picture in a window of winW x winH, and the
+ * image at that scale (none at 1, or when it cannot be made). */
+VLocal void vesk__x11Layout(X11Win *x, const VWin *win) {
+  int32_t s = x->winW / win->width < x->winH / win->height ? x->winW / win->width
+                                                           : x->winH / win->height;
+  while (s > 1 && (int64_t)win->width * win->height * s * s > VWinPixelsMax) s--;
+  if (s < 1) s = 1;
+  if (x->big && x->big->width != win->width * s) {
+    XDestroyImage(x->big); /* and its pixels */
+    x->big = NULL;
+  }
+  if (s > 1 && !x->big) {
+    char *pixels = malloc((size_t)win->width * s * (size_t)win->height * s * 4);
+    x->big = pixels ? XCreateImage(x->dpy, x->visual, 24,
+                                   ZPixmap, 0, pixels, (unsigned)(win->width * s),
+                                   (unsigned)(win->height * s), 32, win->width * s * 4)
+                    : NULL;
+    if (x->big) x->big->byte_order = LSBFirst;
+    if (!x->big) free(pixels);
+    if (!x->big) s = 1;
+  }
+  x->scale = s;
+  x->left = (x->winW - win->width * s) / 2;
+  x->top = (x->winH - win->height * s) / 2;
+}
+
+/* Shows the last picture taken again, with black around it. */
+VLocal void vesk__x11Put(struct VPlatWin *pw) {
   X11Win *x = pw->os;
   VWin *win = pw->win;
   if (x->gone || x->lost) return;
-  if (x->useShm) {
-    size_t rowBytes = (size_t)win->width * 4;
-    for (int32_t y = 0; y < win->height; y++)
-      memcpy(x->image->data + (size_t)y * (size_t)x->image->bytes_per_line,
-             win->pixels + (size_t)y * (size_t)win->width, rowBytes);
-    XShmPutImage(x->dpy, x->window, x->gc, x->image, 0, 0, 0, 0, (unsigned)win->width,
-                 (unsigned)win->height, False);
+  int32_t s = x->scale, w = win->width * s, h = win->height * s, l = x->left, t = x->top;
+  if (s > 1) {
+    for (int32_t y = 0; y < win->height; y++) {
+      const uint32_t *src = (const uint32_t *)(x->image->data + (size_t)y * x->image->bytes_per_line);
+      uint32_t *row = (uint32_t *)(x->big->data + (size_t)y * s * x->big->bytes_per_line);
+      for (int32_t i = 0; i < win->width; i++)
+        for (int32_t k = 0; k < s; k++) row[i * s + k] = src[i];
+      for (int32_t k = 1; k < s; k++)
+        memcpy(x->big->data + ((size_t)y * s + k) * x->big->bytes_per_line, row, (size_t)w * 4);
+    }
+    XPutImage(x->dpy, x->window, x->gc, x->big, 0, 0, l, t, (unsigned)w, (unsigned)h);
+  } else if (x->useShm) {
+    XShmPutImage(x->dpy, x->window, x->gc, x->image, 0, 0, l, t, (unsigned)w, (unsigned)h, False);
   } else {
-    XPutImage(x->dpy, x->window, x->gc, x->image, 0, 0, 0, 0, (unsigned)win->width,
-              (unsigned)win->height);
+    XPutImage(x->dpy, x->window, x->gc, x->image, 0, 0, l, t, (unsigned)w, (unsigned)h);
   }
+  /* the black around it: above, below, left and right */
+  if (t > 0) XClearArea(x->dpy, x->window, 0, 0, (unsigned)x->winW, (unsigned)t, False);
+  if (x->winH - t - h > 0)
+    XClearArea(x->dpy, x->window, 0, t + h, (unsigned)x->winW, (unsigned)(x->winH - t - h), False);
+  if (l > 0) XClearArea(x->dpy, x->window, 0, t, (unsigned)l, (unsigned)h, False);
+  if (x->winW - l - w > 0)
+    XClearArea(x->dpy, x->window, l + w, t, (unsigned)(x->winW - l - w), (unsigned)h, False);
   XSync(x->dpy, False);
+}
+
+/* A window position in framebuffer pixels (rounded down). */
+VLocal int32_t vesk__x11Unscale(int32_t v, int32_t at, int32_t s) {
+  int32_t d = v - at;
+  return d >= 0 ? d / s : -1;
+}
+
+/* F11: the window manager is asked to toggle the fullscreen state. */
+VLocal void vesk__x11ToggleFullscreen(X11Win *x) {
+  XEvent e;
+  memset(&e, 0, sizeof e);
+  e.xclient.type = ClientMessage;
+  e.xclient.window = x->window;
+  e.xclient.message_type = x->wmState;
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = 2; /* toggle */
+  e.xclient.data.l[1] = (long)x->wmFullscreen;
+  e.xclient.data.l[3] = 1; /* from an application */
+  XSendEvent(x->dpy, x->root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+}
+
+/* Takes the framebuffer into the image and shows it: only while the
+ * program's thread waits for the paint (or for the window to show). */
+VLocal void vesk__x11Paint(struct VPlatWin *pw) {
+  X11Win *x = pw->os;
+  VWin *win = pw->win;
+  size_t rowBytes = (size_t)win->width * 4;
+  for (int32_t y = 0; y < win->height; y++)
+    memcpy(x->image->data + (size_t)y * (size_t)x->image->bytes_per_line,
+           win->pixels + (size_t)y * (size_t)win->width, rowBytes);
+  vesk__x11Put(pw);
 }
 
 /* Handles one event; returns 1 when the window is to close. */
@@ -264,16 +359,29 @@ VLocal int vesk__x11Event(struct VPlatWin *pw, XEvent *ev) {
   X11Win *x = pw->os;
   switch (ev->type) {
     case Expose:
-      if (ev->xexpose.count == 0) vesk__x11Paint(pw);
+      if (ev->xexpose.count == 0) vesk__x11Put(pw);
       return 0;
     case ClientMessage:
       return (Atom)ev->xclient.data.l[0] == x->wmDelete;
+    case ConfigureNotify:
+      if (ev->xconfigure.window == x->window &&
+          (ev->xconfigure.width != x->winW || ev->xconfigure.height != x->winH)) {
+        x->winW = ev->xconfigure.width;
+        x->winH = ev->xconfigure.height;
+        vesk__x11Layout(x, pw->win);
+        vesk__x11Put(pw);
+      }
+      return 0;
     case DestroyNotify:
       if (ev->xdestroywindow.window != x->window) return 0;
       x->gone = 1;
       return 1;
     case KeyPress: {
       int32_t code = vesk__x11KeyCode(&ev->xkey);
+      if (code == VKey_F11) vesk__x11ToggleFullscreen(x);
+      if (code == VKey_F12)
+        vPlatScreenshot((const uint32_t *)x->image->data, pw->win->width, pw->win->height,
+                        (size_t)x->image->bytes_per_line / 4);
       if (code) {
         x->pressed[ev->xkey.keycode & 255] = code;
         vPlatInputKey(pw, code, 1);
@@ -291,18 +399,21 @@ VLocal int vesk__x11Event(struct VPlatWin *pw, XEvent *ev) {
       vPlatInputFocusOut(pw);
       return 0;
     case MotionNotify:
-      vPlatInputPointer(pw, ev->xmotion.x, ev->xmotion.y);
+      vPlatInputPointer(pw, vesk__x11Unscale(ev->xmotion.x, x->left, x->scale),
+                        vesk__x11Unscale(ev->xmotion.y, x->top, x->scale));
       return 0;
     case EnterNotify:
-      vPlatInputPointer(pw, ev->xcrossing.x, ev->xcrossing.y);
+      vPlatInputPointer(pw, vesk__x11Unscale(ev->xcrossing.x, x->left, x->scale),
+                        vesk__x11Unscale(ev->xcrossing.y, x->top, x->scale));
       return 0;
     case LeaveNotify:
       vPlatInputPointer(pw, -1, -1);
       return 0;
     case ButtonPress:
     case ButtonRelease:
-      vPlatInputButton(pw, vesk__x11Button(ev->xbutton.button), ev->type == ButtonPress, ev->xbutton.x,
-                       ev->xbutton.y);
+      vPlatInputButton(pw, vesk__x11Button(ev->xbutton.button), ev->type == ButtonPress,
+                       vesk__x11Unscale(ev->xbutton.x, x->left, x->scale),
+                       vesk__x11Unscale(ev->xbutton.y, x->top, x->scale));
       return 0;
     default:
       return 0;
@@ -311,6 +422,7 @@ VLocal int vesk__x11Event(struct VPlatWin *pw, XEvent *ev) {
 
 VLocal void vesk__x11Show(struct VPlatWin *pw) {
   X11Win *x = pw->os;
+  vesk__x11Layout(x, pw->win);
   XMapWindow(x->dpy, x->window);
   XEvent ev;
   for (;;) {
@@ -344,6 +456,9 @@ VLocal void vesk__x11Run(struct VPlatWin *pw) {
     }
     if (asked & VPlatAsk_Close) return;
     XFlush(x->dpy);
+    /* A paint's XSync reads the events that came meanwhile (a DestroyNotify
+     * from outside) into Xlib's queue, where poll cannot see them. */
+    if (XEventsQueued(x->dpy, QueuedAlready)) continue;
     struct pollfd fds[2] = {{ConnectionNumber(x->dpy), POLLIN, 0}, {x->wakeFd, POLLIN, 0}};
     poll(fds, 2, -1);
   }
@@ -358,8 +473,10 @@ VLocal void vesk__x11Destroy(struct VPlatWin *pw) {
     XSync(x->dpy, False);
     shmdt(x->shm.shmaddr);
   }
-  x->image->data = NULL; /* the framebuffer, or the detached segment */
+  x->image->data = NULL; /* the copy, or the detached segment */
   XDestroyImage(x->image);
+  free(x->shown);
+  if (x->big) XDestroyImage(x->big);
   XFreeGC(x->dpy, x->gc);
   if (!x->gone) XDestroyWindow(x->dpy, x->window);
   XFreeColormap(x->dpy, x->colormap);

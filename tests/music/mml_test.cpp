@@ -1,8 +1,11 @@
 // Tone strings to events, and the playing loop, on the runtime library.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -11,8 +14,12 @@
 
 namespace {
 
-int32_t on(int ch, int key, int vel = 63) { return 0x90 | ch | key << 8 | vel << 16; }
-int32_t off(int ch, int key, int vel = 63) { return 0x80 | ch | key << 8 | vel << 16; }
+int32_t on(int ch, int key, int vel = 63) {
+  return 0x90 | ch | key << 8 | vel << 16;
+}
+int32_t off(int ch, int key, int vel = 63) {
+  return 0x80 | ch | key << 8 | vel << 16;
+}
 
 std::vector<int32_t> events(const VPlay* p, int track) {
   const VPlayTrack& t = p->tracks[track];
@@ -22,18 +29,29 @@ std::vector<int32_t> events(const VPlay* p, int track) {
 // A MIDI output that records what the player does, with the player's clock.
 struct Recorder {
   VPlay* play = nullptr;
-  std::vector<std::pair<int32_t, uint32_t>> sent;  // (now, message)
-  std::vector<int32_t> sleeps;                     // ms
+  std::vector<std::pair<int32_t, uint32_t>> sent;   // (now, message)
+  std::vector<int32_t> sleeps;                      // ms
+  std::vector<std::pair<int64_t, uint32_t>> timed;  // (planned ms, message)
+  int64_t ms = 0;
   int flushes = 0, allNotesOffs = 0, closes = 0;
 } rec;
+std::atomic<int> recSent;  // messages so far, for a test that waits for one
 
 const VPlatMidiOps recOps = {
-    [](VPlatMidi*, uint32_t msg) { rec.sent.emplace_back(rec.play->now, msg); },
-    [](VPlatMidi*, int32_t ms) { rec.sleeps.push_back(ms); },
+    [](VPlatMidi*, uint32_t msg) {
+      rec.sent.emplace_back(rec.play->now, msg);
+      rec.timed.emplace_back(rec.ms, msg);
+      recSent++;
+    },
+    [](VPlatMidi*, int32_t ms) {
+      rec.sleeps.push_back(ms);
+      rec.ms += ms;
+    },
     [](VPlatMidi*) { rec.flushes++; },
     [](VPlatMidi*) { rec.allNotesOffs++; },
     [](VPlatMidi*) {},
     [](VPlatMidi*) { rec.closes++; },
+    nullptr,
 };
 VPlatMidi recMidi = {.ops = &recOps, .sounding = {}};
 
@@ -47,9 +65,15 @@ class Mml : public ::testing::Test {
     p->hmo = &recMidi;
     rec = Recorder{};
     rec.play = p;
+    recSent = 0;
   }
   VPlay* p = nullptr;
 };
+
+// Waits until the player has sent n messages.
+void awaitSent(int n) {
+  while (recSent < n) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
 
 TEST_F(Mml, OpensWithTheDefaults) {
   EXPECT_EQ(curPlay, p);
@@ -109,9 +133,9 @@ TEST(MmlScan, NumbersAndLengths) {
     int32_t def, want, rest;  // rest: characters left after the scan
   };
   const Case numbers[] = {
-      {"12x", 5, 12, 1}, {" \t 7", 5, 7, 0}, {"x", 5, 5, 1}, {"  x", 5, 5, 1},
-      {"-3", 5, 5, 2},   {"007;", 5, 7, 1},
-      {"4294967297", 5, 1, 0},  // wraps as 32-bit arithmetic does
+      {"12x", 5, 12, 1}, {" \t 7", 5, 7, 0}, {"x", 5, 5, 1},          {"  x", 5, 5, 1},
+      {"-3", 5, 5, 2},   {"007;", 5, 7, 1},  {"4294967297", 5, 1, 0},  // wraps as 32-bit arithmetic
+                                                                       // does
   };
   for (const Case& c : numbers) {
     const char* s = c.text;
@@ -119,9 +143,9 @@ TEST(MmlScan, NumbersAndLengths) {
     EXPECT_EQ(std::strlen(s), size_t(c.rest)) << c.text;
   }
   const Case lengths[] = {
-      {"4", 48, 48, 0},  {"4.", 48, 72, 0},  {"4..", 48, 108, 0}, {"4 . .x", 48, 108, 1},
-      {"8", 48, 24, 0},  {"3", 48, 64, 0},   {"1", 48, 192, 0},   {"0", 30, 30, 0},
-      {"", 30, 30, 0},   {".", 30, 45, 0},   {"256", 48, 0, 0},   {"193", 48, 0, 0},
+      {"4", 48, 48, 0},    {"4.", 48, 72, 0}, {"4..", 48, 108, 0}, {"4 . .x", 48, 108, 1},
+      {"8", 48, 24, 0},    {"3", 48, 64, 0},  {"1", 48, 192, 0},   {"0", 30, 30, 0},
+      {"", 30, 30, 0},     {".", 30, 45, 0},  {"256", 48, 0, 0},   {"193", 48, 0, 0},
       {"2.c", 48, 144, 1},
   };
   for (const Case& c : lengths) {
@@ -133,8 +157,8 @@ TEST(MmlScan, NumbersAndLengths) {
 
 TEST_F(Mml, ThreeNotesWithTheDefaults) {
   ASSERT_EQ(VPlay_mml(p, 0, "cde"), 0);
-  EXPECT_EQ(events(p, 0), (std::vector<int32_t>{2, on(0, 60), 1, 48, 2, off(0, 60),   //
-                                                2, on(0, 62), 1, 96, 2, off(0, 62),   //
+  EXPECT_EQ(events(p, 0), (std::vector<int32_t>{2, on(0, 60), 1, 48, 2, off(0, 60),  //
+                                                2, on(0, 62), 1, 96, 2, off(0, 62),  //
                                                 2, on(0, 64), 1, 144, 2, off(0, 64)}));
   EXPECT_EQ(on(0, 60), 0x90 | 60 << 8 | 63 << 16);
   EXPECT_EQ(p->tracks[0].endTime, 144);
@@ -147,24 +171,45 @@ TEST_F(Mml, NoteKeysLengthsAndVelocities) {
     int key, len, vel;
   };
   const Case cases[] = {
-      {"a", 69, 48, 63},      {"C", 60, 48, 63},      {"b", 71, 48, 63},
-      {"c4.", 60, 72, 63},    {"c4..", 60, 108, 63},  {"c8", 60, 24, 63},
-      {"c3", 60, 64, 63},     {"c0", 60, 48, 63},     {"c256", 60, 0, 63},
-      {"o5c", 72, 48, 63},    {">c", 72, 48, 63},     {"<c", 48, 48, 63},
-      {"o0c", 12, 48, 63},    {"o c", 60, 48, 63},    {"c+", 61, 48, 63},
-      {"c#", 61, 48, 63},     {"c-", 59, 48, 63},     {"c+-", 60, 48, 63},
-      {"c-+", 59, 48, 63},    {"b+", 72, 48, 63},     {"c +", 61, 48, 63},
-      {"c \t8", 60, 24, 63},  {"l8 c", 60, 24, 63},   {"L4.c", 60, 72, 63},
-      {"l8 c4", 60, 48, 63},  {"l c", 60, 48, 63},    {"v100c", 60, 48, 100},
-      {"v c", 60, 48, 63},    {"V0 g", 67, 48, 0},
+      {"a", 69, 48, 63},
+      {"C", 60, 48, 63},
+      {"b", 71, 48, 63},
+      {"c4.", 60, 72, 63},
+      {"c4..", 60, 108, 63},
+      {"c8", 60, 24, 63},
+      {"c3", 60, 64, 63},
+      {"c0", 60, 48, 63},
+      {"c256", 60, 0, 63},
+      {"o5c", 72, 48, 63},
+      {">c", 72, 48, 63},
+      {"<c", 48, 48, 63},
+      {"o0c", 12, 48, 63},
+      {"o c", 60, 48, 63},
+      {"c+", 61, 48, 63},
+      {"c#", 61, 48, 63},
+      {"c-", 59, 48, 63},
+      {"c+-", 60, 48, 63},
+      {"c-+", 59, 48, 63},
+      {"b+", 72, 48, 63},
+      {"c +", 61, 48, 63},
+      {"c \t8", 60, 24, 63},
+      {"l8 c", 60, 24, 63},
+      {"L4.c", 60, 72, 63},
+      {"l8 c4", 60, 48, 63},
+      {"l c", 60, 48, 63},
+      {"v100c", 60, 48, 100},
+      {"v c", 60, 48, 63},
+      {"V0 g", 67, 48, 0},
       // keys and velocities outside 0..127 are clamped when packed
-      {"<<<<<<c", 0, 48, 63}, {"o10g", 127, 48, 63},  {"v200c", 60, 48, 127},
+      {"<<<<<<c", 0, 48, 63},
+      {"o10g", 127, 48, 63},
+      {"v200c", 60, 48, 127},
   };
   for (const Case& c : cases) {
     VPlay* q = vOpenPlay16(8);
     ASSERT_EQ(VPlay_mml(q, 0, c.mml), 0) << c.mml;
-    EXPECT_EQ(events(q, 0), (std::vector<int32_t>{2, on(0, c.key, c.vel), 1, c.len, 2,
-                                                  off(0, c.key, c.vel)}))
+    EXPECT_EQ(events(q, 0),
+              (std::vector<int32_t>{2, on(0, c.key, c.vel), 1, c.len, 2, off(0, c.key, c.vel)}))
         << c.mml;
   }
 }
@@ -214,7 +259,7 @@ TEST_F(Mml, AnElementThatDoesNotFitIsNotAppended) {
   EXPECT_EQ(VPlay_mml(q, 0, "c r o5 d e"), -1);
   EXPECT_EQ(events(q, 0), (std::vector<int32_t>{2, on(0, 60), 1, 48, 2, off(0, 60), 1, 96}));
   EXPECT_EQ(q->tracks[0].endTime, 96);
-  EXPECT_EQ(q->tracks[0].octave, 5);  // what came before the element took effect
+  EXPECT_EQ(q->tracks[0].octave, 5);   // what came before the element took effect
   EXPECT_EQ(VPlay_mml(q, 0, "r"), 0);  // one event still fits
   EXPECT_EQ(VPlay_mml(q, 0, "t"), -1);
   EXPECT_EQ(q->tracks[0].used, 10);
@@ -296,6 +341,36 @@ TEST_F(Mml, AppendingAfterARunPlaysOnlyTheNewMusic) {
                             {96, uint32_t(off(0, 62))},
                             {96, uint32_t(off(1, 64))}}));
   EXPECT_EQ(p->now, 96);
+}
+
+// An effect keeps its own settings and tempo whatever the music's; a new
+// effect on its track releases the one still playing, and VPlay_stop every
+// note, each at the player's clock.
+TEST_F(Mml, EffectsPlayOverTheMusic) {
+  ASSERT_EQ(VPlay_mml(p, 0, "t1250 o2 v90 c1"), 0);  // 192 ms
+  VPlay_start(p);
+  EXPECT_EQ(VPlay_isPlaying(p), 1);
+  ASSERT_EQ(VPlay_now(p, 15, "o5 c8 d8"), 0);  // tempo 120: 250 ms each
+  while (VPlay_isPlaying(p)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  awaitSent(5);  // the music's two, the effect's C, its end, D
+  ASSERT_EQ(VPlay_now(p, 15, "e2"), 0);
+  awaitSent(7);  // D cut short, E
+  VPlay_stop(p);
+  std::vector<std::pair<int64_t, uint32_t>> fx;
+  for (auto [ms, msg] : rec.timed)
+    if ((msg & 0x0F) == 15) fx.emplace_back(ms, msg);
+  ASSERT_EQ(fx.size(), 6u);
+  EXPECT_EQ(fx[0].second, uint32_t(on(15, 72)));
+  EXPECT_EQ(fx[1], std::make_pair(fx[0].first + 250, uint32_t(off(15, 72))));
+  EXPECT_EQ(fx[2], std::make_pair(fx[0].first + 250, uint32_t(on(15, 74))));
+  EXPECT_EQ(fx[3].second, uint32_t(off(15, 74)));
+  EXPECT_LT(fx[3].first, fx[2].first + 250);  // cut short by the next effect
+  EXPECT_EQ(fx[4], std::make_pair(fx[3].first, uint32_t(on(15, 64))));
+  EXPECT_EQ(fx[5].second & 0xFFF0, uint32_t(0x80 | 64 << 8));  // released by the stop,
+  EXPECT_LT(fx[5].first, fx[4].first + 1000);                    // long before its end
+  EXPECT_EQ(rec.timed.front(), std::make_pair(int64_t(0), uint32_t(on(0, 36, 90))));
+  EXPECT_EQ(rec.timed[1].second, uint32_t(on(15, 72)));
+  EXPECT_EQ(VPlay_isPlaying(p), 0);
 }
 
 }  // namespace

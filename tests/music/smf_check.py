@@ -5,6 +5,11 @@ usage: smf_check.py INTERP
 
 - smf:PATH: the file, read back by mido, holds every message at its planned
   time in milliseconds, and is the same on every run.
+- background music with effects: each effect's notes at the moment of its
+  call in the file's time, an effect cut short by the next one on its track
+  released then, and every note released by VPlay_stop;
+- examples/tune_keys.vk with its key session: each key's note over the
+  tune, two at once on two tracks, every note released at the end;
 - wav:PATH: the two-track example, rendered, stays below full scale.
 - none, alsa, fluidsynth, auto: where there is no MIDI device or audio
   output the music is silent and takes its time; an output that was asked
@@ -62,6 +67,98 @@ TWO_PLAYERS_MESSAGES = [
     (12, "note_on", 3, 62, 63),
     (24, "note_off", 3, 62, 63),
 ]
+
+
+# A tune of two whole notes in the background; effects on track 15 at 500,
+# 1000 and 1300 ms (the last cuts the second short); the stop at 1700 ms.
+BACKGROUND = """p = vOpenPlay16(64);
+VPlay_mml(p, 0, "t120 o3 c1 e1");
+VPlay_start(p);
+pr VPlay_isPlaying(p);
+vWait(500);
+VPlay_now(p, 15, "o6 c8");
+vWait(500);
+VPlay_now(p, 15, "@10 o6 e2");
+vWait(300);
+VPlay_now(p, 15, "t240 o6 g4");
+vWait(400);
+VPlay_stop(p);
+pr VPlay_isPlaying(p);
+"""
+
+BACKGROUND_MESSAGES = [
+    (0, "note_on", 0, 48),
+    (500, "note_on", 15, 84),
+    (750, "note_off", 15, 84),
+    (1000, "program_change", 15, 10),
+    (1000, "note_on", 15, 88),
+    (1300, "note_off", 15, 88),
+    (1300, "note_on", 15, 91),
+    (1550, "note_off", 15, 91),
+    (1700, "note_off", 0, 48),
+]
+SLACK_MS = 100  # the program's waits against the player's clock, on a busy machine
+
+
+# Ends while its two-second note plays: the end releases it.
+ENDS_PLAYING = 'p = vOpenPlay16(8); VPlay_mml(p, 0, "t120 c1 d1"); VPlay_start(p); vWait(100);\n'
+
+
+def check_tune_keys(interp, d):
+    path = os.path.join(d, "keys.mid")
+    program = vtest.read_file(os.path.join(EXAMPLES, "tune_keys.vk")).decode()
+    session = os.path.join(EXAMPLES, "..", "docs", "images", "tune_keys.input")
+    run(interp, d, "smf:" + path, program, output=b"notes 10\n", env={"VESK_INPUT": session})
+    sounding, effects, tune = {}, [], []
+    now = 0
+    for m in mido.MidiFile(path).tracks[0]:
+        now += m.time
+        if m.type not in ("note_on", "note_off"):
+            continue
+        on = m.type == "note_on" and m.velocity > 0
+        sounding[(m.channel, m.note)] = sounding.get((m.channel, m.note), 0) + (1 if on else -1)
+        if on:
+            (effects if m.channel >= 14 else tune).append((now, m.channel, m.note))
+    if [e[2] for e in effects] != [72, 74, 76, 77, 79, 81, 83, 84, 72, 84]:
+        fail("tune_keys.vk: the keys played %s" % effects)
+    if len({e[1] for e in effects[-2:]}) != 2:
+        fail("tune_keys.vk: two keys at once shared a track: %s" % effects[-2:])
+    if not any(effects[0][0] < t < effects[-1][0] for t, _, _ in tune):
+        fail("tune_keys.vk: the tune did not play under the keys: %s" % tune)
+    if any(n for n in sounding.values()):
+        fail("tune_keys.vk: notes left sounding %s" % sounding)
+
+
+def check_background(interp, d):
+    path = os.path.join(d, "ends.mid")
+    run(interp, d, "smf:" + path, ENDS_PLAYING)
+    got, now = [], 0
+    for m in mido.MidiFile(path).tracks[0]:
+        now += m.time
+        if m.type in ("note_on", "note_off"):
+            got.append((m.type == "note_on" and m.velocity > 0, m.note, now))
+    if [g[:2] for g in got] != [(True, 60), (False, 60)] or abs(got[1][2] - 100) >= SLACK_MS:
+        fail("a program that ends while it plays: %s" % got)
+
+    path = os.path.join(d, "background.mid")
+    run(interp, d, "smf:" + path, BACKGROUND, output=b"1\n0\n")
+    got = []
+    now = 0
+    for m in mido.MidiFile(path).tracks[0]:
+        now += m.time
+        if m.type in ("note_on", "note_off", "program_change"):
+            value = m.program if m.type == "program_change" else m.note
+            kind = "note_off" if m.type == "note_on" and m.velocity == 0 else m.type
+            got.append((now, kind, m.channel, value))
+    shape = [g[1:] for g in got]
+    if shape != [e[1:] for e in BACKGROUND_MESSAGES] or any(
+            abs(g[0] - e[0]) > SLACK_MS for g, e in zip(got, BACKGROUND_MESSAGES)):
+        fail("background: messages\n  %s\nexpected about\n  %s"
+             % ("\n  ".join(map(str, got)), "\n  ".join(map(str, BACKGROUND_MESSAGES))))
+    # Each effect lasts its own length exactly: its times are the player's.
+    for on, off in ((1, 2), (6, 7)):
+        if got[off][0] - got[on][0] != 250:
+            fail("background: an effect of 250 ms lasted %d" % (got[off][0] - got[on][0]))
 
 
 def fail(message):
@@ -124,6 +221,8 @@ def main():
                      % ("\n  ".join(map(str, got)), "\n  ".join(map(str, expected))))
             if files[0] != files[1]:
                 fail("file: two runs wrote different files")
+        check_background(interp, d)
+        check_tune_keys(interp, d)
         two = vtest.read_file(os.path.join(EXAMPLES, "two_tracks.vk")).decode()
         run(interp, d, "wav:" + os.path.join(d, "two.wav"), two, output=b"fine\n")
         pcm = vtest.read_file(os.path.join(d, "two.wav"))[44:]

@@ -114,7 +114,8 @@ TEST(Wav, LevelAndCeiling) {
   EXPECT_LE(single, -6.0);
 
   const char* chord[6] = {"c", "e", "g", ">c", ">e", ">g"};
-  for (int t = 0; t < 6; t++) ASSERT_EQ(VPlay_mml(p, t, (std::string("v127 @81 ") + chord[t]).c_str()), 0);
+  for (int t = 0; t < 6; t++)
+    ASSERT_EQ(VPlay_mml(p, t, (std::string("v127 @81 ") + chord[t]).c_str()), 0);
   VPlay_run(p);
   Wav w = readWav(path);
   double loud = peakDb(w.left, 11025);
@@ -135,7 +136,7 @@ TEST(Wav, TheLastNotesRingOut) {
   size_t n = first.left.size();
   ASSERT_GT(n, 11025u + 4410);  // at least 100 ms of release
   ASSERT_LT(n, 11025u + 5 * 44100);
-  EXPECT_GT(peakDb(first.left, 11025, 441), -40.0);  // the release is heard
+  EXPECT_GT(peakDb(first.left, 11025, 441), -40.0);                  // the release is heard
   EXPECT_LT(peakDb(first.left, n - 1024), peakDb(first.left) - 40);  // and has faded
 
   ASSERT_EQ(VPlay_mml(p, 0, "t1250 r4"), 0);  // 48 ms of rest, shorter than the tail
@@ -147,6 +148,30 @@ TEST(Wav, TheLastNotesRingOut) {
   Wav third = readWav(path);
   ASSERT_EQ(third.left.size(), (250u + 48 + 1200) * 44100 / 1000);  // nothing rings any more
   EXPECT_TRUE(std::equal(first.left.begin(), first.left.end(), third.left.begin()));
+  std::remove(path.c_str());
+}
+
+// Releases that overlap are mixed: the first note's tail goes on under the
+// second note's, which rings out from the planned end of a later run.
+TEST(Wav, TailsOfTwoRunsAreMixed) {
+  std::string path = wavPath("under");
+  setenv("VESK_MIDI", ("wav:" + path).c_str(), 1);
+  VPlay* p = vOpenPlay16(16);
+  ASSERT_EQ(VPlay_mml(p, 0, "t240 c"), 0);  // 250 ms: 11025 frames
+  VPlay_run(p);
+  Wav alone = readWav(path);
+  ASSERT_EQ(VPlay_mml(p, 0, "t1250 e"), 0);  // 48 ms, within the first tail
+  VPlay_run(p);
+  Wav both = readWav(path);
+  // 100 ms from the second note's end, where both release
+  const size_t from = 11025 + 2116, n = 4410;
+  ASSERT_GT(alone.left.size(), from + n);
+  ASSERT_GT(both.left.size(), from + n);
+  double c4 = 261.63;
+  double tail = goertzel(alone.left, from, n, c4, 44100);
+  double mixed = goertzel(both.left, from, n, c4, 44100);
+  EXPECT_GT(10 * std::log10(mixed / tail), -3.0)
+      << "the first note's release is weaker under the second's";
   std::remove(path.c_str());
 }
 

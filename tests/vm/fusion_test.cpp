@@ -48,6 +48,7 @@ struct RunInfo {
 
 #define STEP_OF(x, k, op, ins, more) {Op##op, {VESK_EACH(VESK_INPUT, k, ins)}},
 #define SELF_moves(name) HBadOp
+#define SELF_calls(name) HBadOp
 #define SELF_jumps(name) H##name##Self
 
 RunInfo runInfo(const char* name, HandlerId id, HandlerId self,
@@ -78,10 +79,12 @@ const std::vector<RunInfo>& twinTable() {
 #define STEP_jumps(op, ins) \
   t.push_back(runInfo(#op, HandlerId(Op##op), H##op##Self, {STEP_OF(_, 0, op, ins, 0)}));
 #define STEP_moves(op, ins)
+#define STEP_calls(op, ins)
 #define STEP(kind, op, ins, dest) STEP_##kind(op, ins)
     VESK_STEPS(STEP)
 #undef STEP
 #undef STEP_moves
+#undef STEP_calls
 #undef STEP_jumps
     std::erase_if(t, [](const RunInfo& r) { return r.ops.back() == OpGoto; });
     return t;
@@ -89,6 +92,7 @@ const std::vector<RunInfo>& twinTable() {
   return twins;
 }
 #undef SELF_moves
+#undef SELF_calls
 #undef SELF_jumps
 #undef STEP_OF
 
@@ -403,6 +407,21 @@ const char* const shapes[] = {
     "fa = 0; fb = 1; for (fi = 0; fi < 30; fi++) { ft = (fa + fb) % fb; fa = fb; fb = ft; }",
     "fb = 0; for (fi = 0; fi < 9; fi++) { fb = fb + (fi * 5) % 3; } for (fi = 0; fi < 9; fi++) { "
     "fi = fi + (fi * 5) % 3; }",
+    // Scans up and down an array with each comparison, an if's block that
+    // ends in a product, and breaks as the last statement of for (;;).
+    "int fx[8]; for (fi = 0; fi < 8; fi++) { fx[fi] = fi % 3; } fi = 3; for (; fx[fi] == 0; "
+    "fi++) { } fi = 0; for (; fx[fi] != 2; fi++) { } for (fi = 0; fx[fi] < 2; fi++) { } for (fi = "
+    "2; fx[fi] >= 2; fi++) { } for (fi = 0; fx[fi] <= 1; fi++) { } for (fi = 2; fx[fi] > 1; fi++) "
+    "{ } fj = 6; for (; fx[fj] == 0; fj = fj - 1) { } for (fj = 7; fx[fj] != 2; fj = fj - 1) { } "
+    "for (fj = 7; fx[fj] < 2; fj = fj - 1) { } for (fj = 5; fx[fj] >= 2; fj = fj - 1) { } for (fj "
+    "= 7; fx[fj] <= 1; fj = fj - 1) { } for (fj = 5; fx[fj] > 1; fj = fj - 1) { } fc = fi + fj;",
+    "fa = 2; if (fa) { fb = fa * 3; } else { fb = 1; } for (;;) { fa = fa - 1; if (fa <= 0) "
+    "break; } for (;;) { fa++; if (fa > 3) break; }",
+    // Calls that run as steps, one failing inside a run.
+    "fa = vFf16Sqrt(131072); fb = vFf16Sin(fa); fc = vFf16Cos(fa); fd = vMul64Shr(fa, fb, 16); fe "
+    "= vRgb8(1, 2, 3); fe = VWin_col16(fe);",
+    "fw = vOpenWin(16, 16, \"steps\"); fg = vGetEch(fw, 0, 0); for (fi = 0; fi < 16; fi++) { "
+    "vSetPix(fw, fi, fi, fi); } for (fi = 0; fi < 3; fi++) { vSetPix(fa, fi, fi, fi); }",
 };
 
 // Runs the programs in a child, one after another from the same start, and
@@ -465,7 +484,7 @@ TEST(Fusion, ProgramsPrintAndLeaveTheSameAsOnThePlainExecutor) {
 
 TEST(Fusion, EveryRunIsChosenForTheCompilersShapes) {
   std::vector<Program> programs = testPrograms();
-  for (const char* dir : {"bench", "bench/ordinary"})
+  for (const char* dir : {"bench", "bench/ordinary", "bench/ported"})
     for (Program& p : programsIn(source / dir)) programs.push_back(p);
   std::set<uint16_t> chosen;
   ChildRun run;  // compiling interns tokens: in a child, so the test's own stay
@@ -512,6 +531,47 @@ TEST(Fusion, EveryRunIsChosenForTheCompilersShapes) {
   for (HandlerId twin : {HLoopSelf, HSumLoopSelf, HSumCpyLoopSelf, HAddCpyLoopSelf, HAddCpyJltSelf,
                          HArrSetAddJltSelf, HMulModAddCpyLoopSelf, HAddModCpyCpyCpyLoopSelf})
     EXPECT_TRUE(chosen.count(twin)) << twin;
+}
+
+// Conditions of && and ||: the chains, numbers that a line assigned (so
+// that 0 and 1 no longer hold 0 and 1), and a condition whose right side
+// writes a temporary or calls something that writes its arguments.
+TEST(Fusion, ConditionsJumpAsThePlainExecutorDoes) {
+  const char* const lines[] = {
+      "fs = 0; for (fi = 0; fi < 16; fi++) { fa = fi & 1; fb = (fi >> 1) & 1; fc = (fi >> 2) & 1; "
+      "fd = (fi >> 3) & 1; if (fa && fb || fc && fd) { fs = fs + fi; } if ((fa || fb) && (fc || "
+      "fd)) { fs = fs + 100; } if (fa < fb && fb < fc && fc < fd || fa == fd) goto L1; fs = fs + "
+      "1000; L1: fe = fa && fb && fc; fs = fs + fe; } print fs;",
+      "fz = 0; fo = 1; 0 = 5; fa = 1; fb = 2; if (fa > fb || fb == 2) { fc = 7; } if (fa < fb && fa "
+      "> 0) { fc = fc + 1; } 0 = fz; print fc;",
+      "fz = 0; fo = 1; 1 = 0; fa = 1; fb = 2; if (fa > fb || fb == 2) { fc = 7; } if (fa < fb && fb "
+      "< fa) { fc = fc + 1; } 1 = fo; print fc;",
+      "fa = 0; fb = 1; fc = 0; if (fa || (_t1 = 0) || fb) { fc = 3; } if (fb && (_t1 = 0) && fb) { "
+      "fc = fc + 5; } if (fb && (_t2 = 1) && fa) { fc = fc + 9; } print fc;",
+      "fa = 1; fb = 2; ft = 0; fc = 0; if (fa == 1 && VSwapTmp(fa, fb, ft) == 0 || fa == 2) { fc = "
+      "4; } print fc; print fa;",
+  };
+  Program p{"conditions", "", true};
+  for (const char* line : lines) p.text += std::string(line) + "\n";
+  std::string plain = outcome({p}, false);
+  EXPECT_EQ(outcome({p}, true), plain);
+  EXPECT_NE(plain.find("== conditions\n8977\n8\n8\n3\n4\n2\n"), std::string::npos) << plain;
+
+  // The first test of a chain goes on past the test of the chain's value.
+  ChildRun run;
+  run.body = [] {
+    static Instr code[IcMaxInstrs + 1];
+    static uint16_t ids[IcMaxInstrs + 1];
+    if (compile("if (fa < fb && fc < fd) { fe = 1; } fe = 2;") != 0) std::exit(2);
+    int32_t len = prepare(code, ids, true);
+    int32_t last = -1;  // the test of the chain's value
+    for (int32_t i = 0; i < len; i++)
+      if (icBuf[i * IcInstrWords] == OpJeq) last = i;
+    for (int32_t i = 0; i < last; i++)
+      if (icBuf[i * IcInstrWords] == OpJeq && code[i].target != &code[last + 2]) std::exit(3);
+    std::exit(0);
+  };
+  EXPECT_EQ(runChild(run).status, 0);
 }
 
 }  // namespace

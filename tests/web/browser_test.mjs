@@ -1,7 +1,7 @@
 // The playground in headless Chromium (or Firefox: VESK_BROWSER=firefox)
 // against the native build: a typed session, every example's output, every
 // window example's canvas at each flush, the MIDI timeline of
-// two_tracks.vk, Stop and Ctrl+C, keys and the mouse, a shared link, and a
+// two_tracks.vk, an effect over background music, Stop and Ctrl+C, keys and the mouse, a shared link, and a
 // screenshot of the page (kept in VESK_ARTEFACTS, the build folder). Each test has a browser of its own, so
 // that CTest runs them side by side:
 //   node --test-name-pattern=NAME tests/web/browser_test.mjs
@@ -139,6 +139,45 @@ test('midi: two_tracks.vk sends the messages of the native MIDI file at its time
   const want = await native;
   assert.ok(want.length > 50);
   assert.deepEqual(sent.map(([ms, msg]) => [ms, bytes(msg)]), want);
+});
+
+// A tune in the background and an effect over it: the effect's notes come
+// at the moment of the call on the player's timeline, the music goes on
+// under them, and the synthesizer sounds the effect's pitch.
+test('effects: VPlay_now plays over VPlay_start\'s music on the synthesizer', async (t) => {
+  const page = await playground(t, await start(t));
+  await page.click('#editor');
+  await page.waitForFunction(() => playground.sound.synth || playground.sound.failed, {timeout: 30000});
+  assert.equal(await page.evaluate(() => playground.sound.failed), undefined);
+  const EffectHz = 1480; // F#6, between the tune's harmonics
+  await page.evaluate((hz) => {
+    const {context, synth} = playground.sound, analyser = context.createAnalyser();
+    synth.node.connect(analyser);
+    const bins = new Float32Array(analyser.frequencyBinCount);
+    const bin = Math.round(hz / (context.sampleRate / analyser.fftSize));
+    window.before = window.during = -Infinity;
+    setInterval(() => {
+      analyser.getFloatFrequencyData(bins);
+      const effectSent = playground.sound.log.some(([, msg]) => (msg & 0x0f) === 15);
+      if (effectSent) window.during = Math.max(window.during, bins[bin]);
+      else window.before = Math.max(window.before, bins[bin]);
+    }, 10);
+  }, EffectHz);
+  await typeLine(page, 'p = vOpenPlay16(64); VPlay_mml(p, 0, "t120 o3 c1"); VPlay_start(p); ' +
+                       'vWait(500); VPlay_now(p, 15, "@73 o6 f+8"); vWait(1000); print VPlay_isPlaying(p);');
+  await ends(page, '\n>1\n\n>');
+  const log = await page.evaluate(() => playground.sound.log);
+  const on = (ch) => log.find(([, msg]) => (msg & 0xff) === (0x90 | ch) && (msg >> 16) & 0x7f);
+  const off = (ch) => log.find(([, msg]) => (msg & 0xff) === (0x80 | ch));
+  assert.equal((on(0)[1] >> 8) & 0x7f, 48);
+  assert.equal((on(15)[1] >> 8) & 0x7f, 90);
+  assert.ok(Math.abs(on(15)[0] - on(0)[0] - 500) < 100, `the effect at ${on(15)[0]} ms`);
+  assert.equal(off(15)[0] - on(15)[0], 250);
+  assert.equal(off(0), undefined, 'the tune ended under the effect');
+  if (!firefox) {
+    const [before, during] = await page.evaluate(() => [window.before, window.during]);
+    assert.ok(during > before + 20, `the effect's pitch: ${before} dB before it, ${during} dB with it`);
+  }
 });
 
 test('stop: Stop and Ctrl+C end a loop, a wait, music and an input; the session goes on', async (t) => {
@@ -282,6 +321,36 @@ test('output: long prints keep the page quick, with the last lines on screen', a
             lines[lines.length - 1].textContent];
   });
   assert.deepEqual(kept, [cap, '7001', '11999', '']);
+});
+
+test('files: a picture chosen on the page is a file that vLoadImage reads', async (t) => {
+  const page = await playground(t, await start(t));
+  const input = await page.$('#picture');
+  await input.uploadFile(path.join(root, 'docs', 'images', 'snake.png'));
+  await page.waitForFunction(() => document.querySelector('#output').textContent.includes('snake.png is now'));
+  const program = 'img = vLoadImage("snake.png");\nprintf("%d %d\\n", vImageW(img), vImageH(img));\n' +
+                  'img = vLoadImage("examples/hello.vk");\n';
+  await page.$eval('#editor', (e, text) => (e.value = text), program);
+  await page.click('#run');
+  await idle(page);
+  await ends(page, '\n>384 288\nruntime error : vLoadImage: cannot load "examples/hello.vk": ' +
+                   'it is no PNG file (line 3)\n\n>');
+});
+
+test('scale: at Scale 3x a window is three times larger and a click reads in its pixels', async (t) => {
+  const page = await playground(t, await start(t));
+  await page.select('#scale', '3');
+  const program = 'w = vOpenWin(40, 30, "scaled");\n' +
+                  'for (c = 0; c == 0; c = vMouseClick(w)) {\n  vWait(5);\n}\n' +
+                  'printf("click %d %d\\n", c & 32767, (c >> 15) & 32767);\n';
+  await page.$eval('#editor', (e, text) => (e.value = text), program);
+  await page.click('#run');
+  await page.waitForSelector('canvas');
+  const box = await (await page.$('canvas')).boundingBox();
+  assert.deepEqual([box.width, box.height], [120, 90]);
+  await page.mouse.click(box.x + 30.5, box.y + 30.5);
+  await idle(page);
+  await ends(page, '\n>click 10 10\n\n>');
 });
 
 test('exit: exit, or a program that ends the interpreter, ends the session and a new one starts', async (t) => {

@@ -10,8 +10,8 @@ const here = path.dirname(new URL(import.meta.url).pathname);
 export const root = path.resolve(here, '..', '..');
 const bin = process.env.VESK_NATIVE_BIN || path.join(root, 'build', 'bin');
 const interp = path.join(bin, 'interp');
-// As the page has: no window system, no sound card, no font.
-const quiet = {VESK_VIDEO: 'headless', VESK_MIDI: 'none', VESK_FONT: '/nonexistent/font.ttf'};
+// As the page has: no window system, no sound card, the default font.
+const quiet = {VESK_VIDEO: 'headless', VESK_MIDI: 'none', VESK_FONT: ''};
 
 export function tempDir(t) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vesk-web-'));

@@ -120,6 +120,10 @@ int xButton(const std::string& b) {
   return b == "left" ? 1 : b == "middle" ? 2 : 3;
 }
 
+bool digits(const std::string& s) {
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
 bool xdotool(std::vector<std::string> args) {
   args.insert(args.begin(), "xdotool");
   return runChild({.argv = args, .timeLimit = std::chrono::seconds(20)}).status == 0;
@@ -130,7 +134,8 @@ class InputSession : public testing::Test {
   Child& start(const char* video, const char* input, std::vector<std::string> argv) {
     std::vector<EnvChange> env = {{"VESK_VIDEO", video}};
     env.push_back(input ? EnvChange{"VESK_INPUT", input} : EnvChange{"VESK_INPUT"});
-    probe.emplace(ChildRun{.argv = argv, .env = env, .timeLimit = std::chrono::seconds(20)});
+    // In the test's folder: F12 there also saves a screenshot.
+    probe.emplace(ChildRun{.argv = argv, .dir = dir.path, .env = env, .timeLimit = std::chrono::seconds(20)});
     return *probe;
   }
   std::string writeScript(const std::string& text) {
@@ -211,6 +216,23 @@ TEST_F(InputSession, KeysAndTheMouseOnX11) {
   ChildResult r = probe->finish();
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, pixelLog + cellLog);
+  // Each F12 also saved the window's last picture, named on standard error.
+  int shots = 0;
+  for (const auto& f : std::filesystem::directory_iterator(dir.path)) {
+    std::string name = f.path().filename().string();
+    if (name.rfind("vesk-", 0) != 0) continue;
+    shots++;
+    // vesk-YYYYMMDD-HHMMSS.png, or -2.png and on within the same second
+    std::string rest = name.size() >= 24 ? name.substr(20, name.size() - 24) : "?";
+    EXPECT_TRUE(name.size() >= 24 && digits(name.substr(5, 8)) && name[13] == '-' &&
+                digits(name.substr(14, 6)) && name.substr(name.size() - 4) == ".png" &&
+                (rest.empty() || (rest[0] == '-' && digits(rest.substr(1)))))
+        << name;
+    EXPECT_NE(r.err.find("saved the screenshot " + name + "\n"), std::string::npos) << r.err;
+    int w = 0, h = 0;
+    EXPECT_FALSE(readPng(f.path().string(), &w, &h).empty()) << name;
+  }
+  EXPECT_EQ(shots, snapshots);
 }
 
 // Every window plays the script from its own opening; the probe in the
@@ -421,6 +443,64 @@ TEST(InputExamples, SnakeEatsTheApplesOfItsSession) {
                             .timeLimit = std::chrono::seconds(60)});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "score 6\n");
+}
+
+// Both games steer straight up into the top wall. A field left with the
+// first game's cells would end the second one at its invisible tail, three
+// cells lower; the crash glyph (red) must stand just below the wall.
+TEST(InputExamples, SnakeSecondGameStartsOnAnEmptyField) {
+  TempDir dir;
+  writeFile(dir.path / "two.input",
+            "0 key Up\n10 sync\n3000 key Enter\n3010 sync\n3020 key Up\n3030 sync\n"
+            "8000 key Escape\n");
+  ChildResult r = runChild({.argv = {INTERP, std::string(EXAMPLES) + "/snake.vk"},
+                            .env = {{"VESK_VIDEO", "headless"},
+                                    {"VESK_MIDI", "none"},
+                                    {"VESK_FRAMES", dir.path.string()},
+                                    {"VESK_INPUT", (dir.path / "two.input").string()}},
+                            .timeLimit = std::chrono::seconds(60)});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "score 0\n");
+  std::filesystem::path last;
+  for (const auto& f : std::filesystem::directory_iterator(dir.path))
+    if (f.path().extension() == ".png" && f.path() > last) last = f.path();
+  int w = 0, h = 0;
+  std::vector<uint32_t> px = readPng(last, &w, &h);
+  ASSERT_EQ(w, 24 * 16);
+  auto redIn = [&](int cx, int cy) {
+    for (int y = cy * 16; y < cy * 16 + 16; y++)
+      for (int x = cx * 16; x < cx * 16 + 16; x++)
+        if (px[y * w + x] == 0xFF0000) return true;
+    return false;
+  };
+  EXPECT_TRUE(redIn(6, 2));
+  EXPECT_FALSE(redIn(6, 5));
+}
+
+// Breakout draws its bricks, paddle and ball from the sprite sheet beside
+// it (the path is relative: it runs from the project's folder, as the
+// README says) and prints its score at Escape.
+TEST(InputExamples, BreakoutDrawsFromItsSpriteSheetAndScores) {
+  TempDir dir;
+  writeFile(dir / "end.input", "5000 key Escape\n");
+  ChildResult r = runChild({.argv = {INTERP, "examples/breakout.vk"},
+                            .dir = std::filesystem::path(EXAMPLES).parent_path(),
+                            .env = {{"VESK_VIDEO", "headless"},
+                                    {"VESK_MIDI", "none"},
+                                    {"VESK_FRAMES", dir.path.string()},
+                                    {"VESK_INPUT", (dir / "end.input").string()}},
+                            .timeLimit = std::chrono::seconds(60)});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.out.size() > 7 && r.out.rfind("score ", 0) == 0 && r.out[6] != '0' &&
+              digits(r.out.substr(6, r.out.size() - 7)) && r.out.back() == '\n')
+      << r.out;
+  int w = 0, h = 0;
+  std::vector<uint32_t> first = readPng((dir / "win0-000001.png").string(), &w, &h);
+  ASSERT_EQ(w, 320);
+  EXPECT_EQ(first[31 * w + 5], 0xDC3C3Cu);        // inside the first red brick
+  EXPECT_EQ(first[(30 + 4 * 12 + 1) * w + 5], 0xDC3C3Cu);  // and the fifth row's
+  EXPECT_EQ(first[(30 + 1 * 12 + 1) * w + 5], 0xEB9628u);  // the second row is orange
+  EXPECT_EQ(first[223 * w + 160], 0xC8D2E6u);     // the paddle
 }
 
 // Paint runs until its window is closed: the session's red walls must

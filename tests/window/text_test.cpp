@@ -128,4 +128,22 @@ TEST(DrawText, ANegativeColourDrawsNothingButMeasures) {
   EXPECT_EQ(vDrawText(&t.win, 0, 0, "", 0xFFFFFF), 0);
 }
 
+// A number is its decimal text in the same font; the width is 8 pixels a
+// character, the sign included.
+TEST(DrawNum, DrawsTheDecimalTextOfTheNumber) {
+  const struct {
+    int32_t n;
+    const char32_t* text;
+  } cases[] = {{0, U"0"}, {-7, U"-7"}, {1234, U"1234"}, {INT32_MAX, U"2147483647"},
+               {INT32_MIN, U"-2147483648"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.n);
+    TestWin got(100, 20), want(100, 20);
+    int width = reference(want, 4, 2, c.text, 0x00FF00, false);
+    EXPECT_EQ(vDrawNum(&got.win, 4, 2, c.n, 0x00FF00), width);
+    EXPECT_EQ(width, 8 * int(std::u32string(c.text).size()));
+    EXPECT_EQ(got.pixels, want.pixels);
+  }
+}
+
 }  // namespace

@@ -6,10 +6,15 @@
  *   wmclient unfocus        gives the keyboard focus to the root window
  *   wmclient norepeat       turns the server's key repeat off, so that a
  *                           held key is pressed once
+ *   wmclient fullscreen W H takes the root window's requests as a window
+ *                           manager, prints "ready", and at the first
+ *                           request to toggle a window's fullscreen state
+ *                           makes it W x H and prints "fullscreen"
  */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 static Window findTitled(Display *dpy, const char *title) {
@@ -27,7 +32,33 @@ static Window findTitled(Display *dpy, const char *title) {
   return found;
 }
 
+static int fullscreen(Display *dpy, unsigned w, unsigned h) {
+  Window root = DefaultRootWindow(dpy);
+  Atom state = XInternAtom(dpy, "_NET_WM_STATE", False);
+  Atom full = XInternAtom(dpy, "_NET_WM_STATE_FULLSCREEN", False);
+  XSelectInput(dpy, root, SubstructureRedirectMask | SubstructureNotifyMask);
+  XSync(dpy, False);
+  printf("ready\n");
+  fflush(stdout);
+  for (;;) {
+    XEvent ev;
+    XNextEvent(dpy, &ev);
+    if (ev.type == ClientMessage && ev.xclient.message_type == state &&
+        ev.xclient.data.l[0] == 2 && (Atom)ev.xclient.data.l[1] == full) {
+      XMoveResizeWindow(dpy, ev.xclient.window, 0, 0, w, h);
+      XCloseDisplay(dpy);
+      printf("fullscreen\n");
+      fflush(stdout);
+      return 0;
+    }
+  }
+}
+
 int main(int argc, char **argv) {
+  if (argc == 4 && strcmp(argv[1], "fullscreen") == 0) {
+    Display *dpy = XOpenDisplay(NULL);
+    return dpy ? fullscreen(dpy, (unsigned)atoi(argv[2]), (unsigned)atoi(argv[3])) : 2;
+  }
   int server = argc == 2 && (strcmp(argv[1], "unfocus") == 0 || strcmp(argv[1], "norepeat") == 0);
   if (argc != 3 && !server) {
     fprintf(stderr, "usage: wmclient find|delete TITLE, or wmclient unfocus|norepeat\n");
