@@ -5831,6 +5831,7 @@ VApi void vDrawImage(VWin *win, const VImage *img, int32_t x, int32_t y) {
 #define VESK_PLATFORM_MIDI_H
 
 #include <stdint.h>
+#include <stdio.h>
 
 /* runtime/vesk.h is already included above */
 
@@ -5904,6 +5905,11 @@ VApi void vPlatMidiDrain(struct VPlatMidi *m);
 
 /* Releases the output; m must not be used afterwards. */
 VApi void vPlatMidiClose(struct VPlatMidi *m);
+
+/* For the file outputs: path created (or emptied) with fopen's mode, and
+ * *copy a copy of its name to free; null, with a line on standard error
+ * (once per process), when it cannot be written. */
+VApi FILE *vMidiFileCreate(const char *path, const char *mode, char **copy);
 
 /* The backends' openers, for vPlatMidiOpen; each returns null when its
  * output cannot start. The file outputs say why on standard error; the
@@ -6161,6 +6167,30 @@ VApi struct VPlatMidi *vMidiNoneOpen(void) {
   return &noneMidi;
 }
 /**** End file runtime/platform/midi_none.c ****/
+/**** Begin file runtime/platform/midi_file.c ****/
+/* Creating the file of a file output (smf:PATH, wav:PATH). */
+/* runtime/platform/midi.h is already included above */
+
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+VApi FILE *vMidiFileCreate(const char *path, const char *mode, char **copy) {
+  FILE *f = fopen(path, mode);
+  if (!f) {
+    static int warned; /* once, however many players try */
+    if (!warned++) vWarn("cannot write %s: %s; music plays silently", path, strerror(errno));
+    return NULL;
+  }
+  if (!(*copy = malloc(strlen(path) + 1))) {
+    fclose(f);
+    return NULL;
+  }
+  strcpy(*copy, path);
+  return f;
+}
+/**** End file runtime/platform/midi_file.c ****/
 /**** Begin file runtime/platform/midi_smf.c ****/
 /* The smf:PATH output: a Standard MIDI File (format 0) of every message at
  * its planned time. 500 ticks per quarter at 500,000 us per quarter make one
@@ -6276,18 +6306,13 @@ VApi struct VPlatMidi *vMidiSmfOpen(const char *path) {
       vesk__smfFlush, NULL};
   SmfOut *o = &vesk__smfOut;
   if (o->path && strcmp(o->path, path) == 0) return &o->base;
-  FILE *f = fopen(path, "wb");
-  if (!f) {
-    static int warned; /* once, however many players try */
-    if (!warned++) vWarn("cannot write %s: %s; music plays silently", path, strerror(errno));
-    return NULL;
-  }
-  fclose(f);
-  char *copy = malloc(strlen(path) + 1);
-  if (!copy) return NULL;
+  char *copy;
+  FILE *f = vMidiFileCreate(path, "wb", &copy);
+  if (!f) return NULL;
+  fclose(f); /* each flush writes the file whole */
   free(o->path);
   free(o->data);
-  *o = (SmfOut){.base = {.ops = &smfOps}, .path = strcpy(copy, path)};
+  *o = (SmfOut){.base = {.ops = &smfOps}, .path = copy};
   static const unsigned char tempo[6] = {0xFF, 0x51, 3, 0x07, 0xA1, 0x20};
   vesk__smfEvent(o, tempo, sizeof tempo);
   vesk__smfFlush(&o->base);
@@ -6453,24 +6478,16 @@ VApi struct VPlatMidi *vMidiWavOpen(const char *path) {
       vesk__wavFlush, NULL};
   WavOut *o = &vesk__wavOut;
   if (o->path && strcmp(o->path, path) == 0) return &o->base;
-  FILE *f = fopen(path, "wb+");
-  if (!f) {
-    static int warned; /* once, however many players try */
-    if (!warned++) vWarn("cannot write %s: %s; music plays silently", path, strerror(errno));
-    return NULL;
-  }
-  char *copy = malloc(strlen(path) + 1);
-  if (!copy) {
-    fclose(f);
-    return NULL;
-  }
+  char *copy;
+  FILE *f = vMidiFileCreate(path, "wb+", &copy);
+  if (!f) return NULL;
   if (o->f) fclose(o->f);
   free(o->path);
   free(o->tail);
   if (o->synth) vSynthDelete(o->synth);
   VSynthFault fault;
   *o = (WavOut){
-      .base = {.ops = &wavOps}, .path = strcpy(copy, path), .f = f, .synth = vSynthNew(0, &fault)};
+      .base = {.ops = &wavOps}, .path = copy, .f = f, .synth = vSynthNew(0, &fault)};
   if (!o->synth && fault == VSynthNoLibrary)
     vWarn("%s is not installed; the WAV file holds silence", VSynthLibrary);
   vesk__wavFlush(&o->base);
