@@ -65,11 +65,15 @@ VApi int32_t vKeyDown(VWin *win, int32_t key) {
 }
 
 VApi int32_t vMouseX(VWin *win) {
-  return win ? vesk__inputCell(win, vesk__inputRead(win, vesk__inputWord, offsetof(VWinInput, mouseX))) : 0;
+  return win ? vesk__inputCell(win,
+                               vesk__inputRead(win, vesk__inputWord, offsetof(VWinInput, mouseX)))
+             : 0;
 }
 
 VApi int32_t vMouseY(VWin *win) {
-  return win ? vesk__inputCell(win, vesk__inputRead(win, vesk__inputWord, offsetof(VWinInput, mouseY))) : 0;
+  return win ? vesk__inputCell(win,
+                               vesk__inputRead(win, vesk__inputWord, offsetof(VWinInput, mouseY)))
+             : 0;
 }
 
 VApi int32_t vMouseBtn(VWin *win) {

@@ -995,10 +995,11 @@ typedef struct VWebOutput {
 
 static VWebOutput vesk__webOutput = {0, 0, 0, VWebOutputSize, {0}};
 
-_Static_assert(offsetof(VWebOutput, head) == 0 * 4 && offsetof(VWebOutput, tail) == 1 * 4 &&
-                   offsetof(VWebOutput, taken) == 2 * 4 && offsetof(VWebOutput, size) == 3 * 4 &&
-                   offsetof(VWebOutput, bytes) == 16,
-               "the output ring's layout is web_api.js's OutHead, OutTail, Taken, OutSize, OutBytes");
+_Static_assert(
+    offsetof(VWebOutput, head) == 0 * 4 && offsetof(VWebOutput, tail) == 1 * 4 &&
+        offsetof(VWebOutput, taken) == 2 * 4 && offsetof(VWebOutput, size) == 3 * 4 &&
+        offsetof(VWebOutput, bytes) == 16,
+    "the output ring's layout is web_api.js's OutHead, OutTail, Taken, OutSize, OutBytes");
 static pthread_mutex_t vesk__webOutputLock = PTHREAD_MUTEX_INITIALIZER;
 
 /* For the host (web_api.js): where the ring is. */
@@ -1634,9 +1635,9 @@ VLocal int vesk__videoCanShow(void) {
 VLocal const VPlatVideo *vesk__videoChosen(void) {
   const VPlatVideo *(*const backends[])(void) = {
 #if defined(VESK_VIDEO_SHOWN)
-      VESK_VIDEO_SHOWN,
+    VESK_VIDEO_SHOWN,
 #endif
-      vPlatVideoHeadless,
+    vPlatVideoHeadless,
   };
   enum { Backends = sizeof backends / sizeof backends[0] };
   const char *v = getenv("VESK_VIDEO");
@@ -1660,9 +1661,10 @@ VLocal const VPlatVideo *vesk__videoChosen(void) {
   static atomic_int told;
   const char *frames = getenv("VESK_FRAMES");
   if (!(frames && *frames) && !atomic_exchange(&told, 1))
-    vWarn("windows are headless here (DISPLAY is not set), so nothing is shown: run with a "
-          "display, or set VESK_FRAMES=DIR to keep every frame as a PNG file "
-          "(VESK_VIDEO=headless chooses this without a word)");
+    vWarn(
+        "windows are headless here (DISPLAY is not set), so nothing is shown: run with a "
+        "display, or set VESK_FRAMES=DIR to keep every frame as a PNG file "
+        "(VESK_VIDEO=headless chooses this without a word)");
 #endif
   return vPlatVideoHeadless();
 }
@@ -4100,11 +4102,15 @@ VApi int32_t vKeyDown(VWin *win, int32_t key) {
 }
 
 VApi int32_t vMouseX(VWin *win) {
-  return win ? vesk__inputCell(win, vesk__inputRead(win, vesk__inputWord, offsetof(VWinInput, mouseX))) : 0;
+  return win ? vesk__inputCell(win,
+                               vesk__inputRead(win, vesk__inputWord, offsetof(VWinInput, mouseX)))
+             : 0;
 }
 
 VApi int32_t vMouseY(VWin *win) {
-  return win ? vesk__inputCell(win, vesk__inputRead(win, vesk__inputWord, offsetof(VWinInput, mouseY))) : 0;
+  return win ? vesk__inputCell(win,
+                               vesk__inputRead(win, vesk__inputWord, offsetof(VWinInput, mouseY)))
+             : 0;
 }
 
 VApi int32_t vMouseBtn(VWin *win) {

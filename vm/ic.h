@@ -64,8 +64,8 @@ enum ArrInitWord : int { ArrInitBlock = 2, ArrInitCount = 3 };
 // naming a kind in neither list fails to compile; a call's operands are
 // tokens.
 namespace operand_kinds {
-constexpr std::string_view tokens[] = {"dst",   "src",   "a",     "b",     "var", "label",
-                                       "arr",   "index", "value", "count", "limit", "arg"};
+constexpr std::string_view tokens[] = {"dst", "src",   "a",     "b",     "var",   "label",
+                                       "arr", "index", "value", "count", "limit", "arg"};
 constexpr std::string_view numbers[] = {"target", "block", "number"};
 
 template <std::size_t N>

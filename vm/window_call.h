@@ -36,8 +36,7 @@ using WindowArg = VWin* (*)(const int32_t*, const int32_t*, const char*);
 
 namespace window_call {
 template <typename R, typename... A, std::size_t... K>
-int run(R (*f)(VWin*, A...), VWin* win, const int32_t* ins, int32_t* V,
-        std::index_sequence<K...>) {
+int run(R (*f)(VWin*, A...), VWin* win, const int32_t* ins, int32_t* V, std::index_sequence<K...>) {
   if constexpr (std::is_void_v<R>)
     f(win, callArg(ins, V, int(K) + 2)...);
   else

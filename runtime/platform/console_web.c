@@ -124,10 +124,11 @@ typedef struct VWebOutput {
 
 static VWebOutput vesk__webOutput = {0, 0, 0, VWebOutputSize, {0}};
 
-_Static_assert(offsetof(VWebOutput, head) == 0 * 4 && offsetof(VWebOutput, tail) == 1 * 4 &&
-                   offsetof(VWebOutput, taken) == 2 * 4 && offsetof(VWebOutput, size) == 3 * 4 &&
-                   offsetof(VWebOutput, bytes) == 16,
-               "the output ring's layout is web_api.js's OutHead, OutTail, Taken, OutSize, OutBytes");
+_Static_assert(
+    offsetof(VWebOutput, head) == 0 * 4 && offsetof(VWebOutput, tail) == 1 * 4 &&
+        offsetof(VWebOutput, taken) == 2 * 4 && offsetof(VWebOutput, size) == 3 * 4 &&
+        offsetof(VWebOutput, bytes) == 16,
+    "the output ring's layout is web_api.js's OutHead, OutTail, Taken, OutSize, OutBytes");
 static pthread_mutex_t vesk__webOutputLock = PTHREAD_MUTEX_INITIALIZER;
 
 /* For the host (web_api.js): where the ring is. */

@@ -46,9 +46,9 @@ VLocal int vesk__videoCanShow(void) {
 VLocal const VPlatVideo *vesk__videoChosen(void) {
   const VPlatVideo *(*const backends[])(void) = {
 #if defined(VESK_VIDEO_SHOWN)
-      VESK_VIDEO_SHOWN,
+    VESK_VIDEO_SHOWN,
 #endif
-      vPlatVideoHeadless,
+    vPlatVideoHeadless,
   };
   enum { Backends = sizeof backends / sizeof backends[0] };
   const char *v = getenv("VESK_VIDEO");
@@ -72,9 +72,10 @@ VLocal const VPlatVideo *vesk__videoChosen(void) {
   static atomic_int told;
   const char *frames = getenv("VESK_FRAMES");
   if (!(frames && *frames) && !atomic_exchange(&told, 1))
-    vWarn("windows are headless here (DISPLAY is not set), so nothing is shown: run with a "
-          "display, or set VESK_FRAMES=DIR to keep every frame as a PNG file "
-          "(VESK_VIDEO=headless chooses this without a word)");
+    vWarn(
+        "windows are headless here (DISPLAY is not set), so nothing is shown: run with a "
+        "display, or set VESK_FRAMES=DIR to keep every frame as a PNG file "
+        "(VESK_VIDEO=headless chooses this without a word)");
 #endif
   return vPlatVideoHeadless();
 }

@@ -26,8 +26,7 @@ const ListingCase shapes[] = {
     {"x = a + b; x = a >> b; x = a % b; x = a & b; x = a ^ b;",
      "OpAdd x a b -\nOpShr x a b -\nOpMod x a b -\nOpAnd x a b -\nOpXor x a b -\n"},
     {"L: i = i + 1; if (i < n) goto L;", "OpLoop L 0 i n\n"},
-    {"i = j + 1; if (i < n) goto L; L:",
-     "OpAdd i j 1 -\nOpJlt L 10 i n\n"},
+    {"i = j + 1; if (i < n) goto L; L:", "OpAdd i j 1 -\nOpJlt L 10 i n\n"},
     {"print a + 1;", "OpAdd _t0 a 1 -\nOpPrint _t0 - - -\n"},
     {"pr 3; prs s; prsp; prlf; prints s; time;",
      "OpPrint 3 - - -\nOpPrs s - - -\nOpPrsp - - - -\nOpPrlf - - - -\nOpPrints s - - -\n"
@@ -50,7 +49,8 @@ const ListingCase shapes[] = {
     {"a = b = 3;", "OpCpy b 3 - -\nOpCpy a b - -\n"},
     {"x = 1 + 2 == 3;", "OpAdd _t0 1 2 -\nOpCeq _t1 _t0 3 -\nOpCpy x _t1 - -\n"},
     {"y = x & 1 == 1;", "OpCeq _t0 1 1 -\nOpAnd _t1 x _t0 -\nOpCpy y _t1 - -\n"},
-    {"y = a < b ^ c >= d;", "OpClt _t0 a b -\nOpCge _t1 c d -\nOpXor _t2 _t0 _t1 -\nOpCpy y _t2 - -\n"},
+    {"y = a < b ^ c >= d;",
+     "OpClt _t0 a b -\nOpCge _t1 c d -\nOpXor _t2 _t0 _t1 -\nOpCpy y _t2 - -\n"},
     {"y = a >> 1 + b;", "OpAdd _t0 1 b -\nOpShr _t1 a _t0 -\nOpCpy y _t1 - -\n"},
     {"z = a && b;",
      "OpCpy _t0 0 - -\nOpJeq _l0 20 a 0\nOpJeq _l0 20 b 0\nOpCpy _t0 1 - -\nOpCpy z _t0 - -\n"},
@@ -82,8 +82,7 @@ const ListingCase shapes[] = {
     {"t = vPrintTime();", "OpTime _t0 - - -\nOpCpy t _t0 - -\n"},
     {"y = vInput(p);", "OpInput _t0 p - -\nOpCpy y _t0 - -\n"},
     {"x = vRnd(6) + 1;", "OpRnd _t0 6 - -\nOpAdd _t1 _t0 1 -\nOpCpy x _t1 - -\n"},
-    {"VPlay_run(VPlay_mml(p, 0, \"cde\"));",
-     "OpPlayMml _t1 p 0 \"cde\"\nOpPlayRun _t0 _t1 - -\n"},
+    {"VPlay_run(VPlay_mml(p, 0, \"cde\"));", "OpPlayMml _t1 p 0 \"cde\"\nOpPlayRun _t0 _t1 - -\n"},
     // Blocks.
     {"if (a < b) { x = 1; } else { x = 2; }",
      "OpJge _l0 15 a b\nOpCpy x 1 - -\nOpGoto _l1 20 - -\nOpCpy x 2 - -\n"},
@@ -114,7 +113,8 @@ const ListingCase shapes[] = {
     {"int x;", ""},
     {"static int k = 0;", "OpCpy k 0 - -\n"},
     {"char *s = \"hi\", * p;", "OpCpy s \"hi\" - -\n"},
-    {"VInt a[3]; VInt32 b = a[1]; VPlay p;", "OpArrNew a 3 - -\nOpArrGet a 1 _t0 -\nOpCpy b _t0 - -\n"},
+    {"VInt a[3]; VInt32 b = a[1]; VPlay p;",
+     "OpArrNew a 3 - -\nOpArrGet a 1 _t0 -\nOpCpy b _t0 - -\n"},
     {"VWin *w = vOpenWin(640, 480, t);", "OpOpenWin _t0 640 480 t\nOpCpy w _t0 - -\n"},
 };
 
