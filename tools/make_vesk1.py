@@ -13,9 +13,13 @@ The output depends on nothing but the sources.
 Before it writes, the result is checked: every file in runtime/ is listed
 and emitted once, no local include is left, gcc compiles a program on it
 with the options of crepl's compile command without a warning, and that
-program's only external symbols are main and vMain.
+program's only external symbols are main and vMain. Those options come from
+crepl's own command: build/tools/compileoptions prints them (--options names
+another build's). --pch also precompiles the result with them, the header
+that crepl's line programs take.
 
-    python3 tools/make_vesk1.py [--runtime DIR] [--cc GCC] [--nm NM] --out FILE
+    python3 tools/make_vesk1.py [--runtime DIR] [--cc GCC] [--nm NM] [--options TOOL]
+                                --out FILE [--pch FILE]
     python3 tools/make_vesk1.py [--runtime DIR] --check FILE
 
 --check makes a fresh generation and fails when FILE differs from it.
@@ -34,12 +38,6 @@ ROOT = os.path.dirname(HERE)
 
 LOCAL_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 SOURCE_SUFFIXES = (".c", ".h")
-# crepl's compile command (translate/compilecommand.cpp) without its
-# output, input and libraries.
-CREPL_OPTIONS = [
-    "-Wall", "-Wextra", "-Wno-unused-function", "-Wno-unused-but-set-variable",
-    "-Wno-unused-label", "-O0", "-DVArch_X86_64", "-DVGraph_X11", "-DVDbgLv=1", "-DVStatic=",
-]
 PROGRAM = "void vMain(VComArg *vCA) { (void)vCA; }\n"
 # The only external symbols of a program on the library: its entry and the
 # library's process entry.
@@ -119,7 +117,17 @@ def run(command, **kwargs):
         fail(f"cannot run {command[0]}: {e.strerror}")
 
 
-def check_compiles(cc, nm, text):
+def crepl_options(tool):
+    """crepl's compile options (translate/compilecommand.cpp), one a line."""
+    if not os.path.exists(tool):
+        fail(f"{tool} is missing: build first (./scripts/build), or name it with --options")
+    done = run([tool])
+    if done.returncode != 0 or not done.stdout.split():
+        fail(f"{tool} printed no options")
+    return done.stdout.split()
+
+
+def check_compiles(cc, nm, options, text):
     """gcc compiles a program on the result with crepl's options, silently,
     and the library adds no external symbol to it: a function or global
     without its storage class would."""
@@ -129,7 +137,7 @@ def check_compiles(cc, nm, text):
             f.write(text)
         program = f'#include "{library}"\n' + PROGRAM
         obj = os.path.join(work, "program.o")
-        done = run([cc, *CREPL_OPTIONS, "-Werror", "-c", "-x", "c", "-", "-o", obj], input=program)
+        done = run([cc, *options, "-Werror", "-c", "-x", "c", "-", "-o", obj], input=program)
         if done.returncode != 0 or done.stdout or done.stderr:
             sys.stderr.write(done.stdout + done.stderr)
             fail("the result does not compile cleanly with crepl's options")
@@ -170,6 +178,9 @@ def main():
     target = parser.add_mutually_exclusive_group(required=True)
     target.add_argument("--out")
     target.add_argument("--check")
+    parser.add_argument("--options", default=os.path.join(ROOT, "build", "tools", "compileoptions"),
+                        help="the program that prints crepl's compile options")
+    parser.add_argument("--pch", help="also precompile the result into this file")
     args = parser.parse_args()
 
     files = listed_files(args.runtime)
@@ -182,17 +193,23 @@ def main():
     if args.check:
         sys.exit(check_current(args.check, text))
 
+    options = crepl_options(args.options)
     # Unchanged output keeps its time stamp, so nothing rebuilds for nothing.
     try:
         with open(args.out, encoding="utf-8") as f:
-            if f.read() == text:
-                return
+            unchanged = f.read() == text
     except FileNotFoundError:
-        pass
-    check_compiles(args.cc, args.nm, text)
-    os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
-    with open(args.out, "w", encoding="utf-8", newline="\n") as f:
-        f.write(text)
+        unchanged = False
+    if not unchanged:
+        check_compiles(args.cc, args.nm, options, text)
+        os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
+        with open(args.out, "w", encoding="utf-8", newline="\n") as f:
+            f.write(text)
+    if args.pch:
+        done = run([args.cc, *options, "-x", "c-header", args.out, "-o", args.pch])
+        if done.returncode != 0:
+            sys.stderr.write(done.stdout + done.stderr)
+            fail(f"gcc cannot precompile {args.out}")
 
 
 if __name__ == "__main__":

@@ -888,6 +888,7 @@ VApi int vPlatInputReady(FILE *f, int32_t ms) {
 #include <pthread.h>
 #include <signal.h>
 #include <stdatomic.h>
+#include <stddef.h>
 #include <stdint.h>
 #include <stdio_ext.h>
 #include <unistd.h>
@@ -912,6 +913,12 @@ typedef struct VWebInput {
 } VWebInput;
 
 static VWebInput vesk__webInput = {0, 0, 0, 0, VWebInputSize, {0}};
+
+/* web_api.js names these offsets (in words, and the bytes' in bytes). */
+_Static_assert(offsetof(VWebInput, head) == 0 * 4 && offsetof(VWebInput, tail) == 1 * 4 &&
+                   offsetof(VWebInput, ended) == 2 * 4 && offsetof(VWebInput, waiting) == 3 * 4 &&
+                   offsetof(VWebInput, size) == 4 * 4 && offsetof(VWebInput, bytes) == 20,
+               "the input queue's layout is web_api.js's Head, Tail, Ended, Waiting, Size, Bytes");
 
 /* For the host (web_api.js): where the queue is. */
 EMSCRIPTEN_KEEPALIVE VApi VWebInput *vWebInput(void) {
@@ -987,6 +994,12 @@ typedef struct VWebOutput {
 } VWebOutput;
 
 static VWebOutput vesk__webOutput = {0, 0, 0, VWebOutputSize, {0}};
+
+_Static_assert(
+    offsetof(VWebOutput, head) == 0 * 4 && offsetof(VWebOutput, tail) == 1 * 4 &&
+        offsetof(VWebOutput, taken) == 2 * 4 && offsetof(VWebOutput, size) == 3 * 4 &&
+        offsetof(VWebOutput, bytes) == 16,
+    "the output ring's layout is web_api.js's OutHead, OutTail, Taken, OutSize, OutBytes");
 static pthread_mutex_t vesk__webOutputLock = PTHREAD_MUTEX_INITIALIZER;
 
 /* For the host (web_api.js): where the ring is. */
@@ -1392,12 +1405,17 @@ struct VPlatVideo {
   void (*wake)(struct VPlatWin *pw);
 };
 
+/* The backends of this build, by the name VESK_VIDEO gives them: the one
+ * that shows windows (when the host has somewhere to show them: a display,
+ * a page), then headless, the fallback. video_thread.c chooses among them
+ * and lists their names in its message about an unknown value. */
 VApi const VPlatVideo *vPlatVideoHeadless(void);
 #if defined(VGraph_X11)
 VApi const VPlatVideo *vPlatVideoX11(void);
-#endif
-#if defined(VGraph_Web)
+#define VESK_VIDEO_SHOWN vPlatVideoX11
+#elif defined(VGraph_Web)
 VApi const VPlatVideo *vPlatVideoCanvas(void);
+#define VESK_VIDEO_SHOWN vPlatVideoCanvas
 #endif
 
 /* VESK_SCALE=N: each framebuffer pixel first shows as N x N screen pixels
@@ -1532,6 +1550,7 @@ VApi void vPlatScreenshot(const uint32_t *pixels, int32_t w, int32_t h, size_t s
 #define _POSIX_C_SOURCE 200809L
 #endif
 #include <errno.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
@@ -1601,37 +1620,51 @@ VLocal int vesk__videoAwait(struct VPlatWin *pw) {
   return pthread_cond_timedwait(&pw->cond, &pw->lock, &ts) == ETIMEDOUT && vInterrupted();
 }
 
-VLocal const VPlatVideo *vesk__videoChosen(void) {
+/* 1 when the host has somewhere to show windows. */
+VLocal int vesk__videoCanShow(void) {
 #if defined(VGraph_X11)
+  const char *display = getenv("DISPLAY");
+  return display && *display;
+#elif defined(VGraph_Web)
+  return vWebHasPage(); /* canvases on a page; under node there is none */
+#else
+  return 0;
+#endif
+}
+
+VLocal const VPlatVideo *vesk__videoChosen(void) {
+  const VPlatVideo *(*const backends[])(void) = {
+#if defined(VESK_VIDEO_SHOWN)
+    VESK_VIDEO_SHOWN,
+#endif
+    vPlatVideoHeadless,
+  };
+  enum { Backends = sizeof backends / sizeof backends[0] };
   const char *v = getenv("VESK_VIDEO");
   if (v && *v) {
-    if (strcmp(v, "x11") == 0) return vPlatVideoX11();
+    for (int i = 0; i < Backends; i++)
+      if (strcmp(v, backends[i]()->name) == 0) return backends[i]();
     static atomic_int warned;
-    if (strcmp(v, "headless") != 0 && !atomic_exchange(&warned, 1))
-      vWarn("unknown VESK_VIDEO value \"%s\" (x11, headless); windows stay headless", v);
+    if (!atomic_exchange(&warned, 1)) {
+      char names[64] = "";
+      for (int i = 0; i < Backends; i++)
+        snprintf(names + strlen(names), sizeof names - strlen(names), "%s%s", i ? ", " : "",
+                 backends[i]()->name);
+      vWarn("unknown VESK_VIDEO value \"%s\" (%s); windows stay headless", v, names);
+    }
     return vPlatVideoHeadless();
   }
-  const char *display = getenv("DISPLAY");
-  if (display && *display) return vPlatVideoX11();
+  if (Backends > 1 && vesk__videoCanShow()) return backends[0]();
+#if defined(VGraph_X11)
   /* Nobody chose headless windows: a program that draws and waits would
    * look hung, so say where its pictures can be seen. */
   static atomic_int told;
   const char *frames = getenv("VESK_FRAMES");
   if (!(frames && *frames) && !atomic_exchange(&told, 1))
-    vWarn("windows are headless here (DISPLAY is not set), so nothing is shown: run with a "
-          "display, or set VESK_FRAMES=DIR to keep every frame as a PNG file "
-          "(VESK_VIDEO=headless chooses this without a word)");
-#elif defined(VGraph_Web)
-  /* canvases on a page; under node there is none */
-  const char *v = getenv("VESK_VIDEO");
-  if (v && *v) {
-    if (strcmp(v, "canvas") == 0) return vPlatVideoCanvas();
-    static atomic_int warned;
-    if (strcmp(v, "headless") != 0 && !atomic_exchange(&warned, 1))
-      vWarn("unknown VESK_VIDEO value \"%s\" (canvas, headless); windows stay headless", v);
-    return vPlatVideoHeadless();
-  }
-  if (vWebHasPage()) return vPlatVideoCanvas();
+    vWarn(
+        "windows are headless here (DISPLAY is not set), so nothing is shown: run with a "
+        "display, or set VESK_FRAMES=DIR to keep every frame as a PNG file "
+        "(VESK_VIDEO=headless chooses this without a word)");
 #endif
   return vPlatVideoHeadless();
 }
@@ -4004,81 +4037,88 @@ VApi int32_t vGetEch(VWin *win, int32_t x, int32_t y) {
 /**** Begin file runtime/input.c ****/
 /* The input calls: keys, held keys, the pointer and clicks of a window, as
  * its thread recorded them (platform/video_input.c). None of them waits. */
+#include <stddef.h>
+
 /* runtime/platform/video.h is already included above */
 /* runtime/vesk.h is already included above */
 
-/* The window's thread state, locked, or null when the window is null or
- * closed, or has no thread (which then has pushed nothing). */
-VLocal struct VPlatWin *vesk__inputLock(VWin *win) {
-  if (!win || atomic_load(&win->state) == 2) return NULL;
+typedef int32_t (*VInputRead)(VWinInput *in, int32_t arg);
+
+/* What read(input, arg) finds in the window's input, under its thread's
+ * lock; 0 when the window is null or closed, or has no thread (which then
+ * has pushed nothing). */
+VLocal int32_t vesk__inputRead(VWin *win, VInputRead read, int32_t arg) {
+  if (!win || atomic_load(&win->state) == 2) return 0;
   struct VPlatWin *pw = atomic_load(&win->hwnd);
-  if (pw) pthread_mutex_lock(&pw->lock);
-  return pw;
+  if (!pw) return 0;
+  pthread_mutex_lock(&pw->lock);
+  int32_t v = read(&win->input, arg);
+  pthread_mutex_unlock(&pw->lock);
+  return v;
 }
 
+/* The oldest entry of a ring of size entries, taken out; 0 when empty. */
+VLocal int32_t vesk__inputTake(const int32_t *ring, uint32_t *first, uint32_t *count,
+                               uint32_t size) {
+  if (!*count) return 0;
+  int32_t v = ring[*first];
+  *first = (*first + 1) % size;
+  --*count;
+  return v;
+}
+
+VLocal int32_t vesk__inputKey(VWinInput *in, int32_t arg) {
+  (void)arg;
+  return vesk__inputTake(in->keys, &in->keyFirst, &in->keyCount, VWinKeyQueue);
+}
+
+VLocal int32_t vesk__inputClick(VWinInput *in, int32_t arg) {
+  (void)arg;
+  return vesk__inputTake(in->clicks, &in->clickFirst, &in->clickCount, VWinClickQueue);
+}
+
+VLocal int32_t vesk__inputHeld(VWinInput *in, int32_t key) {
+  return (in->held[key >> 5] >> (key & 31)) & 1;
+}
+
+/* The word of the input at offset at: the pointer's place, the buttons. */
+VLocal int32_t vesk__inputWord(VWinInput *in, int32_t at) {
+  return *(const int32_t *)((const char *)in + at);
+}
+
+/* A pointer position in cells, but for a window drawn in pixels. */
 VLocal int32_t vesk__inputCell(const VWin *win, int32_t v) {
   return v >= 0 && !(win->drawFlags & VDraw_Pixels) ? v >> 4 : v;
 }
 
 VApi int32_t vInkey(VWin *win) {
-  struct VPlatWin *pw = vesk__inputLock(win);
-  if (!pw) return 0;
-  VWinInput *in = &win->input;
-  int32_t key = 0;
-  if (in->keyCount) {
-    key = in->keys[in->keyFirst];
-    in->keyFirst = (in->keyFirst + 1) % VWinKeyQueue;
-    in->keyCount--;
-  }
-  pthread_mutex_unlock(&pw->lock);
-  return key;
+  return vesk__inputRead(win, vesk__inputKey, 0);
 }
 
 VApi int32_t vKeyDown(VWin *win, int32_t key) {
   if (key >= 'A' && key <= 'Z') key += 32;
   if (key <= 0 || key >= VKeyCodes) return 0;
-  struct VPlatWin *pw = vesk__inputLock(win);
-  if (!pw) return 0;
-  int32_t held = (win->input.held[key >> 5] >> (key & 31)) & 1;
-  pthread_mutex_unlock(&pw->lock);
-  return held;
+  return vesk__inputRead(win, vesk__inputHeld, key);
 }
 
 VApi int32_t vMouseX(VWin *win) {
-  struct VPlatWin *pw = vesk__inputLock(win);
-  if (!pw) return 0;
-  int32_t x = vesk__inputCell(win, win->input.mouseX);
-  pthread_mutex_unlock(&pw->lock);
-  return x;
+  return win ? vesk__inputCell(win,
+                               vesk__inputRead(win, vesk__inputWord, offsetof(VWinInput, mouseX)))
+             : 0;
 }
 
 VApi int32_t vMouseY(VWin *win) {
-  struct VPlatWin *pw = vesk__inputLock(win);
-  if (!pw) return 0;
-  int32_t y = vesk__inputCell(win, win->input.mouseY);
-  pthread_mutex_unlock(&pw->lock);
-  return y;
+  return win ? vesk__inputCell(win,
+                               vesk__inputRead(win, vesk__inputWord, offsetof(VWinInput, mouseY)))
+             : 0;
 }
 
 VApi int32_t vMouseBtn(VWin *win) {
-  struct VPlatWin *pw = vesk__inputLock(win);
-  if (!pw) return 0;
-  int32_t buttons = win->input.buttons;
-  pthread_mutex_unlock(&pw->lock);
-  return buttons;
+  return vesk__inputRead(win, vesk__inputWord, offsetof(VWinInput, buttons));
 }
 
 VApi int32_t vMouseClick(VWin *win) {
-  struct VPlatWin *pw = vesk__inputLock(win);
-  if (!pw) return 0;
-  VWinInput *in = &win->input;
-  uint32_t click = 0;
-  if (in->clickCount) {
-    click = (uint32_t)in->clicks[in->clickFirst];
-    in->clickFirst = (in->clickFirst + 1) % VWinClickQueue;
-    in->clickCount--;
-  }
-  pthread_mutex_unlock(&pw->lock);
+  uint32_t click = (uint32_t)vesk__inputRead(win, vesk__inputClick, 0);
   if (click && !(win->drawFlags & VDraw_Pixels))
     click = (click & 0xC0000000u) | ((click >> 15 & 0x7FFF) >> 4) << 15 | (click & 0x7FFF) >> 4;
   return (int32_t)click;
@@ -5787,6 +5827,7 @@ VApi void vDrawImage(VWin *win, const VImage *img, int32_t x, int32_t y) {
 #define VESK_PLATFORM_MIDI_H
 
 #include <stdint.h>
+#include <stdio.h>
 
 /* runtime/vesk.h is already included above */
 
@@ -5860,6 +5901,11 @@ VApi void vPlatMidiDrain(struct VPlatMidi *m);
 
 /* Releases the output; m must not be used afterwards. */
 VApi void vPlatMidiClose(struct VPlatMidi *m);
+
+/* For the file outputs: path created (or emptied) with fopen's mode, and
+ * *copy a copy of its name to free; null, with a line on standard error
+ * (once per process), when it cannot be written. */
+VApi FILE *vMidiFileCreate(const char *path, const char *mode, char **copy);
 
 /* The backends' openers, for vPlatMidiOpen; each returns null when its
  * output cannot start. The file outputs say why on standard error; the
@@ -6117,6 +6163,30 @@ VApi struct VPlatMidi *vMidiNoneOpen(void) {
   return &noneMidi;
 }
 /**** End file runtime/platform/midi_none.c ****/
+/**** Begin file runtime/platform/midi_file.c ****/
+/* Creating the file of a file output (smf:PATH, wav:PATH). */
+/* runtime/platform/midi.h is already included above */
+
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+VApi FILE *vMidiFileCreate(const char *path, const char *mode, char **copy) {
+  FILE *f = fopen(path, mode);
+  if (!f) {
+    static int warned; /* once, however many players try */
+    if (!warned++) vWarn("cannot write %s: %s; music plays silently", path, strerror(errno));
+    return NULL;
+  }
+  if (!(*copy = malloc(strlen(path) + 1))) {
+    fclose(f);
+    return NULL;
+  }
+  strcpy(*copy, path);
+  return f;
+}
+/**** End file runtime/platform/midi_file.c ****/
 /**** Begin file runtime/platform/midi_smf.c ****/
 /* The smf:PATH output: a Standard MIDI File (format 0) of every message at
  * its planned time. 500 ticks per quarter at 500,000 us per quarter make one
@@ -6232,18 +6302,13 @@ VApi struct VPlatMidi *vMidiSmfOpen(const char *path) {
       vesk__smfFlush, NULL};
   SmfOut *o = &vesk__smfOut;
   if (o->path && strcmp(o->path, path) == 0) return &o->base;
-  FILE *f = fopen(path, "wb");
-  if (!f) {
-    static int warned; /* once, however many players try */
-    if (!warned++) vWarn("cannot write %s: %s; music plays silently", path, strerror(errno));
-    return NULL;
-  }
-  fclose(f);
-  char *copy = malloc(strlen(path) + 1);
-  if (!copy) return NULL;
+  char *copy;
+  FILE *f = vMidiFileCreate(path, "wb", &copy);
+  if (!f) return NULL;
+  fclose(f); /* each flush writes the file whole */
   free(o->path);
   free(o->data);
-  *o = (SmfOut){.base = {.ops = &smfOps}, .path = strcpy(copy, path)};
+  *o = (SmfOut){.base = {.ops = &smfOps}, .path = copy};
   static const unsigned char tempo[6] = {0xFF, 0x51, 3, 0x07, 0xA1, 0x20};
   vesk__smfEvent(o, tempo, sizeof tempo);
   vesk__smfFlush(&o->base);
@@ -6409,24 +6474,16 @@ VApi struct VPlatMidi *vMidiWavOpen(const char *path) {
       vesk__wavFlush, NULL};
   WavOut *o = &vesk__wavOut;
   if (o->path && strcmp(o->path, path) == 0) return &o->base;
-  FILE *f = fopen(path, "wb+");
-  if (!f) {
-    static int warned; /* once, however many players try */
-    if (!warned++) vWarn("cannot write %s: %s; music plays silently", path, strerror(errno));
-    return NULL;
-  }
-  char *copy = malloc(strlen(path) + 1);
-  if (!copy) {
-    fclose(f);
-    return NULL;
-  }
+  char *copy;
+  FILE *f = vMidiFileCreate(path, "wb+", &copy);
+  if (!f) return NULL;
   if (o->f) fclose(o->f);
   free(o->path);
   free(o->tail);
   if (o->synth) vSynthDelete(o->synth);
   VSynthFault fault;
   *o = (WavOut){
-      .base = {.ops = &wavOps}, .path = strcpy(copy, path), .f = f, .synth = vSynthNew(0, &fault)};
+      .base = {.ops = &wavOps}, .path = copy, .f = f, .synth = vSynthNew(0, &fault)};
   if (!o->synth && fault == VSynthNoLibrary)
     vWarn("%s is not installed; the WAV file holds silence", VSynthLibrary);
   vesk__wavFlush(&o->base);

@@ -5,6 +5,7 @@
 #include "vm/calls.h"
 #include "vm/objects.h"
 #include "vm/vmerror.h"
+#include "vm/window_call.h"
 
 namespace {
 
@@ -14,14 +15,6 @@ VImage* imageArg(const int32_t* ins, const int32_t* V, int k, const char* name) 
   VImage* img = objImage(h);
   if (!img) vmFail("%s of something that is no image: %s %d", name, objKindName(h), h);
   return img;
-}
-
-// Drawing goes into closed windows too, as every drawing call does.
-VWin* drawWindowArg(const int32_t* ins, const int32_t* V, const char* name) {
-  int32_t h = callArg(ins, V, 1);
-  VWin* win = objWindow(h);
-  if (!win) vmFail("%s of something that is no window: %s %d", name, objKindName(h), h);
-  return win;
 }
 
 }  // namespace
@@ -54,7 +47,7 @@ CALL_HANDLER(ImageH) {
 }
 
 CALL_HANDLER(DrawImage) {
-  VWin* win = drawWindowArg(ins, V, "vDrawImage");
+  VWin* win = windowArg(ins, V, "vDrawImage");
   VImage* img = win ? imageArg(ins, V, 2, "vDrawImage") : nullptr;
   if (!img) return 1;
   vDrawImage(win, img, callArg(ins, V, 3), callArg(ins, V, 4));
@@ -62,7 +55,7 @@ CALL_HANDLER(DrawImage) {
 }
 
 CALL_HANDLER(DrawImagePart) {
-  VWin* win = drawWindowArg(ins, V, "vDrawImagePart");
+  VWin* win = windowArg(ins, V, "vDrawImagePart");
   VImage* img = win ? imageArg(ins, V, 2, "vDrawImagePart") : nullptr;
   if (!img) return 1;
   vDrawImagePart(win, img, callArg(ins, V, 3), callArg(ins, V, 4), callArg(ins, V, 5),

@@ -5,16 +5,9 @@
 #include "vm/calls.h"
 #include "vm/objects.h"
 #include "vm/vmerror.h"
+#include "vm/window_call.h"
 
 namespace {
-
-// The window that argument 1 refers to, or null after vmFail().
-VWin* windowArg(const int32_t* ins, const int32_t* V, const char* name) {
-  int32_t h = callArg(ins, V, 1);
-  VWin* win = objWindow(h);
-  if (!win) vmFail("%s of something that is no window: %s %d", name, objKindName(h), h);
-  return win;
-}
 
 bool allWindowsOpen() {
   for (VWin* w : winTable)
@@ -66,41 +59,23 @@ CALL_HANDLER(WinCol16) {
 }
 
 CALL_HANDLER(SetPix) {
-  VWin* win = windowArg(ins, V, "vSetPix");
-  if (!win) return 1;
-  vSetPix(win, callArg(ins, V, 2), callArg(ins, V, 3), callArg(ins, V, 4));
-  return 0;
+  return windowCall<vSetPix>(ins, V, "vSetPix");
 }
 
 CALL_HANDLER(FillRect) {
-  VWin* win = windowArg(ins, V, "vFillRect");
-  if (!win) return 1;
-  vFillRect(win, callArg(ins, V, 2), callArg(ins, V, 3), callArg(ins, V, 4), callArg(ins, V, 5),
-            callArg(ins, V, 6));
-  return 0;
+  return windowCall<vFillRect>(ins, V, "vFillRect");
 }
 
 CALL_HANDLER(SetMode) {
-  VWin* win = windowArg(ins, V, "vSetMode");
-  if (!win) return 1;
-  vSetMode(win, callArg(ins, V, 2));
-  return 0;
+  return windowCall<vSetMode>(ins, V, "vSetMode");
 }
 
 CALL_HANDLER(DrawLine) {
-  VWin* win = windowArg(ins, V, "vDrawLine");
-  if (!win) return 1;
-  vDrawLine(win, callArg(ins, V, 2), callArg(ins, V, 3), callArg(ins, V, 4), callArg(ins, V, 5),
-            callArg(ins, V, 6));
-  return 0;
+  return windowCall<vDrawLine>(ins, V, "vDrawLine");
 }
 
 CALL_HANDLER(FillOvalCent) {
-  VWin* win = windowArg(ins, V, "vFillOvalCent");
-  if (!win) return 1;
-  vFillOvalCent(win, callArg(ins, V, 2), callArg(ins, V, 3), callArg(ins, V, 4), callArg(ins, V, 5),
-                callArg(ins, V, 6));
-  return 0;
+  return windowCall<vFillOvalCent>(ins, V, "vFillOvalCent");
 }
 
 CALL_HANDLER(Wait) {
@@ -109,31 +84,17 @@ CALL_HANDLER(Wait) {
 }
 
 CALL_HANDLER(WinIsClose) {
-  VWin* win = windowArg(ins, V, "VWin_isClose");
-  if (!win) return 1;
-  V[ins[1]] = VWin_isClose(win);
-  return 0;
+  return windowCall<VWin_isClose>(ins, V, "VWin_isClose");
 }
 
 CALL_HANDLER(EchBox) {
-  VWin* win = windowArg(ins, V, "vEchBox");
-  if (!win) return 1;
-  vEchBox(win, callArg(ins, V, 2), callArg(ins, V, 3), callArg(ins, V, 4), callArg(ins, V, 5),
-          callArg(ins, V, 6), callArg(ins, V, 7), callArg(ins, V, 8));
-  return 0;
+  return windowCall<vEchBox>(ins, V, "vEchBox");
 }
 
 CALL_HANDLER(Ech) {
-  VWin* win = windowArg(ins, V, "vEch");
-  if (!win) return 1;
-  vEch(win, callArg(ins, V, 2), callArg(ins, V, 3), callArg(ins, V, 4), callArg(ins, V, 5),
-       callArg(ins, V, 6));
-  return 0;
+  return windowCall<vEch>(ins, V, "vEch");
 }
 
 CALL_HANDLER(GetEch) {
-  VWin* win = windowArg(ins, V, "vGetEch");
-  if (!win) return 1;
-  V[ins[1]] = vGetEch(win, callArg(ins, V, 2), callArg(ins, V, 3));
-  return 0;
+  return windowCall<vGetEch>(ins, V, "vGetEch");
 }

@@ -5,13 +5,6 @@
 
 namespace {
 
-// A jump's target and an initialiser's block handle and count are numbers;
-// every other operand is a token.
-bool isNumberOperand(int32_t op, int k) {
-  if (op >= OpGoto && op <= OpLoop) return k == JumpTarget;
-  return op == OpArrInit && (k == ArrInitBlock || k == ArrInitCount);
-}
-
 // A token's text; a word that names no token shows as a number.
 std::string tokenText(int32_t w) {
   if (w == 0) return "-";

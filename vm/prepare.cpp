@@ -19,11 +19,8 @@ bool isTokenWord(int32_t w) {
 // Whether the operand words of an instruction that runs as op name tokens
 // where op reads tokens (an OpArgs extension reads all four).
 bool operandsValid(int32_t op, const int32_t* in) {
-  for (int k = 1; k < IcInstrWords; k++) {
-    if (isJump(op) && k == JumpTarget) continue;
-    if (op == OpArrInit && (k == ArrInitBlock || k == ArrInitCount)) continue;
-    if (!isTokenWord(in[k])) return false;
-  }
+  for (int k = 1; k < IcInstrWords; k++)
+    if (!isNumberOperand(op, k) && !isTokenWord(in[k])) return false;
   return true;
 }
 

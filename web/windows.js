@@ -6,24 +6,21 @@
 // touch over it, as an OS window does; Escape, after the program has seen
 // it, gives the keyboard back to the console.
 
-// Keys by KeyboardEvent.key whose code is no character of their own (the
-// VKey_ codes of runtime/vesk.h); F1 to F12 follow from 266.
-// clang-format off
+import {VKey} from './keycodes.js';
+
+// Keys by KeyboardEvent.key whose code is no character of their own: the
+// VKey_ codes (keycodes.js, made from runtime/vesk.h) under their own names,
+// which are the browser's (Enter, Home, F1), and the browser's other names.
 const NamedKeys = {
-  Backspace: 8, Tab: 9, Enter: 13, Escape: 27, ' ': 32,
-  ArrowUp: 256, ArrowDown: 257, ArrowLeft: 258, ArrowRight: 259, Home: 260, End: 261,
-  PageUp: 262, PageDown: 263, Insert: 264, Delete: 265,
-  Shift: 278, Control: 279, Alt: 280, Meta: 280,
+  ...VKey, ' ': VKey.Space, ArrowUp: VKey.Up, ArrowDown: VKey.Down, ArrowLeft: VKey.Left,
+  ArrowRight: VKey.Right, Control: VKey.Ctrl, Meta: VKey.Alt,
 };
-// clang-format on
 const Buttons = [1, 2, 4]; // by MouseEvent.button: VMouse_Left, _Middle, _Right
 
 // The key code of a press: a named key, else its one Latin-1 character
 // (with Ctrl, a letter's control character); 0 for a key that gives neither.
 export function keyCode(e) {
-  if (e.key in NamedKeys) return NamedKeys[e.key];
-  const f = /^F([1-9]|1[0-2])$/.exec(e.key);
-  if (f) return 265 + Number(f[1]);
+  if (Object.prototype.hasOwnProperty.call(NamedKeys, e.key)) return NamedKeys[e.key];
   if ([...e.key].length !== 1) return 0;
   const c = e.key.codePointAt(0);
   if (c > 255) return 0;

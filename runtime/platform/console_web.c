@@ -17,6 +17,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <stdatomic.h>
+#include <stddef.h>
 #include <stdint.h>
 #include <stdio_ext.h>
 #include <unistd.h>
@@ -41,6 +42,12 @@ typedef struct VWebInput {
 } VWebInput;
 
 static VWebInput vesk__webInput = {0, 0, 0, 0, VWebInputSize, {0}};
+
+/* web_api.js names these offsets (in words, and the bytes' in bytes). */
+_Static_assert(offsetof(VWebInput, head) == 0 * 4 && offsetof(VWebInput, tail) == 1 * 4 &&
+                   offsetof(VWebInput, ended) == 2 * 4 && offsetof(VWebInput, waiting) == 3 * 4 &&
+                   offsetof(VWebInput, size) == 4 * 4 && offsetof(VWebInput, bytes) == 20,
+               "the input queue's layout is web_api.js's Head, Tail, Ended, Waiting, Size, Bytes");
 
 /* For the host (web_api.js): where the queue is. */
 EMSCRIPTEN_KEEPALIVE VApi VWebInput *vWebInput(void) {
@@ -116,6 +123,12 @@ typedef struct VWebOutput {
 } VWebOutput;
 
 static VWebOutput vesk__webOutput = {0, 0, 0, VWebOutputSize, {0}};
+
+_Static_assert(
+    offsetof(VWebOutput, head) == 0 * 4 && offsetof(VWebOutput, tail) == 1 * 4 &&
+        offsetof(VWebOutput, taken) == 2 * 4 && offsetof(VWebOutput, size) == 3 * 4 &&
+        offsetof(VWebOutput, bytes) == 16,
+    "the output ring's layout is web_api.js's OutHead, OutTail, Taken, OutSize, OutBytes");
 static pthread_mutex_t vesk__webOutputLock = PTHREAD_MUTEX_INITIALIZER;
 
 /* For the host (web_api.js): where the ring is. */

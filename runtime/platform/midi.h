@@ -19,6 +19,7 @@
 #define VESK_PLATFORM_MIDI_H
 
 #include <stdint.h>
+#include <stdio.h>
 
 #include "vesk.h"
 
@@ -92,6 +93,11 @@ VApi void vPlatMidiDrain(struct VPlatMidi *m);
 
 /* Releases the output; m must not be used afterwards. */
 VApi void vPlatMidiClose(struct VPlatMidi *m);
+
+/* For the file outputs: path created (or emptied) with fopen's mode, and
+ * *copy a copy of its name to free; null, with a line on standard error
+ * (once per process), when it cannot be written. */
+VApi FILE *vMidiFileCreate(const char *path, const char *mode, char **copy);
 
 /* The backends' openers, for vPlatMidiOpen; each returns null when its
  * output cannot start. The file outputs say why on standard error; the

@@ -112,18 +112,13 @@ VApi struct VPlatMidi *vMidiSmfOpen(const char *path) {
       vesk__smfFlush, NULL};
   SmfOut *o = &vesk__smfOut;
   if (o->path && strcmp(o->path, path) == 0) return &o->base;
-  FILE *f = fopen(path, "wb");
-  if (!f) {
-    static int warned; /* once, however many players try */
-    if (!warned++) vWarn("cannot write %s: %s; music plays silently", path, strerror(errno));
-    return NULL;
-  }
-  fclose(f);
-  char *copy = malloc(strlen(path) + 1);
-  if (!copy) return NULL;
+  char *copy;
+  FILE *f = vMidiFileCreate(path, "wb", &copy);
+  if (!f) return NULL;
+  fclose(f); /* each flush writes the file whole */
   free(o->path);
   free(o->data);
-  *o = (SmfOut){.base = {.ops = &smfOps}, .path = strcpy(copy, path)};
+  *o = (SmfOut){.base = {.ops = &smfOps}, .path = copy};
   static const unsigned char tempo[6] = {0xFF, 0x51, 3, 0x07, 0xA1, 0x20};
   vesk__smfEvent(o, tempo, sizeof tempo);
   vesk__smfFlush(&o->base);

@@ -156,24 +156,16 @@ VApi struct VPlatMidi *vMidiWavOpen(const char *path) {
       vesk__wavFlush, NULL};
   WavOut *o = &vesk__wavOut;
   if (o->path && strcmp(o->path, path) == 0) return &o->base;
-  FILE *f = fopen(path, "wb+");
-  if (!f) {
-    static int warned; /* once, however many players try */
-    if (!warned++) vWarn("cannot write %s: %s; music plays silently", path, strerror(errno));
-    return NULL;
-  }
-  char *copy = malloc(strlen(path) + 1);
-  if (!copy) {
-    fclose(f);
-    return NULL;
-  }
+  char *copy;
+  FILE *f = vMidiFileCreate(path, "wb+", &copy);
+  if (!f) return NULL;
   if (o->f) fclose(o->f);
   free(o->path);
   free(o->tail);
   if (o->synth) vSynthDelete(o->synth);
   VSynthFault fault;
   *o = (WavOut){
-      .base = {.ops = &wavOps}, .path = strcpy(copy, path), .f = f, .synth = vSynthNew(0, &fault)};
+      .base = {.ops = &wavOps}, .path = copy, .f = f, .synth = vSynthNew(0, &fault)};
   if (!o->synth && fault == VSynthNoLibrary)
     vWarn("%s is not installed; the WAV file holds silence", VSynthLibrary);
   vesk__wavFlush(&o->base);

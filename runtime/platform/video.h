@@ -59,12 +59,17 @@ struct VPlatVideo {
   void (*wake)(struct VPlatWin *pw);
 };
 
+/* The backends of this build, by the name VESK_VIDEO gives them: the one
+ * that shows windows (when the host has somewhere to show them: a display,
+ * a page), then headless, the fallback. video_thread.c chooses among them
+ * and lists their names in its message about an unknown value. */
 VApi const VPlatVideo *vPlatVideoHeadless(void);
 #if defined(VGraph_X11)
 VApi const VPlatVideo *vPlatVideoX11(void);
-#endif
-#if defined(VGraph_Web)
+#define VESK_VIDEO_SHOWN vPlatVideoX11
+#elif defined(VGraph_Web)
 VApi const VPlatVideo *vPlatVideoCanvas(void);
+#define VESK_VIDEO_SHOWN vPlatVideoCanvas
 #endif
 
 /* VESK_SCALE=N: each framebuffer pixel first shows as N x N screen pixels

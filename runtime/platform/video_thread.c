@@ -5,6 +5,7 @@
 #define _POSIX_C_SOURCE 200809L
 #endif
 #include <errno.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
@@ -30,37 +31,51 @@ VLocal int vesk__videoAwait(struct VPlatWin *pw) {
   return pthread_cond_timedwait(&pw->cond, &pw->lock, &ts) == ETIMEDOUT && vInterrupted();
 }
 
-VLocal const VPlatVideo *vesk__videoChosen(void) {
+/* 1 when the host has somewhere to show windows. */
+VLocal int vesk__videoCanShow(void) {
 #if defined(VGraph_X11)
+  const char *display = getenv("DISPLAY");
+  return display && *display;
+#elif defined(VGraph_Web)
+  return vWebHasPage(); /* canvases on a page; under node there is none */
+#else
+  return 0;
+#endif
+}
+
+VLocal const VPlatVideo *vesk__videoChosen(void) {
+  const VPlatVideo *(*const backends[])(void) = {
+#if defined(VESK_VIDEO_SHOWN)
+    VESK_VIDEO_SHOWN,
+#endif
+    vPlatVideoHeadless,
+  };
+  enum { Backends = sizeof backends / sizeof backends[0] };
   const char *v = getenv("VESK_VIDEO");
   if (v && *v) {
-    if (strcmp(v, "x11") == 0) return vPlatVideoX11();
+    for (int i = 0; i < Backends; i++)
+      if (strcmp(v, backends[i]()->name) == 0) return backends[i]();
     static atomic_int warned;
-    if (strcmp(v, "headless") != 0 && !atomic_exchange(&warned, 1))
-      vWarn("unknown VESK_VIDEO value \"%s\" (x11, headless); windows stay headless", v);
+    if (!atomic_exchange(&warned, 1)) {
+      char names[64] = "";
+      for (int i = 0; i < Backends; i++)
+        snprintf(names + strlen(names), sizeof names - strlen(names), "%s%s", i ? ", " : "",
+                 backends[i]()->name);
+      vWarn("unknown VESK_VIDEO value \"%s\" (%s); windows stay headless", v, names);
+    }
     return vPlatVideoHeadless();
   }
-  const char *display = getenv("DISPLAY");
-  if (display && *display) return vPlatVideoX11();
+  if (Backends > 1 && vesk__videoCanShow()) return backends[0]();
+#if defined(VGraph_X11)
   /* Nobody chose headless windows: a program that draws and waits would
    * look hung, so say where its pictures can be seen. */
   static atomic_int told;
   const char *frames = getenv("VESK_FRAMES");
   if (!(frames && *frames) && !atomic_exchange(&told, 1))
-    vWarn("windows are headless here (DISPLAY is not set), so nothing is shown: run with a "
-          "display, or set VESK_FRAMES=DIR to keep every frame as a PNG file "
-          "(VESK_VIDEO=headless chooses this without a word)");
-#elif defined(VGraph_Web)
-  /* canvases on a page; under node there is none */
-  const char *v = getenv("VESK_VIDEO");
-  if (v && *v) {
-    if (strcmp(v, "canvas") == 0) return vPlatVideoCanvas();
-    static atomic_int warned;
-    if (strcmp(v, "headless") != 0 && !atomic_exchange(&warned, 1))
-      vWarn("unknown VESK_VIDEO value \"%s\" (canvas, headless); windows stay headless", v);
-    return vPlatVideoHeadless();
-  }
-  if (vWebHasPage()) return vPlatVideoCanvas();
+    vWarn(
+        "windows are headless here (DISPLAY is not set), so nothing is shown: run with a "
+        "display, or set VESK_FRAMES=DIR to keep every frame as a PNG file "
+        "(VESK_VIDEO=headless chooses this without a word)");
 #endif
   return vPlatVideoHeadless();
 }

@@ -37,7 +37,8 @@ Module['preRun'] = [].concat(Module['preRun'] || [], function() {
 
 Module['vesk'] = (function() {
   // The queue of platform/console_web.c, in 32-bit words: head, tail,
-  // ended, waiting, size, then the bytes.
+  // ended, waiting, size, then the bytes (console_web.c asserts these
+  // offsets, and those of the output ring below).
   var Head = 0, Tail = 1, Ended = 2, Waiting = 3, Size = 4, Bytes = 20;
   function words() {
     return new Int32Array(wasmMemory.buffer, Module['_vWebInput'](), Bytes / 4);

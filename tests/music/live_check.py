@@ -25,6 +25,7 @@ plays a tone string with VESK_MIDI=fluidsynth:
 """
 import math
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -155,9 +156,10 @@ class Recorder:
         return samples, start
 
 
-def play(server, program, env):
+def play(server, program, env, told=0):
     """Runs program under interp; returns when VPlay_run began and interp's
-    standard error."""
+    standard error, and with told the ms of the program's told lines
+    ("time;" after it got ready), which must be all of its output then."""
     with vtest.TempDir() as d:
         vtest.write_file(d / "tune.vk", program)
         p = vtest.start_child([INTERP, d / "tune.vk"], capture_err=True,
@@ -173,8 +175,12 @@ def play(server, program, env):
         except subprocess.TimeoutExpired:
             p.kill()
             fail("interp did not end")
-    if p.returncode != 0 or out:
+    times = re.findall(rb"time: (\d+\.\d{3})\[sec\]\n", out)
+    if p.returncode != 0 or len(times) != told or out != b"".join(
+            b"time: %s[sec]\n" % t for t in times):
         fail("status %d, output %r, errors %r" % (p.returncode, out, err))
+    if told:
+        return go, err.decode(), [round(float(t) * 1000) for t in times]
     return go, err.decode()
 
 
@@ -315,15 +321,20 @@ def check_runs_at_once(server):
 # it. Both are piano notes, so that their attacks are alike and the onset
 # of each (where its pitch first reaches a quarter of its peak) is the same
 # point of the same attack. F#6 lies between two harmonics of the tune's C3.
+# The effect about 1000 ms after the start: the program tells the moment of
+# both calls ("time;" just before each), since its wait runs late on a busy
+# machine, and the effect is heard against the moment of its call.
 BACKGROUND = """p = vOpenPlay16(64);
 VPlay_mml(p, 0, "t120 @0 o3 c1");
 x = vInput("ready\\n");
+time;
 VPlay_start(p);
 vWait(1000);
+time;
 VPlay_now(p, 15, "@0 o6 f+8");
 vWait(1500);
 """
-EFFECT_HZ, TUNE_HZ, EFFECT_PLAN_MS = 1479.98, 130.81, 1000
+EFFECT_HZ, TUNE_HZ = 1479.98, 130.81
 
 
 def onset(samples, hz, lo, hi):
@@ -335,15 +346,15 @@ def onset(samples, hz, lo, hi):
     return lo + next(i for i, p in enumerate(power) if p >= peak / 4)
 
 
-def check_effect(samples, start, go):
+def check_effect(samples, start, go, plan):
     env = envelope(samples)
     at = lambda t: int((t - start) * 1000)
     first = next((i for i in range(max(at(go), 0), len(env)) if env[i] > QUIET), None)
-    if first is None or first + EFFECT_PLAN_MS + 600 > len(env):
+    if first is None or first + plan + 600 > len(env):
         fail("background: the recording is too short")
     tune = onset(samples, TUNE_HZ, max(first - 50, 0), first + 300)
-    effect = onset(samples, EFFECT_HZ, tune + EFFECT_PLAN_MS - 300, tune + EFFECT_PLAN_MS + 300)
-    late = effect - tune - EFFECT_PLAN_MS
+    effect = onset(samples, EFFECT_HZ, tune + plan - 300, tune + plan + 300)
+    late = effect - tune - plan
     print("effect onset: %+d ms from its plan (the tune's first sound %d ms after VPlay_start)"
           % (late, first - at(go)))
     if abs(late) > 30:
@@ -367,7 +378,7 @@ def main():
             auto, err = play(server, SHORT, {"VESK_MIDI": "auto"})
             if err:
                 fail("auto: errors %r" % err)
-        background, err = play(server, BACKGROUND, {"VESK_MIDI": "fluidsynth"})
+        background, err, told = play(server, BACKGROUND, {"VESK_MIDI": "fluidsynth"}, told=2)
         if err:
             fail("background: errors %r" % err)
         time.sleep(0.5)  # what the server still held has been played
@@ -381,7 +392,8 @@ def main():
         fail("VESK_AUDIO=nosuch: the music was heard")
     if auto and max(map(abs, samples[at(auto):at(background)])) < 10 * QUIET:
         fail("auto: the music was not heard")
-    check_effect(samples[at(background):], start + at(background) / RATE, background)
+    check_effect(samples[at(background):], start + at(background) / RATE, background,
+                 told[1] - told[0])
 
 
 if __name__ == "__main__":

@@ -69,33 +69,45 @@ TWO_PLAYERS_MESSAGES = [
 ]
 
 
-# A tune of two whole notes in the background; effects on track 15 at 500,
-# 1000 and 1300 ms (the last cuts the second short); the stop at 1700 ms.
+# A tune of two whole notes in the background; effects on track 15 at about
+# 500, 1000 and 1300 ms (the last cuts the second short); the stop at about
+# 1700 ms. The program tells the moment of each call ("time;" just before
+# it), and each message is checked against the moment of its own call:
+# on a busy machine the waits run late, and their lateness adds up.
 BACKGROUND = """p = vOpenPlay16(64);
 VPlay_mml(p, 0, "t120 o3 c1 e1");
+time;
 VPlay_start(p);
 pr VPlay_isPlaying(p);
 vWait(500);
+time;
 VPlay_now(p, 15, "o6 c8");
 vWait(500);
+time;
 VPlay_now(p, 15, "@10 o6 e2");
 vWait(300);
+time;
 VPlay_now(p, 15, "t240 o6 g4");
 vWait(400);
+time;
 VPlay_stop(p);
 pr VPlay_isPlaying(p);
 """
+BACKGROUND_OUTPUT = re.compile(rb"time: (\d+\.\d{3})\[sec\]\n1\n" + rb"time: (\d+\.\d{3})\[sec\]\n" * 4 +
+                               rb"0\n")
 
+# (the call that makes it: 0 VPlay_start, 1 to 3 the effects, 4 VPlay_stop;
+# ms after that call), then the message.
 BACKGROUND_MESSAGES = [
-    (0, "note_on", 0, 48),
-    (500, "note_on", 15, 84),
-    (750, "note_off", 15, 84),
-    (1000, "program_change", 15, 10),
-    (1000, "note_on", 15, 88),
-    (1300, "note_off", 15, 88),
-    (1300, "note_on", 15, 91),
-    (1550, "note_off", 15, 91),
-    (1700, "note_off", 0, 48),
+    (0, 0, "note_on", 0, 48),
+    (1, 0, "note_on", 15, 84),
+    (1, 250, "note_off", 15, 84),
+    (2, 0, "program_change", 15, 10),
+    (2, 0, "note_on", 15, 88),
+    (3, 0, "note_off", 15, 88),
+    (3, 0, "note_on", 15, 91),
+    (3, 250, "note_off", 15, 91),
+    (4, 0, "note_off", 0, 48),
 ]
 SLACK_MS = 100  # the program's waits against the player's clock, on a busy machine
 
@@ -141,7 +153,10 @@ def check_background(interp, d):
         fail("a program that ends while it plays: %s" % got)
 
     path = os.path.join(d, "background.mid")
-    run(interp, d, "smf:" + path, BACKGROUND, output=b"1\n0\n")
+    out = run(interp, d, "smf:" + path, BACKGROUND, output=BACKGROUND_OUTPUT)
+    told = [round(float(t) * 1000) for t in out.groups()]
+    calls = [t - told[0] for t in told]  # on the player's timeline, which the start begins
+    expected = [(calls[c] + ms, *e) for c, ms, *e in BACKGROUND_MESSAGES]
     got = []
     now = 0
     for m in mido.MidiFile(path).tracks[0]:
@@ -151,10 +166,13 @@ def check_background(interp, d):
             kind = "note_off" if m.type == "note_on" and m.velocity == 0 else m.type
             got.append((now, kind, m.channel, value))
     shape = [g[1:] for g in got]
-    if shape != [e[1:] for e in BACKGROUND_MESSAGES] or any(
-            abs(g[0] - e[0]) > SLACK_MS for g, e in zip(got, BACKGROUND_MESSAGES)):
+    if shape != [e[1:] for e in expected] or any(
+            abs(g[0] - e[0]) > SLACK_MS for g, e in zip(got, expected)):
         fail("background: messages\n  %s\nexpected about\n  %s"
-             % ("\n  ".join(map(str, got)), "\n  ".join(map(str, BACKGROUND_MESSAGES))))
+             % ("\n  ".join(map(str, got)), "\n  ".join(map(str, expected))))
+    # The waits themselves, however late, are not cut short (told in whole ms).
+    if any(b - a < w - 1 for a, b, w in zip(calls, calls[1:], (500, 500, 300, 400))):
+        fail("background: the program's waits took %s" % calls)
     # Each effect lasts its own length exactly: its times are the player's.
     for on, off in ((1, 2), (6, 7)):
         if got[off][0] - got[on][0] != 250:
@@ -179,10 +197,11 @@ def run(interp, cwd, midi, program, errors="", soundfont=None, output=b"", env=N
     took = time.monotonic() - start
     err = p.err.decode(errors="replace")
     ok = errors.fullmatch(err) if isinstance(errors, re.Pattern) else err == errors
-    if p.status != 0 or p.out != output or not ok:
+    out = output.fullmatch(p.out) if isinstance(output, re.Pattern) else p.out == output
+    if p.status != 0 or not out or not ok:
         fail("%s: status %d, output %r, errors %r, expected %r"
              % (midi, p.status, p.out, err, errors))
-    return took
+    return out if isinstance(output, re.Pattern) else took
 
 
 def messages(path, end):

@@ -20,4 +20,14 @@ TEST(CompileCommand, CreplAndKorun) {
       "-lm -ldl");
 }
 
+// What the single file's check and its precompiled header take: the
+// command's compiling options, in its order, and nothing of the link.
+TEST(CompileCommand, OptionsWithoutLinkOrFiles) {
+  EXPECT_EQ(compileOptions("-O0"),
+            (std::vector<std::string>{"-Wall", "-Wextra", "-Wno-unused-function",
+                                      "-Wno-unused-but-set-variable", "-Wno-unused-label", "-O0",
+                                      "-DVArch_X86_64", "-DVGraph_X11", "-DVDbgLv=1",
+                                      "-DVStatic="}));
+}
+
 }  // namespace

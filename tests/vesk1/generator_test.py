@@ -15,6 +15,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "support"))
 import vtest  # noqa: E402
 
 ROOT = None
+OPTIONS = None
 
 
 def append(rel, text):
@@ -58,7 +59,7 @@ class Refusals(unittest.TestCase):
                 out = work / "vesk1.c"
                 done = vtest.run_child(
                     [sys.executable, os.path.join(ROOT, "tools", "make_vesk1.py"),
-                     "--runtime", runtime, "--out", out], timeout=120)
+                     "--runtime", runtime, "--options", OPTIONS, "--out", out], timeout=120)
                 self.assertEqual(done.status, 1, done.err)
                 self.assertIn(message, done.err.decode())
                 self.assertFalse(os.path.exists(out))
@@ -66,4 +67,5 @@ class Refusals(unittest.TestCase):
 
 if __name__ == "__main__":
     ROOT = sys.argv.pop(1)
+    OPTIONS = sys.argv.pop(1)  # build/tools/compileoptions
     unittest.main()
