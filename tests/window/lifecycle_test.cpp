@@ -15,6 +15,7 @@
 #include "runtime/vesk.h"
 #include "tests/support/child.h"
 #include "tests/support/files.h"
+#include "tests/support/wait.h"
 #include "tests/window/xserver.h"
 
 namespace {
@@ -25,16 +26,6 @@ VComArg testOwner{&testMem, 0, 0, 0, &testArgs};
 
 void closeAll() {
   for (VWin* w : winTable) winClose(w);
-}
-
-// Polls for up to 20 s: a bound for a loaded machine, not a timing check.
-template <class Pred>
-bool waitFor(Pred pred) {
-  for (int i = 0; i < 2000; i++) {
-    if (pred()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return pred();
 }
 
 std::vector<uint32_t> framebuffer(const VWin* w) {

@@ -11,18 +11,10 @@
 
 #include "tests/support/child.h"
 #include "tests/support/files.h"
+#include "tests/support/wait.h"
 #include "tests/window/xserver.h"
 
 namespace {
-
-template <class Pred>
-bool waitFor(Pred pred) {
-  for (int i = 0; i < 2000; i++) {
-    if (pred()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return pred();
-}
 
 bool xdotool(std::vector<std::string> args) {
   args.insert(args.begin(), "xdotool");
